@@ -1,0 +1,15 @@
+// The console streams, standard output (1) and standard error (2). When a stream is
+// the terminal its text lands on the screen model at the cursor, as DOS wrote it:
+// line end to column 0 of the next row, CR to column 0, tab to the next multiple of 8,
+// backspace one column back, BEL the bell, scrolling below row 24. A redirected
+// stream gets exactly the bytes written.
+#pragma once
+#include <cstddef>
+
+void console_write(int fd, const char* bytes, size_t n);
+void console_puts(int fd, const char* text);
+// Formatted console text; the format is always one of the program's fixed texts.
+void console_printf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// True when that stream reaches the screen.
+bool console_is_screen(int fd);

@@ -1,0 +1,13 @@
+// The auxiliary device (COM1): the path in VELTRA_AUX, default /dev/ttyS0. Opened when
+// the first byte must go out; written unbuffered and untranslated. On a terminal
+// device only output post-processing is switched off, so no byte is changed; speed,
+// parity and flow control stay as stty set them.
+#pragma once
+#include <cstddef>
+
+// Sends the bytes at once. False when the device can't be opened or written;
+// serial_error() then gives the errno and serial_path() the device.
+bool serial_write(const char* bytes, size_t n);
+const char* serial_path();
+int serial_error();
+void serial_close();

@@ -1,0 +1,21 @@
+// The user's terminal device and its modes. The terminal is standard output when
+// that is a terminal, else /dev/tty; without one every call here does nothing.
+#pragma once
+
+// Finds and opens the terminal (once). False when there is none.
+bool tty_open();
+bool tty_present();
+int tty_fd();  // -1 without a terminal
+
+// True when standard input is the terminal, so keys come from tty_fd().
+bool tty_stdin_is_terminal();
+
+// Key mode: no canonical editing, no echo; signals (Ctrl-C) stay on.
+void tty_key_mode();
+// Line mode: the terminal's own line editing and echo, as the shell leaves it.
+void tty_line_mode();
+// Back to the settings found at tty_open().
+void tty_restore();
+
+// Writes all bytes to the terminal, retrying short writes. False on failure.
+bool tty_write(const char* bytes, unsigned long n);

@@ -1,0 +1,51 @@
+// The PC text screen as a model: 25 rows of 80 cells (code page 437 character and
+// attribute byte), the cursor and the video mode. Everything the programs draw lands
+// here first; pc/display shows the model on a terminal when there is one.
+#pragma once
+#include <cstdint>
+
+constexpr int VIDEO_ROWS = 25;
+constexpr int VIDEO_COLS = 80;
+constexpr uint8_t VIDEO_BLANK_ATTR = 0x07;
+
+struct VideoCell {
+    uint8_t ch = ' ';
+    uint8_t attr = VIDEO_BLANK_ATTR;
+    bool operator==(const VideoCell&) const = default;
+};
+
+struct VideoScreen {
+    VideoCell cells[VIDEO_ROWS][VIDEO_COLS];
+    int cursor_row = 0;
+    int cursor_col = 0;
+};
+
+// The live screen. Tests read it directly.
+VideoScreen& video_screen();
+
+// Video mode (3 colour, 7 monochrome, ...). Setting a mode blanks the screen and
+// homes the cursor, as the BIOS mode change does.
+uint8_t video_get_mode();
+void video_set_mode(uint8_t mode);
+
+// Cell access; positions outside 25 x 80 are ignored (reads give a blank).
+void video_put(int row, int col, uint8_t ch, uint8_t attr);
+VideoCell video_get(int row, int col);
+
+void video_set_cursor(int row, int col);
+int video_cursor_row();
+int video_cursor_col();
+
+// BIOS scroll-up of a rectangle (inclusive corners): lines == 0 blanks it whole.
+// The rectangle is clipped to the screen; the cursor does not move.
+void video_scroll_up(int lines, int top, int left, int bottom, int right, uint8_t attr);
+
+// The bell: counted here, sounded by the display on its next frame.
+void video_bell();
+unsigned video_bell_count();
+
+// Bumped by every change, so the display knows when a frame is due.
+unsigned long video_generation();
+
+// Back to power-on state (blank, cursor home, mode 3, no bells). For tests.
+void video_reset();

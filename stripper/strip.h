@@ -1,0 +1,21 @@
+// The stripping pass: the program body between the first two '%' of the source, without
+// comments, tabs as single blanks, to the target file and/or the auxiliary device.
+#pragma once
+#include "pc/dosfile.h"
+
+enum class StripEnd {
+    Counted,         // the body ended at the second '%'; the rest was counted
+    EofInBlock,      // the source ended inside a { } comment
+    EofBeforeClose,  // the source ended before the closing '%'
+    TargetFailed,    // a write to the target file failed
+    AuxFailed,       // the auxiliary device could not be opened or written
+};
+
+struct StripResult {
+    StripEnd end;
+    unsigned cPercent;  // '%' characters counted, 16 bits as the original counted them
+};
+
+// target may be null (no target file); transmit sends the same bytes to the
+// auxiliary device. The streams are left open for the caller.
+StripResult strip_program(DosReader& source, DosWriter* target, bool transmit);

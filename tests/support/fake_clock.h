@@ -1,0 +1,16 @@
+// A clock that moves only when told to, or when a scripted keyboard waits.
+#pragma once
+#include "pc/clock.h"
+
+struct FakeClock : ClockSource {
+    int64_t now = 1'700'000'000'000;  // a calendar time in ms, on a whole second
+    int64_t now_ms() override { return now; }
+    void advance(int64_t ms) { now += ms; }
+};
+
+// Installs a fake clock for the life of the object.
+struct FakeClockScope {
+    FakeClock clock;
+    FakeClockScope() { clock_install(&clock); }
+    ~FakeClockScope() { clock_install(nullptr); }
+};

@@ -1,0 +1,60 @@
+// Scripted keys on the fake clock: each key becomes ready at its time; waiting with no
+// key ready moves the clock on, so holds of seconds take no real time.
+#pragma once
+#include <deque>
+#include <initializer_list>
+
+#include "pc/keyboard.h"
+#include "tests/support/fake_clock.h"
+
+struct ScriptKeys : KeySource {
+    struct Key {
+        int64_t at_ms;  // ready at this offset from the script's start
+        uint16_t word;
+    };
+    FakeClock& clock;
+    int64_t start;
+    std::deque<Key> keys;
+    int waits = 0;
+
+    explicit ScriptKeys(FakeClock& c) : clock(c), start(c.now) {}
+
+    // A key ready at once (after the ones already scripted).
+    ScriptKeys& type(uint16_t word) { return at(keys.empty() ? clock.now - start : keys.back().at_ms, word); }
+    ScriptKeys& type_text(const char* text) {
+        for (; *text; ++text) type(uint8_t(*text));
+        return *this;
+    }
+    ScriptKeys& at(int64_t ms, uint16_t word) {
+        keys.push_back({ms, word});
+        return *this;
+    }
+
+    bool wait(int timeout_ms) override {
+        ++waits;
+        if (!keys.empty()) {
+            int64_t due = start + keys.front().at_ms;
+            if (due <= clock.now) return true;
+            if (timeout_ms < 0 || due <= clock.now + timeout_ms) {
+                clock.now = due;
+                return true;
+            }
+        }
+        if (timeout_ms > 0) clock.advance(timeout_ms);
+        return false;
+    }
+    uint16_t read() override {
+        uint16_t w = keys.front().word;
+        keys.pop_front();
+        return w;
+    }
+    bool ended() override { return keys.empty(); }
+};
+
+// Installs scripted keys for the life of the object.
+struct ScriptKeysScope {
+    FakeClockScope time;
+    ScriptKeys keys{time.clock};
+    ScriptKeysScope() { keyboard_install(&keys); }
+    ~ScriptKeysScope() { keyboard_install(nullptr); }
+};
