@@ -1,19 +1,99 @@
-// Placeholder until the terminal layer lands: streams get their bytes.
+// Console streams. On the terminal, text lands on the screen model as the PC's
+// teletype output wrote it (each character keeps the cell's attribute); redirected,
+// a stream gets exactly its bytes.
 #include "pc/console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
-void console_write(int fd, const char* bytes, size_t n) {
+#include "pc/display.h"
+#include "pc/tty.h"
+#include "pc/video.h"
+
+namespace {
+bool g_forced = false;
+
+void console_write_bytes(int fd, const char* bytes, size_t n) {
     while (n > 0) {
         ssize_t done = ::write(fd, bytes, n);
+        if (done < 0 && errno == EINTR) continue;
         if (done <= 0) return;
         bytes += done;
         n -= size_t(done);
     }
+}
+
+// The same terminal device as the display's (a stream may be another terminal).
+bool console_same_terminal(int fd) {
+    struct stat a {}, b {};
+    if (fstat(fd, &a) != 0 || fstat(tty_fd(), &b) != 0) return false;
+    return a.st_rdev == b.st_rdev;
+}
+
+// The teletype on the model: cursor advance, wrap past column 79, scroll below row 24.
+struct ConsoleCursor {
+    int row = video_cursor_row(), col = video_cursor_col();
+
+    void next_line() {
+        col = 0;
+        if (++row >= VIDEO_ROWS) {
+            video_scroll_up(1, 0, 0, VIDEO_ROWS - 1, VIDEO_COLS - 1, VIDEO_BLANK_ATTR);
+            row = VIDEO_ROWS - 1;
+        }
+    }
+    void put(uint8_t ch) {
+        video_put(row, col, ch, video_get(row, col).attr);
+        if (++col >= VIDEO_COLS) next_line();
+    }
+    void write(uint8_t b) {
+        switch (b) {
+        case '\n': next_line(); break;  // DOS text mode writes CR LF
+        case '\r': col = 0; break;
+        case '\t':
+            do put(' ');
+            while (col % 8 != 0);
+            break;
+        case '\b':
+            if (col > 0) --col;
+            break;
+        case '\a': video_bell(); break;
+        default: put(b); break;
+        }
+    }
+};
+
+void console_to_model(const char* bytes, size_t n) {
+    ConsoleCursor cursor;
+    for (size_t i = 0; i < n; ++i) cursor.write(uint8_t(bytes[i]));
+    video_set_cursor(cursor.row, cursor.col);
+}
+}  // namespace
+
+void console_force_screen(bool on) { g_forced = on; }
+
+bool console_is_screen(int fd) {
+    if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return false;
+    if (g_forced) return true;
+    return display_active() && isatty(fd) == 1 && console_same_terminal(fd);
+}
+
+void console_write(int fd, const char* bytes, size_t n) {
+    if (!console_is_screen(fd)) {
+        console_write_bytes(fd, bytes, n);
+        return;
+    }
+    // Model changes made before this text decide first whether pass-through goes on.
+    if (display_passthrough()) display_present();
+    console_to_model(bytes, n);
+    if (display_passthrough())
+        display_console_passthrough(bytes, n);
+    else
+        display_present();  // DOS wrote console text at once
 }
 
 void console_puts(int fd, const char* text) { console_write(fd, text, std::strlen(text)); }
@@ -26,5 +106,3 @@ void console_printf(int fd, const char* format, ...) {
     va_end(args);
     if (n > 0) console_write(fd, text, std::min<size_t>(size_t(n), sizeof text - 1));
 }
-
-bool console_is_screen(int) { return false; }

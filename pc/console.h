@@ -13,3 +13,7 @@ void console_printf(int fd, const char* format, ...) __attribute__((format(print
 
 // True when that stream reaches the screen.
 bool console_is_screen(int fd);
+
+// For tests: streams 1 and 2 count as the screen without a terminal, so the text's
+// effect on the model can be checked.
+void console_force_screen(bool on);

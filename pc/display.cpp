@@ -1,18 +1,257 @@
-// Placeholder until the terminal layer lands: no terminal, nothing drawn.
+// The terminal side of the screen model. The normal screen starts in pass-through
+// (console text goes out as itself, as on a shell); once the program clears it or
+// places the cursor, the model owns it and frames are diffs. The window library's
+// screen is the terminal's alternate screen, so the shell's screen comes back after.
 #include "pc/display.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <sys/ioctl.h>
 
-bool display_open() { return false; }
-bool display_active() { return false; }
-int display_colors() { return 0; }
-bool display_monochrome() { return std::getenv("NO_COLOR") != nullptr; }
-void display_present() {}
-void display_invalidate() {}
-void display_enter_alternate() {}
-void display_leave_alternate() {}
-void display_console_passthrough(const char*, size_t) {}
-bool display_passthrough() { return false; }
-void display_close() {}
-void display_suspend() {}
-void display_resume() {}
+#include "pc/cp437.h"
+#include "pc/render.h"
+#include "pc/signals.h"
+#include "pc/terminfo_caps.h"
+#include "pc/tty.h"
+#include "pc/tty_mode.h"
+#include "pc/video.h"
+
+namespace {
+enum class NormalScreen { passthrough, synced };
+
+bool g_active = false;
+bool g_suspended = false;
+TtyMode g_suspended_mode = TtyMode::saved;
+RenderCaps g_caps;
+int g_colors = 0;
+bool g_monochrome = false;
+
+RenderFront g_front;         // the screen in use (normal or alternate)
+RenderFront g_normal_front;  // the normal screen, kept while the alternate one is in use
+bool g_alternate = false;
+NormalScreen g_normal = NormalScreen::passthrough;
+// Pass-through: the model state the terminal's text stands for.
+VideoScreen g_shown;
+unsigned long g_shown_generation = 0;
+
+void display_write(const std::string& bytes) {
+    if (!bytes.empty()) tty_write(bytes.data(), bytes.size());
+}
+
+void display_read_size() {
+    winsize size{};
+    if (ioctl(tty_fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        g_caps.rows = size.ws_row;
+        g_caps.cols = size.ws_col;
+    } else {
+        g_caps.rows = VIDEO_ROWS;
+        g_caps.cols = VIDEO_COLS;
+    }
+}
+
+void display_mark_shown() {
+    g_shown = video_screen();
+    g_shown_generation = video_generation();
+    g_front.bells = video_bell_count();
+}
+
+bool display_same_cells(const VideoScreen& a, const VideoScreen& b) {
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int c = 0; c < VIDEO_COLS; ++c)
+            if (!(a.cells[r][c] == b.cells[r][c])) return false;
+    return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col;
+}
+
+// Forgets where the terminal's cursor is and which attribute is in force.
+void display_forget_state(RenderFront& front) {
+    front.sgr.clear();
+    front.cursor_row = front.cursor_col = -1;
+}
+
+bool display_synced() { return g_alternate || g_normal == NormalScreen::synced; }
+
+// Cursor under the program's last text and a fresh line for the shell's prompt.
+void display_park_cursor(std::string& out) {
+    if (g_alternate || g_normal != NormalScreen::synced) return;
+    int row = std::min(video_cursor_row(), g_caps.rows - 1), col = std::min(video_cursor_col(), g_caps.cols - 1);
+    out += g_caps.cup(row, col);
+    if (col != 0) out += "\r\n";
+}
+}  // namespace
+
+bool display_open() {
+    if (g_active) return true;
+    if (!tty_open()) return false;
+    static bool loaded = false;
+    static bool usable = false;
+    if (!loaded) {
+        loaded = true;
+        g_caps = render_ansi_caps();
+        TerminfoResult result = terminfo_caps_load(tty_fd(), g_caps);
+        if (result == TerminfoResult::unknown) g_caps = render_ansi_caps();
+        usable = result != TerminfoResult::no_cursor;
+        g_caps.utf8 = cp437_locale_is_utf8();
+        g_colors = std::getenv("NO_COLOR") ? 0 : g_caps.colors;
+        g_monochrome = g_colors < 8;
+        if (g_monochrome) g_caps.colors = 0;
+    }
+    if (!usable) return false;  // the model lives in memory only
+    display_read_size();
+    if (g_monochrome) video_set_mode(7);
+    g_front = RenderFront{};
+    g_alternate = false;
+    g_normal = NormalScreen::passthrough;
+    display_mark_shown();
+    g_active = true;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(display_close);
+    }
+    signals_install();
+    return true;
+}
+
+bool display_active() { return g_active; }
+
+int display_colors() { return g_active ? g_colors : 0; }
+
+bool display_monochrome() { return g_active ? g_monochrome : std::getenv("NO_COLOR") != nullptr; }
+
+void display_present() {
+    if (!g_active || g_suspended) return;
+    std::string out;
+    if (!display_synced()) {
+        if (video_generation() == g_shown_generation) return;
+        if (video_bell_count() != g_front.bells && display_same_cells(video_screen(), g_shown)) {
+            // Only the bell rang: the text on the terminal still stands.
+            out += g_caps.bel;
+            display_mark_shown();
+            display_write(out);
+            return;
+        }
+        // The program drew on the screen itself: from now on the model owns it.
+        g_normal = NormalScreen::synced;
+        g_front.known = false;
+    }
+    render_frame(g_front, video_screen(), video_bell_count(), g_caps, out);
+    display_write(out);
+}
+
+void display_invalidate() {
+    if (!g_active) return;
+    display_read_size();
+    g_front.known = false;
+    g_normal_front.known = false;
+    display_forget_state(g_front);
+}
+
+void display_enter_alternate() {
+    if (!g_active || g_alternate) return;
+    std::string out = g_caps.smcup + g_caps.sgr0 + g_caps.clear;
+    g_normal_front = g_front;
+    g_front.known = false;
+    display_forget_state(g_front);
+    g_alternate = true;
+    display_write(out);
+}
+
+void display_leave_alternate() {
+    if (!g_active || !g_alternate) return;
+    display_write(g_caps.sgr0 + g_caps.rmcup);
+    unsigned bells = g_front.bells;
+    g_front = g_normal_front;
+    g_front.bells = bells;
+    display_forget_state(g_front);
+    g_alternate = false;
+    if (g_caps.rmcup.empty()) {
+        // No second screen to go back to: the normal screen shows the windows, so redraw it.
+        g_normal = NormalScreen::synced;
+        g_front.known = false;
+    } else if (g_normal == NormalScreen::passthrough) {
+        display_mark_shown();  // the shell's screen is back as it was
+    }
+}
+
+void display_console_passthrough(const char* bytes, size_t n) {
+    if (!g_active || g_suspended || display_synced()) return;
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t b = uint8_t(bytes[i]);
+        if (b == '\n' || b == '\r' || b == '\t' || b == '\b')
+            out += char(b);
+        else if (b == '\a')
+            out += g_caps.bel;
+        else if (b < 0x20 || b >= 0x7F)
+            out += g_caps.utf8 ? std::string(cp437_utf8(b)) : std::string(1, cp437_ascii(b));
+        else
+            out += char(b);
+    }
+    display_write(out);
+    display_mark_shown();
+}
+
+bool display_passthrough() { return g_active && !display_synced(); }
+
+void display_passthrough_erase_line() {
+    if (!g_active || g_suspended || display_synced()) return;
+    const VideoScreen& now = video_screen();
+    bool only_erase = now.cursor_row == g_shown.cursor_row && now.cursor_col == g_shown.cursor_col;
+    for (int r = 0; r < VIDEO_ROWS && only_erase; ++r) {
+        for (int c = 0; c < VIDEO_COLS && only_erase; ++c) {
+            if (now.cells[r][c] == g_shown.cells[r][c]) continue;
+            bool erased = r == now.cursor_row && c >= now.cursor_col && now.cells[r][c] == VideoCell{};
+            only_erase = erased;
+        }
+    }
+    if (!only_erase) {
+        display_present();
+        return;
+    }
+    display_write(g_caps.el);
+    display_mark_shown();
+}
+
+void display_close() {
+    if (!g_active) return;
+    g_suspended = false;
+    display_present();  // the last screen state stays visible
+    std::string out;
+    if (g_alternate) {
+        out += g_caps.sgr0;
+        out += g_caps.rmcup;
+        g_alternate = false;
+    }
+    out += g_caps.sgr0;
+    out += g_caps.cnorm;
+    display_park_cursor(out);
+    display_write(out);
+    tty_restore();
+    g_active = false;
+}
+
+void display_suspend() {
+    if (!g_active || g_suspended) return;
+    g_suspended_mode = tty_mode();
+    std::string out;
+    if (g_alternate) out += g_caps.sgr0 + g_caps.rmcup;
+    out += g_caps.sgr0;
+    out += g_caps.cnorm;
+    display_park_cursor(out);
+    display_write(out);
+    tty_restore();
+    g_suspended = true;
+}
+
+void display_resume() {
+    if (!g_active) return;
+    // After our own stop, the mode from before it; after a stop from outside, the
+    // mode in force (the shell may have changed the settings meanwhile).
+    tty_set_mode(g_suspended ? g_suspended_mode : tty_mode());
+    g_suspended = false;
+    if (g_alternate) display_write(g_caps.smcup);
+    display_invalidate();
+    display_present();
+}

@@ -28,6 +28,10 @@ void display_leave_alternate();
 void display_console_passthrough(const char* bytes, size_t n);
 // True while the normal screen is in that pass-through state.
 bool display_passthrough();
+// Call after blanking the cursor's row from the cursor on (a "\r" then a line clear):
+// in pass-through, when that is the model's only change, the terminal erases the line
+// itself and pass-through goes on; otherwise the model takes the screen over.
+void display_passthrough_erase_line();
 
 // Gives the terminal back: normal screen, cursor shown, colours reset, modes
 // restored, in reverse order of setting. Safe to call more than once; also run at exit.

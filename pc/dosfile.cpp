@@ -1,17 +1,227 @@
 #include "pc/dosfile.h"
-DosReader::~DosReader() {}
-bool DosReader::open(const char*) { return false; }
-int DosReader::get() { return DOSFILE_EOF; }
-size_t DosReader::get_line(char*, size_t) { return 0; }
-bool DosReader::close() { return true; }
-bool DosReader::refill() { return false; }
-DosWriter::~DosWriter() {}
-bool DosWriter::open(const char*) { return false; }
-void DosWriter::put(int) {}
-void DosWriter::write(const char*, size_t) {}
-void DosWriter::write_raw(const char*, size_t) {}
-bool DosWriter::flush() { return true; }
-bool DosWriter::sync() { return true; }
-bool DosWriter::close() { return true; }
-bool dosfile_exists(const char*) { return false; }
-bool dosfile_same_file(const char*, const char*) { return false; }
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint8_t CTRL_Z = 26;
+
+// A directory opens fine for reading on Linux; DOS refused it, and so do we.
+bool dosfile_is_directory(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// ---- reading ---------------------------------------------------------------
+
+DosReader::~DosReader() { close(); }
+
+bool DosReader::open(const char* path) {
+    close();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (dosfile_is_directory(fd)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    fd_ = fd;
+    buf_ = new uint8_t[BLOCK];
+    error_ = 0;
+    ended_ = false;
+    pos_ = len_ = 0;
+    return true;
+}
+
+bool DosReader::close() {
+    bool ok = true;
+    if (fd_ >= 0) ok = ::close(fd_) == 0;
+    fd_ = -1;
+    delete[] buf_;
+    buf_ = nullptr;
+    pos_ = len_ = 0;
+    ended_ = true;
+    return ok;
+}
+
+bool DosReader::refill() {
+    if (ended_ || fd_ < 0) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_, buf_ + pos_, len_ - pos_);
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    if (len_ == BLOCK) return false;
+    ssize_t n;
+    do n = ::read(fd_, buf_ + len_, BLOCK - len_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (n < 0) error_ = errno;
+        ended_ = true;
+        return false;
+    }
+    // Ctrl-Z ends the file: cut the block there and never read on.
+    if (auto* z = static_cast<uint8_t*>(std::memchr(buf_ + len_, CTRL_Z, size_t(n)))) {
+        ended_ = true;
+        n = z - (buf_ + len_);
+    }
+    len_ += size_t(n);
+    return n > 0;
+}
+
+int DosReader::get_slow() {
+    if (pos_ >= len_ && !refill()) return DOSFILE_EOF;
+    uint8_t c = buf_[pos_];
+    if (c != '\r') {
+        ++pos_;
+        return c;
+    }
+    // A CR as the block's last byte: its LF may be the next block's first.
+    if (pos_ + 1 >= len_) refill();
+    if (pos_ + 1 < len_ && buf_[pos_ + 1] == '\n') {
+        pos_ += 2;
+        return '\n';
+    }
+    ++pos_;
+    return '\r';
+}
+
+size_t DosReader::get_line(char* buffer, size_t size) {
+    if (size == 0) return 0;
+    size_t n = 0, room = size - 1;
+    while (n < room) {
+        // Copy the plain stretch of the block at once; CR and the block's end go
+        // through get() for the translation.
+        const uint8_t* p = buf_ + pos_;
+        size_t avail = len_ - pos_, span = room - n < avail ? room - n : avail;
+        size_t k = 0;
+        while (k < span && p[k] != '\n' && p[k] != '\r') ++k;
+        if (k) std::memcpy(buffer + n, p, k);
+        n += k;
+        pos_ += k;
+        if (k < span && p[k] == '\n') {
+            buffer[n++] = '\n';
+            ++pos_;
+            break;
+        }
+        if (n == room) break;
+        int c = get();
+        if (c == DOSFILE_EOF) break;
+        buffer[n++] = char(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    return n;
+}
+
+// ---- writing ---------------------------------------------------------------
+
+DosWriter::~DosWriter() { close(); }
+
+bool DosWriter::open(const char* path) {
+    close();
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (dosfile_is_directory(fd)) {  // O_WRONLY already refuses one; be sure
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    fd_ = fd;
+    buf_ = new char[BLOCK];
+    error_ = 0;
+    len_ = 0;
+    return true;
+}
+
+void DosWriter::fail(int err) {
+    if (error_ == 0) error_ = err ? err : EIO;
+    len_ = 0;
+}
+
+bool DosWriter::flush() {
+    if (fd_ < 0) return error_ == 0;
+    size_t done = 0;
+    while (error_ == 0 && done < len_) {
+        ssize_t n = ::write(fd_, buf_ + done, len_ - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        } else if (n == 0) {
+            fail(EIO);
+        } else {
+            done += size_t(n);
+        }
+    }
+    len_ = 0;
+    return error_ == 0;
+}
+
+void DosWriter::append(const char* bytes, size_t n) {
+    while (n > 0 && error_ == 0 && fd_ >= 0) {
+        if (len_ == BLOCK && !flush()) return;
+        size_t k = BLOCK - len_ < n ? BLOCK - len_ : n;
+        std::memcpy(buf_ + len_, bytes, k);
+        len_ += k;
+        bytes += k;
+        n -= k;
+    }
+}
+
+void DosWriter::put(int c) {
+    if (error_ || fd_ < 0) return;
+    if (len_ + 2 > BLOCK && !flush()) return;
+    if (c == '\n') buf_[len_++] = '\r';
+    buf_[len_++] = char(c);
+}
+
+void DosWriter::write(const char* bytes, size_t n) {
+    const char* end = bytes + n;
+    while (bytes < end && error_ == 0) {
+        auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
+        if (!lf) {
+            append(bytes, size_t(end - bytes));
+            return;
+        }
+        append(bytes, size_t(lf - bytes));
+        append("\r\n", 2);
+        bytes = lf + 1;
+    }
+}
+
+void DosWriter::write_raw(const char* bytes, size_t n) {
+    if (error_ == 0) append(bytes, n);
+}
+
+bool DosWriter::sync() {
+    if (!flush() || fd_ < 0) return false;
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    return error_ == 0;
+}
+
+bool DosWriter::close() {
+    if (fd_ < 0) return error_ == 0;
+    flush();
+    if (::close(fd_) != 0 && errno != EINTR) fail(errno);
+    fd_ = -1;
+    delete[] buf_;
+    buf_ = nullptr;
+    len_ = 0;
+    return error_ == 0;
+}
+
+// ---- names -----------------------------------------------------------------
+
+bool dosfile_exists(const char* path) { return access(path, F_OK) == 0; }
+
+bool dosfile_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -16,8 +16,13 @@ public:
 
     bool open(const char* path);  // false with errno set
     bool is_open() const { return fd_ >= 0; }
-    // Next character, 0..255, or DOSFILE_EOF at the end (or at a Ctrl-Z).
-    int get();
+    // Next character, 0..255, or DOSFILE_EOF at the end (or at a Ctrl-Z). Inline:
+    // it is the per-character path of every pass; only CR and the block's end
+    // take the slow way.
+    int get() {
+        if (pos_ < len_ && buf_[pos_] != '\r') return buf_[pos_++];
+        return get_slow();
+    }
     // Reads like fgets: at most size - 1 characters, stopping after the first LF;
     // zero-terminated. Returns the count read, 0 at the end.
     size_t get_line(char* buffer, size_t size);
@@ -27,15 +32,25 @@ public:
     bool close();
 
     // Raw block access for fast passes: the unread bytes of the current block, before
-    // text-mode translation. refill() loads the next block; false at the end.
+    // text-mode translation, so CR LF pairs and lone CRs appear as they are in the
+    // file and the caller handles CR itself (a pair may straddle two blocks). A
+    // block never reaches past a Ctrl-Z: the reader cuts the data at the first 26
+    // when it loads it, so no 26 and nothing after it ever shows here. Raw reads
+    // and get()/get_line() may be mixed freely: they share one position.
     const uint8_t* raw_begin() const { return buf_ + pos_; }
     const uint8_t* raw_end() const { return buf_ + len_; }
     void raw_consume(size_t n) { pos_ += n; }
+    // Keeps the unread bytes at the front of the buffer and reads more after them.
+    // True when new bytes arrived; false at the end of the file, after a Ctrl-Z, on a
+    // read error, or when the buffer is already full of unread bytes.
     bool refill();
+    // Nothing more will be read from the file (end, Ctrl-Z or error); bytes already
+    // in the block may still be unread.
     bool at_ctrl_z() const { return ended_; }
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
+    int get_slow();
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
@@ -56,14 +71,17 @@ public:
     void put(int c);                            // LF stored as CR LF
     void write(const char* bytes, size_t n);    // the same, for a run of bytes
     void write_raw(const char* bytes, size_t n);  // no translation
-    bool flush();
-    bool sync();   // flush, then fsync
+    bool flush();  // writes the buffered bytes out; false once anything failed
+    bool sync();   // flush, then fsync (a file that can't be synced, a pipe, is no error)
     bool close();  // flush and close; false if any write or the close failed
+    // The first error is kept; every write after it is dropped.
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
+    void append(const char* bytes, size_t n);
+    void fail(int err);
     int fd_ = -1;
     int error_ = 0;
     size_t len_ = 0;

@@ -50,3 +50,6 @@ void keyboard_flush();
 // Called when a read must wait for a key but input has ended. It must not return;
 // the default gives the terminal back, says so on standard error and exits with 1.
 void keyboard_set_end_handler(void (*handler)());
+
+// For tests: keys come from fd as from piped standard input (-1: back to normal).
+void keyboard_use_fd(int fd);

@@ -6,8 +6,11 @@
 #include <cstddef>
 
 // Sends the bytes at once. False when the device can't be opened or written;
-// serial_error() then gives the errno and serial_path() the device.
+// serial_error() then gives the errno and serial_path() the device, and every
+// later write fails at once until serial_close().
 bool serial_write(const char* bytes, size_t n);
 const char* serial_path();
 int serial_error();
+// Gives the line its old output settings back and closes it; clears the error, so
+// the next write opens the device afresh.
 void serial_close();

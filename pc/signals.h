@@ -17,3 +17,8 @@ bool signals_pending();
 // (status 128 + signal); TSTP gives the terminal back and stops, CONT takes it again
 // and redraws; WINCH redraws in full.
 void signals_dispatch();
+
+// While held, an interrupt (INT, TERM, HUP) is only recorded: a pass that must not
+// stop half-way (the rewrite of a program) finishes, then releasing the hold ends the
+// program with the signal's status.
+void signals_hold_exit(bool hold);

@@ -1,11 +1,95 @@
-// Placeholder until the terminal layer lands: behaves as if there were no terminal.
+// The terminal device: standard output when it is one, else /dev/tty. The settings
+// found at open are kept so every way out can put them back exactly.
 #include "pc/tty.h"
 
-bool tty_open() { return false; }
-bool tty_present() { return false; }
-int tty_fd() { return -1; }
-bool tty_stdin_is_terminal() { return false; }
-void tty_key_mode() {}
-void tty_line_mode() {}
-void tty_restore() {}
-bool tty_write(const char*, unsigned long) { return false; }
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "pc/tty_mode.h"
+
+namespace {
+int g_fd = -1;
+bool g_tried = false;
+bool g_own_fd = false;
+termios g_saved{};
+TtyMode g_mode = TtyMode::saved;
+
+void tty_apply(const termios& t) {
+    // TCSADRAIN keeps typed-ahead keys, as the PC's keyboard buffer did.
+    while (tcsetattr(g_fd, TCSADRAIN, &t) != 0 && errno == EINTR) {
+    }
+}
+}  // namespace
+
+bool tty_open() {
+    if (g_tried) return g_fd >= 0;
+    g_tried = true;
+    int fd = -1;
+    if (isatty(STDOUT_FILENO)) {
+        fd = STDOUT_FILENO;
+    } else {
+        fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return false;
+        g_own_fd = true;
+    }
+    if (tcgetattr(fd, &g_saved) != 0) {
+        if (g_own_fd) ::close(fd);
+        g_own_fd = false;
+        return false;
+    }
+    g_fd = fd;
+    return true;
+}
+
+bool tty_present() { return g_fd >= 0; }
+int tty_fd() { return g_fd; }
+
+bool tty_stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+void tty_key_mode() {
+    if (g_fd < 0) return;
+    termios t = g_saved;
+    t.c_lflag &= tcflag_t(~(ICANON | ECHO));
+    t.c_lflag |= ISIG;  // Ctrl-C still ends the program, as Ctrl-Break did
+    t.c_iflag &= tcflag_t(~IXON);  // Ctrl-S and Ctrl-Q reach the program
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tty_apply(t);
+    g_mode = TtyMode::key;
+}
+
+void tty_line_mode() {
+    if (g_fd < 0) return;
+    tty_apply(g_saved);
+    g_mode = TtyMode::line;
+}
+
+void tty_restore() {
+    if (g_fd < 0) return;
+    tty_apply(g_saved);
+    g_mode = TtyMode::saved;
+}
+
+TtyMode tty_mode() { return g_mode; }
+
+void tty_set_mode(TtyMode mode) {
+    switch (mode) {
+    case TtyMode::key: tty_key_mode(); break;
+    case TtyMode::line: tty_line_mode(); break;
+    case TtyMode::saved: tty_restore(); break;
+    }
+}
+
+bool tty_write(const char* bytes, unsigned long n) {
+    if (g_fd < 0) return false;
+    while (n > 0) {
+        ssize_t done = ::write(g_fd, bytes, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        bytes += done;
+        n -= static_cast<unsigned long>(done);
+    }
+    return true;
+}

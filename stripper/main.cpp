@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "stripper/veltra.h"
+
+int main(int argc, char** argv) { veltra_main(argc, argv); }

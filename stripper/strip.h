@@ -13,9 +13,10 @@ enum class StripEnd {
 
 struct StripResult {
     StripEnd end;
-    unsigned cPercent;  // '%' characters counted, 16 bits as the original counted them
+    unsigned cPercent;  // '%' characters counted; saturates at UINT_MAX, never wraps
 };
 
 // target may be null (no target file); transmit sends the same bytes to the
-// auxiliary device. The streams are left open for the caller.
+// auxiliary device. The streams are left open for the caller (the target flushed).
+// A failed write ends the pass at once; the target keeps what was written.
 StripResult strip_program(DosReader& source, DosWriter* target, bool transmit);

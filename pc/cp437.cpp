@@ -1,0 +1,70 @@
+#include "pc/cp437.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace {
+// One glyph per code, 0x00..0xFF, as the PC's character ROM draws them.
+const char* const cp437_glyphs[256] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+
+// The locale named in the environment is not installed: its name still tells the
+// terminal's encoding (en_US.UTF-8 and the like).
+bool cp437_locale_name_says_utf8() {
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(var);
+        if (name && *name) break;
+    }
+    if (!name || !*name) return false;
+    return std::strstr(name, "UTF-8") || std::strstr(name, "utf-8") || std::strstr(name, "UTF8") ||
+           std::strstr(name, "utf8");
+}
+}  // namespace
+
+const char* cp437_utf8(uint8_t ch) { return cp437_glyphs[ch]; }
+
+char cp437_ascii(uint8_t ch) {
+    if (ch == 0) return ' ';
+    if (ch >= 0x20 && ch < 0x7F) return char(ch);
+    switch (ch) {
+    case 0xB3: case 0xBA: return '|';
+    case 0xC4: case 0xCD: return '-';
+    case 0xB0: return '.';
+    case 0xB1: case 0xB2: case 0xDB: return '#';
+    case 0xFF: return ' ';
+    default: break;
+    }
+    // The rest of the line-drawing block: corners, tees and crossings.
+    if (ch >= 0xB4 && ch <= 0xDA) return '+';
+    return '?';
+}
+
+bool cp437_locale_is_utf8() {
+    // A private locale object, so the program's own locale stays "C".
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (loc == locale_t(0)) return cp437_locale_name_says_utf8();
+    const char* codeset = nl_langinfo_l(CODESET, loc);
+    bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    freelocale(loc);
+    return utf8;
+}

@@ -1,0 +1,215 @@
+// Key input from a file descriptor, waiting in poll() beside the signal pipe.
+#include "pc/keyboard_fd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/signals.h"
+#include "pc/tty.h"
+
+namespace {
+// How long the rest of an escape sequence may take, as tmux waits.
+constexpr int ESC_TIME_MS = 50;
+
+int64_t monotonic_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+int remaining_ms(int64_t deadline) {
+    if (deadline < 0) return -1;
+    int64_t left = deadline - monotonic_ms();
+    return left > 0 ? int(left) : 0;
+}
+
+int shorter(int a, int b) { return a < 0 ? b : b < 0 ? a : (a < b ? a : b); }
+
+// A pipe's byte as a key: the byte itself, with LF as CR since scripts type lines.
+uint16_t pipe_word(uint8_t b) {
+    if (b == '\n') b = '\r';
+    return keyboard_word(keys_scan_code(b), b);
+}
+}  // namespace
+
+bool keyboard_fd_poll(int fd, int timeout_ms) {
+    int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {signals_fd(), POLLIN, 0}};  // negative fds are skipped
+        if (fd < 0 && fds[1].fd < 0 && deadline < 0) return false;     // nothing could ever wake us
+        int n = ::poll(fds, 2, remaining_ms(deadline));
+        if (n < 0 && errno != EINTR) return false;
+        if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) signals_dispatch();
+        if (n > 0 && fd >= 0 && fds[0].revents) return true;  // data, hang-up or error: read() tells
+        if (deadline >= 0 && monotonic_ms() >= deadline) return false;
+    }
+}
+
+void KeyboardFd::use(int fd) {
+    if (fd == fd_) return;
+    reset();
+    fd_ = fd;
+}
+
+void KeyboardFd::reset() {
+    fd_ = -1;
+    eof_ = false;
+    head_ = tail_ = 0;
+    keys_.clear();
+}
+
+// Reads what is there (waiting up to timeout_ms). True when bytes came.
+bool KeyboardFd::fill(int timeout_ms) {
+    if (eof_ || !keyboard_fd_poll(fd_, timeout_ms)) return false;
+    if (head_ > 0) {
+        std::memmove(bytes_, bytes_ + head_, tail_ - head_);
+        tail_ -= head_;
+        head_ = 0;
+    }
+    if (tail_ == CAPACITY) return false;
+    ssize_t n = ::read(fd_, bytes_ + tail_, CAPACITY - tail_);
+    if (n > 0) {
+        tail_ += size_t(n);
+        bytes_at_ = monotonic_ms();
+        return true;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof_ = true;
+    return false;
+}
+
+// Turns the queued bytes into keys, as far as they are complete.
+void KeyboardFd::decode(bool timed_out) {
+    while (partial()) {
+        bool full = head_ == 0 && tail_ == CAPACITY;  // a "prefix" this long is no key
+        KeysResult r = keys_decode(keys_terminal_table(), bytes_ + head_, tail_ - head_, timed_out || full);
+        if (r.status == KeysStatus::NEED_MORE || r.status == KeysStatus::NONE) return;
+        if (r.status == KeysStatus::KEY) keys_.push_back(r.word);
+        head_ += r.used;
+    }
+}
+
+bool KeyboardFd::wait(int timeout_ms) {
+    int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+    if (terminal_ && !key_mode_) {
+        tty_key_mode();
+        key_mode_ = true;
+    }
+    for (;;) {
+        if (!terminal_) {
+            if (partial()) return true;
+        } else {
+            bool expired = partial() && monotonic_ms() >= bytes_at_ + ESC_TIME_MS;
+            if (expired && fill(0)) continue;  // bytes already there belong to the sequence
+            decode(expired);
+            if (!keys_.empty()) return true;
+        }
+        if (eof_) break;
+        int wait_ms = remaining_ms(deadline);
+        if (partial()) wait_ms = shorter(wait_ms, remaining_ms(bytes_at_ + ESC_TIME_MS));
+        if (fill(wait_ms)) continue;
+        if (eof_) continue;
+        if (deadline >= 0 && monotonic_ms() >= deadline) {
+            if (terminal_) decode(partial() && monotonic_ms() >= bytes_at_ + ESC_TIME_MS);
+            return !keys_.empty();
+        }
+    }
+    // At the end of input: what is left counts as complete, then the timeout is held.
+    decode(true);
+    if (!keys_.empty()) return true;
+    if (deadline >= 0) {
+        int left;
+        while ((left = remaining_ms(deadline)) > 0) keyboard_fd_poll(-1, left);
+    }
+    return false;
+}
+
+uint16_t KeyboardFd::read() {
+    if (!terminal_) return partial() ? pipe_word(bytes_[head_++]) : 0;
+    if (keys_.empty()) return 0;
+    uint16_t w = keys_.front();
+    keys_.pop_front();
+    return w;
+}
+
+bool KeyboardFd::ended() { return eof_ && !partial() && keys_.empty(); }
+
+void KeyboardFd::flush() {
+    if (!terminal_) return;
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+    head_ = tail_ = 0;
+    keys_.clear();
+}
+
+bool KeyboardFd::read_line(std::string& line) {
+    line.clear();
+    return terminal_ ? read_line_terminal(line) : read_line_pipe(line);
+}
+
+bool KeyboardFd::read_line_pipe(std::string& line) {
+    for (;;) {
+        while (partial()) {
+            char c = char(bytes_[head_++]);
+            if (c == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return true;
+            }
+            line += c;
+        }
+        if (eof_) return !line.empty();
+        fill(-1);
+    }
+}
+
+// The terminal edits and echoes the line itself (canonical mode). Keys typed ahead in
+// key mode, which the terminal has already handed over, start the line.
+bool KeyboardFd::read_line_terminal(std::string& line) {
+    display_present();
+    tty_line_mode();
+    key_mode_ = false;
+    decode(true);
+    bool done = false;
+    std::string echo;
+    while (!keys_.empty() && !done) {
+        uint8_t c = uint8_t(keys_.front());
+        keys_.pop_front();
+        if (c == '\r') {
+            done = true;
+            echo += "\r\n";
+        } else if (c == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                echo += "\b \b";
+            }
+        } else if (c != 0) {
+            line += char(c);
+            echo += char(c);
+        }
+    }
+    if (!echo.empty()) tty_write(echo.data(), echo.size());
+    bool got = done;
+    while (!done && !eof_) {
+        if (!keyboard_fd_poll(fd_, -1)) break;
+        char chunk[CAPACITY];
+        ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            eof_ = true;  // Ctrl-D on an empty line, or the terminal went away
+            break;
+        }
+        got = true;
+        for (ssize_t i = 0; i < n && !done; ++i) {
+            if (chunk[i] == '\n') done = true;
+            else line += chunk[i];
+        }
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    tty_key_mode();
+    key_mode_ = true;
+    return got || !line.empty();
+}

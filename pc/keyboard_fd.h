@@ -1,0 +1,48 @@
+// Keys read from a file descriptor: the terminal in key mode, its escape sequences
+// decoded (pc/keys), or a pipe whose bytes are the keys. Used by pc/keyboard.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "pc/keyboard.h"
+
+class KeyboardFd : public KeySource {
+public:
+    explicit KeyboardFd(bool terminal) : terminal_(terminal) {}
+
+    // Reads from fd from now on; a new fd starts with nothing queued.
+    void use(int fd);
+    void reset();
+
+    bool wait(int timeout_ms) override;
+    uint16_t read() override;
+    bool ended() override;
+
+    // Drops typed-ahead input (the terminal's and what is queued here).
+    void flush();
+    // Reads up to a line end, which is not kept. False at end of input before any byte.
+    bool read_line(std::string& line);
+
+private:
+    bool fill(int timeout_ms);
+    void decode(bool timed_out);
+    bool partial() const { return head_ < tail_; }
+    bool read_line_terminal(std::string& line);
+    bool read_line_pipe(std::string& line);
+
+    static constexpr size_t CAPACITY = 256;
+    bool terminal_;
+    int fd_ = -1;
+    bool eof_ = false;
+    bool key_mode_ = false;
+    unsigned char bytes_[CAPACITY];
+    size_t head_ = 0, tail_ = 0;
+    int64_t bytes_at_ = 0;  // when the last bytes came, for the Esc time
+    std::deque<uint16_t> keys_;
+};
+
+// Waits up to timeout_ms (negative: no limit) for fd to become readable, dispatching
+// signals meanwhile. With fd < 0 it only sleeps, waking for signals.
+bool keyboard_fd_poll(int fd, int timeout_ms);

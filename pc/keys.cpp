@@ -1,0 +1,199 @@
+// Decoding of terminal bytes into PC key words.
+#include "pc/keys.h"
+
+#include <cstring>
+
+#include "pc/keyboard.h"
+
+namespace {
+namespace ks = keyboard_scan;
+
+constexpr unsigned char ESC = 0x1B;
+
+constexpr uint16_t extended(uint8_t scan) { return keyboard_word(scan, 0); }
+constexpr uint16_t function_key(int n) {
+    return extended(n <= 10 ? uint8_t(ks::F1 + n - 1) : uint8_t(ks::F11 + n - 11));
+}
+
+// Characters by scan code, rows of the US keyboard, unshifted then shifted.
+struct ScanRow {
+    uint8_t first;
+    const char* keys;
+};
+constexpr ScanRow SCAN_ROWS[] = {
+    {0x02, "1234567890-="}, {0x10, "qwertyuiop[]"}, {0x1E, "asdfghjkl;'`"}, {0x2B, "\\zxcvbnm,./"},
+    {0x02, "!@#$%^&*()_+"}, {0x10, "QWERTYUIOP{}"}, {0x1E, "ASDFGHJKL:\"~"}, {0x2B, "|ZXCVBNM<>?"},
+};
+
+// Code page 437, bytes 0x80..0xFF, as Unicode.
+constexpr char32_t CP437_HIGH[128] = {
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+};
+
+// One byte typed on its own: LF reads as Enter and DEL as Backspace.
+uint16_t byte_word(uint8_t b) {
+    uint8_t ch = b == '\n' ? '\r' : b == 127 ? 8 : b;
+    return keyboard_word(keys_scan_code(b), ch);
+}
+
+bool starts_with(const unsigned char* bytes, size_t n, const std::string& seq) {
+    return n >= seq.size() && std::memcmp(bytes, seq.data(), seq.size()) == 0;
+}
+
+// The longest entry that the bytes start with; nullptr when none.
+const KeysEntry* match(const KeysTable& table, const unsigned char* bytes, size_t n) {
+    const KeysEntry* best = nullptr;
+    for (const KeysEntry& e : table)
+        if (!e.bytes.empty() && starts_with(bytes, n, e.bytes) && (!best || e.bytes.size() > best->bytes.size()))
+            best = &e;
+    return best;
+}
+
+bool is_prefix_of_entry(const KeysTable& table, const unsigned char* bytes, size_t n) {
+    for (const KeysEntry& e : table)
+        if (e.bytes.size() > n && std::memcmp(bytes, e.bytes.data(), n) == 0) return true;
+    return false;
+}
+
+const KeysEntry* find(const KeysTable& table, const std::string& seq) {
+    for (const KeysEntry& e : table)
+        if (e.bytes == seq) return &e;
+    return nullptr;
+}
+
+KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used}; }
+KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0}; }
+KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used}; }
+KeysResult lone_esc() { return key(byte_word(ESC), 1); }
+
+// A complete CSI sequence not in the table: one with modifiers (\e[1;5A, \e[3;2~)
+// stands for the plain key; anything else is dropped whole.
+KeysResult unknown_csi(const KeysTable& table, const std::string& params, char final, size_t used) {
+    size_t semi = params.find(';');
+    if (semi != std::string::npos) {
+        std::string first = params.substr(0, semi);
+        const KeysEntry* e = nullptr;
+        if (final == '~') {
+            e = find(table, "\x1b[" + first + "~");
+        } else if (first.empty() || first == "1") {
+            e = find(table, std::string("\x1b[") + final);
+            if (!e) e = find(table, std::string("\x1bO") + final);
+        }
+        if (e) return key(e->word, used);
+    }
+    return dropped(used);
+}
+
+KeysResult decode_escape(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
+    if (const KeysEntry* e = match(table, bytes, n)) return key(e->word, e->bytes.size());
+    if (n == 1 || is_prefix_of_entry(table, bytes, n)) return timed_out ? lone_esc() : need_more();
+    if (bytes[1] == 'O') return n < 3 ? (timed_out ? lone_esc() : need_more()) : dropped(3);
+    if (bytes[1] != '[') return lone_esc();
+    if (n >= 3 && bytes[2] == '[') return n < 4 ? (timed_out ? lone_esc() : need_more()) : dropped(4);
+    // CSI: parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, then a final 0x40-0x7E.
+    std::string params;
+    for (size_t i = 2; i < n; ++i) {
+        unsigned char c = bytes[i];
+        if (c >= 0x40 && c <= 0x7E) return unknown_csi(table, params, char(c), i + 1);
+        if (c < 0x20 || c > 0x3F) return lone_esc();  // not a sequence after all
+        params += char(c);
+    }
+    return timed_out ? lone_esc() : need_more();
+}
+
+size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+KeysResult decode_utf8(const unsigned char* bytes, size_t n, bool timed_out) {
+    size_t len = utf8_length(bytes[0]);
+    if (len == 0) return key(keyboard_word(0, '?'), 1);
+    uint32_t cp = bytes[0] & (0x7F >> len);
+    for (size_t i = 1; i < len; ++i) {
+        if (i >= n) return timed_out ? key(keyboard_word(0, '?'), n) : need_more();
+        if ((bytes[i] & 0xC0) != 0x80) return key(keyboard_word(0, '?'), i);
+        cp = cp << 6 | (bytes[i] & 0x3F);
+    }
+    return key(keyboard_word(0, keys_cp437(cp)), len);
+}
+}  // namespace
+
+uint8_t keys_scan_code(uint8_t ch) {
+    switch (ch) {
+    case '\r':
+    case '\n': return ks::ENTER;
+    case 127:
+    case 8: return ks::BACKSPACE;
+    case 9: return ks::TAB;
+    case 27: return ks::ESC;
+    case ' ': return ks::SPACE;
+    case 0: return 0x03;  // Ctrl-@ is Ctrl-2 on the PC
+    case 28: return keys_scan_code('\\');
+    case 29: return keys_scan_code(']');
+    case 30: return keys_scan_code('6');
+    case 31: return keys_scan_code('-');
+    default: break;
+    }
+    if (ch < 27) return keys_scan_code(uint8_t('a' + ch - 1));  // Ctrl-letters
+    for (const ScanRow& row : SCAN_ROWS)
+        if (const char* at = std::strchr(row.keys, ch)) return uint8_t(row.first + (at - row.keys));
+    return 0;
+}
+
+uint8_t keys_cp437(uint32_t code_point) {
+    if (code_point < 0x80) return uint8_t(code_point);
+    for (int i = 0; i < 128; ++i)
+        if (CP437_HIGH[i] == code_point) return uint8_t(0x80 + i);
+    return '?';
+}
+
+const KeysTable& keys_builtin_table() {
+    static const KeysTable table = [] {
+        KeysTable t = {
+            // xterm, normal and application cursor modes
+            {"\x1b[A", extended(ks::UP)},     {"\x1bOA", extended(ks::UP)},
+            {"\x1b[B", extended(ks::DOWN)},   {"\x1bOB", extended(ks::DOWN)},
+            {"\x1b[D", extended(ks::LEFT)},   {"\x1bOD", extended(ks::LEFT)},
+            {"\x1b[C", extended(ks::RIGHT)},  {"\x1bOC", extended(ks::RIGHT)},
+            {"\x1b[H", extended(ks::HOME)},   {"\x1bOH", extended(ks::HOME)},
+            {"\x1b[1~", extended(ks::HOME)},  {"\x1b[7~", extended(ks::HOME)},
+            {"\x1b[F", extended(ks::END)},    {"\x1bOF", extended(ks::END)},
+            {"\x1b[4~", extended(ks::END)},   {"\x1b[8~", extended(ks::END)},
+            {"\x1b[2~", extended(ks::INS)},   {"\x1b[3~", extended(ks::DEL)},
+            {"\x1b[5~", extended(ks::PGUP)},  {"\x1b[6~", extended(ks::PGDN)},
+            {"\x1b[Z", extended(ks::SHIFT_TAB)},
+            {"\x1bOM", keyboard_word(ks::ENTER, 13)},  // keypad Enter in application mode
+            {"\x1bOP", function_key(1)},      {"\x1bOQ", function_key(2)},
+            {"\x1bOR", function_key(3)},      {"\x1bOS", function_key(4)},
+            {"\x1b[11~", function_key(1)},    {"\x1b[12~", function_key(2)},
+            {"\x1b[13~", function_key(3)},    {"\x1b[14~", function_key(4)},
+            {"\x1b[15~", function_key(5)},    {"\x1b[17~", function_key(6)},
+            {"\x1b[18~", function_key(7)},    {"\x1b[19~", function_key(8)},
+            {"\x1b[20~", function_key(9)},    {"\x1b[21~", function_key(10)},
+            {"\x1b[23~", function_key(11)},   {"\x1b[24~", function_key(12)},
+            // Linux console
+            {"\x1b[[A", function_key(1)},     {"\x1b[[B", function_key(2)},
+            {"\x1b[[C", function_key(3)},     {"\x1b[[D", function_key(4)},
+            {"\x1b[[E", function_key(5)},
+        };
+        return t;
+    }();
+    return table;
+}
+
+KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
+    if (n == 0) return {KeysStatus::NONE, 0, 0};
+    if (bytes[0] == ESC) return decode_escape(table, bytes, n, timed_out);
+    if (bytes[0] >= 0x80) return decode_utf8(bytes, n, timed_out);
+    return key(byte_word(bytes[0]), 1);
+}

@@ -1,0 +1,72 @@
+// VELTRA's command line: switches by their second character, then up to two names.
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "stripper/veltra.h"
+
+namespace {
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// "/home/me/part.nc" is a path, not a switch: it holds a further '/' and its
+// directory part exists. "/G", "/PS" and the rest never do.
+bool fIsAbsolutePath(const char* arg) {
+    const char* last = std::strrchr(arg, '/');
+    if (arg[0] != '/' || last == arg) return false;
+    std::string dir(arg, size_t(last - arg));
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies a name, with a '.' appended when it holds none (never to COM1 as a target).
+bool fTakeName(char* buffer, const char* arg, bool allow_com1) {
+    bool add_dot = std::strchr(arg, '.') == nullptr && !(allow_com1 && fIsCom1(arg));
+    if (std::strlen(arg) + (add_dot ? 1 : 0) > VELTRA_NAME_MAX) return false;
+    std::strcpy(buffer, arg);
+    if (add_dot) std::strcat(buffer, ".");
+    return true;
+}
+
+}  // namespace
+
+ArgsEnd vParseArgs(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
+        if ((arg[0] == '/' || arg[0] == '-') && !fIsAbsolutePath(arg)) {
+            char letter = fold(arg[1]);
+            switch (letter) {
+            case 'G':
+                fGo = 1;
+                break;
+            case 'P':
+                if (arg[2] != '\0') {
+                    char which = fold(arg[2]);
+                    if (which == 'S') fPrintSource = 1;
+                    if (which == 'T') fPrintTarget = 1;
+                }
+                break;
+            case 'X':
+                fXmitTarget = 1;
+                if (achTarget[0] == '\0') std::strcpy(achTarget, "COM1");
+                break;
+            case '?':
+                return ArgsEnd::Help;
+            default:
+                if (vCLError(letter) == 0) return ArgsEnd::WarningFailed;
+                break;
+            }
+            continue;
+        }
+        if (arg[0] == '?') return ArgsEnd::Help;
+        if (achSource[0] == '\0') {
+            if (!fTakeName(achSource, arg, false)) return ArgsEnd::NameTooLong;
+        } else if (achTarget[0] == '\0') {
+            if (!fTakeName(achTarget, arg, true)) return ArgsEnd::NameTooLong;
+        } else {
+            return ArgsEnd::TooManyNames;
+        }
+    }
+    return ArgsEnd::Done;
+}

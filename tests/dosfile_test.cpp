@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/dosfile.h"
+#include "support/temp_files.h"
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+
+std::string read_all_by_get(const std::string& path) {
+    DosReader r;
+    EXPECT_TRUE(r.open(path.c_str()));
+    std::string out;
+    for (int c; (c = r.get()) != DOSFILE_EOF;) out += char(c);
+    EXPECT_FALSE(r.failed());
+    return out;
+}
+
+std::string read_all_by_lines(const std::string& path, size_t size) {
+    DosReader r;
+    EXPECT_TRUE(r.open(path.c_str()));
+    std::string out, buf(size, '\0');
+    while (size_t n = r.get_line(buf.data(), size)) {
+        EXPECT_EQ(buf[n], '\0');
+        EXPECT_LT(n, size);
+        out.append(buf.data(), n);
+    }
+    return out;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string text;
+};
+
+TEST(DosReader, TextModeTranslationByGetAndByLines) {
+    const std::string a(kBlock - 1, 'a');
+    const ReadCase cases[] = {
+        {"crlf", "N1\r\nN2\r\n", "N1\nN2\n"},
+        {"lone cr stays", "a\rb\r", "a\rb\r"},
+        {"cr cr lf", "a\r\r\nb", "a\r\nb"},
+        {"lf only", "a\nb\n", "a\nb\n"},
+        {"empty", "", ""},
+        {"ctrl-z stops", "ab\x1a\r\ncd%", "ab"},
+        {"ctrl-z first", "\x1a" "abc", ""},
+        {"crlf across blocks", a + "\r\nb", a + "\nb"},
+        {"lone cr at block end", a + "\rb", a + "\rb"},
+        {"cr at block end, file ends", a + "\r", a + "\r"},
+        {"ctrl-z in second block", a + "xy\x1az", a + "xy"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file("in");
+        write_file(path, c.file);
+        EXPECT_EQ(read_all_by_get(path), c.text);
+        EXPECT_EQ(read_all_by_lines(path, 128), c.text);
+        EXPECT_EQ(read_all_by_lines(path, 2), c.text);
+    }
+}
+
+TEST(DosReader, GetLineStopsAfterLfOrAt127) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"127 then lf", std::string(127, 'x') + "\nN", {std::string(127, 'x'), "\n", "N"}},
+        {"126 crlf fits", std::string(126, 'x') + "\r\nN", {std::string(126, 'x') + "\n", "N"}},
+        {"128", std::string(128, 'x') + "\n", {std::string(127, 'x'), "x\n"}},
+        {"no final lf", "ab\ncd", {"ab\n", "cd"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir.file("in"), c.file);
+        DosReader r;
+        ASSERT_TRUE(r.open(dir.file("in").c_str()));
+        char buf[128];
+        for (const auto& line : c.lines) {
+            ASSERT_EQ(r.get_line(buf, sizeof buf), line.size());
+            EXPECT_EQ(std::string(buf), line);
+        }
+        EXPECT_EQ(r.get_line(buf, sizeof buf), 0u);
+        EXPECT_EQ(buf[0], '\0');
+    }
+}
+
+TEST(DosReader, RawBlockHoldsUntranslatedBytesAndStopsAtCtrlZ) {
+    TempDir dir;
+    write_file(dir.file("in"), "a\r\nb\x1a" "after");
+    DosReader r;
+    ASSERT_TRUE(r.open(dir.file("in").c_str()));
+    ASSERT_TRUE(r.refill());
+    EXPECT_EQ(std::string(r.raw_begin(), r.raw_end()), "a\r\nb");
+    EXPECT_TRUE(r.at_ctrl_z());
+    r.raw_consume(1);
+    EXPECT_EQ(r.get(), '\n');  // raw and translated reads share one position
+    EXPECT_EQ(r.get(), 'b');
+    EXPECT_EQ(r.get(), DOSFILE_EOF);
+    EXPECT_FALSE(r.refill());
+}
+
+TEST(DosFiles, OpeningADirectoryFails) {
+    TempDir dir;
+    DosReader r;
+    errno = 0;
+    EXPECT_FALSE(r.open(dir.path().c_str()));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(r.is_open());
+    DosWriter w;
+    EXPECT_FALSE(w.open(dir.path().c_str()));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(r.open(dir.file("missing").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(DosWriter, StoresLfAsCrLfAndRawAsIs) {
+    TempDir dir;
+    write_file(dir.file("out"), "old content that must go");
+    DosWriter w;
+    ASSERT_TRUE(w.open(dir.file("out").c_str()));
+    w.put('%');
+    w.put('\n');
+    w.write("N1\nN2\r\n\n", 8);
+    w.write_raw("a\nb\r", 4);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(read_file(dir.file("out")), "%\r\nN1\r\nN2\r\r\n\r\na\nb\r");
+}
+
+TEST(DosWriter, RunsSpanningBlocksArriveWhole) {
+    std::string text, stored;
+    for (int i = 0; i < 3 * int(kBlock) / 10; ++i) {
+        std::string line = "N" + std::to_string(i) + (i % 7 ? " X1\n" : "\n");
+        text += line;
+        stored += line.substr(0, line.size() - 1) + "\r\n";
+    }
+    TempDir dir;
+    DosWriter w;
+    ASSERT_TRUE(w.open(dir.file("out").c_str()));
+    w.write(text.data(), 5);  // odd pieces, so runs end anywhere in a block
+    w.write(text.data() + 5, text.size() - 5);
+    w.write_raw(std::string(kBlock + 3, 'r').data(), kBlock + 3);
+    ASSERT_TRUE(w.sync());
+    EXPECT_EQ(read_file(dir.file("out")), stored + std::string(kBlock + 3, 'r'));
+    EXPECT_TRUE(w.close());
+}
+
+TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {
+    DosWriter w;
+    ASSERT_TRUE(w.open("/dev/full"));
+    std::string big(3 * kBlock, 'x');
+    w.write(big.data(), big.size());  // block flushes fail here
+    EXPECT_TRUE(w.failed());
+    EXPECT_EQ(w.error(), ENOSPC);
+    w.put('\n');  // dropped, no crash
+    w.write_raw("abc", 3);
+    EXPECT_FALSE(w.flush());
+    EXPECT_FALSE(w.close());
+
+    DosWriter small;  // the failure shows at close when it never filled a block
+    ASSERT_TRUE(small.open("/dev/full"));
+    small.put('%');
+    EXPECT_FALSE(small.close());
+    EXPECT_EQ(small.error(), ENOSPC);
+}
+
+TEST(DosFiles, ExistsAndSameFile) {
+    TempDir dir;
+    std::string name = dir.file("prog.nc"), link = dir.file("link.nc");
+    write_file(name, "%\n");
+    write_file(dir.file("other.nc"), "%\n");
+    ASSERT_EQ(symlink(name.c_str(), link.c_str()), 0);
+
+    EXPECT_TRUE(dosfile_exists(name.c_str()));
+    EXPECT_FALSE(dosfile_exists(dir.file("none").c_str()));
+    EXPECT_TRUE(dosfile_same_file(name.c_str(), link.c_str()));
+    EXPECT_TRUE(dosfile_same_file(name.c_str(), (dir.path() + "/./prog.nc").c_str()));
+    EXPECT_FALSE(dosfile_same_file(name.c_str(), dir.file("other.nc").c_str()));
+    EXPECT_FALSE(dosfile_same_file(name.c_str(), dir.file("none").c_str()));
+    EXPECT_FALSE(dosfile_same_file(dir.file("none").c_str(), dir.file("none").c_str()));
+
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    bool same = dosfile_same_file("./prog.nc", name.c_str());
+    ASSERT_EQ(chdir(old), 0);
+    EXPECT_TRUE(same);
+}
+
+}  // namespace

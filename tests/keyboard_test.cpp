@@ -1,0 +1,217 @@
+// The keyboard API over scripted keys, a pipe (as piped standard input) and the
+// terminal decoder fed from a pipe.
+#include "pc/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "pc/keyboard_fd.h"
+#include "tests/support/script_keys.h"
+
+namespace {
+namespace ks = keyboard_scan;
+
+struct InputEnded {};
+void throw_input_ended() { throw InputEnded{}; }
+
+// Reads that find the input ended throw instead of ending the test program.
+struct EndThrows {
+    EndThrows() { keyboard_set_end_handler(throw_input_ended); }
+    ~EndThrows() { keyboard_set_end_handler(nullptr); }
+};
+
+// A pipe whose read end is the keyboard, as piped standard input would be.
+struct PipeKeys {
+    int fds[2] = {-1, -1};
+    PipeKeys() {
+        EXPECT_EQ(pipe(fds), 0);
+        keyboard_use_fd(fds[0]);
+    }
+    ~PipeKeys() {
+        keyboard_use_fd(-1);
+        close_writer();
+        close(fds[0]);
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void close_writer() {
+        if (fds[1] >= 0) close(fds[1]);
+        fds[1] = -1;
+    }
+};
+
+// Standard output into a pipe, to see echoes.
+struct StdoutCapture {
+    int saved = dup(1);
+    int fds[2] = {-1, -1};
+    StdoutCapture() {
+        EXPECT_EQ(pipe(fds), 0);
+        dup2(fds[1], 1);
+    }
+    ~StdoutCapture() {
+        dup2(saved, 1);
+        close(saved);
+        close(fds[0]);
+        close(fds[1]);
+    }
+    std::string text() {
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        char buf[256];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        return n > 0 ? std::string(buf, size_t(n)) : std::string();
+    }
+};
+
+std::string read_line(int size = 128) {
+    char buffer[128] = "unchanged";
+    if (!keyboard_read_line(buffer, size)) return "<end>";
+    return buffer;
+}
+
+TEST(KeyboardScripted, ExtendedKeyReadsAsZeroThenScanCode) {
+    ScriptKeysScope s;
+    s.keys.type(keyboard_word(ks::UP, 0)).type(keyboard_word(ks::F1, 0)).type_text("x");
+    EXPECT_EQ(keyboard_getch(), 0);
+    EXPECT_TRUE(keyboard_hit());  // the pending scan code counts as a waiting key
+    EXPECT_EQ(keyboard_getch(), ks::UP);
+    EXPECT_EQ(keyboard_getch(), 0);
+    EXPECT_EQ(keyboard_read_word(), keyboard_word(ks::F1, 0));  // the pending half as a word
+    EXPECT_EQ(keyboard_read_word(), keyboard_word(0, 'x'));
+    EXPECT_FALSE(keyboard_hit());
+}
+
+TEST(KeyboardScripted, ReadAtEndOfInputCallsEndHandler) {
+    EndThrows ends;
+    ScriptKeysScope s;
+    s.keys.type_text("a");
+    EXPECT_EQ(keyboard_getch(), 'a');
+    EXPECT_THROW(keyboard_getch(), InputEnded);
+    EXPECT_THROW(keyboard_read_word(), InputEnded);
+    EXPECT_THROW(keyboard_getche(), InputEnded);
+}
+
+TEST(KeyboardScripted, WaitHoldsOnTheClockUntilAKeyIsDue) {
+    ScriptKeysScope s;
+    s.keys.at(1500, keyboard_word(ks::ENTER, 13));
+    EXPECT_FALSE(keyboard_wait(1000));
+    EXPECT_TRUE(keyboard_wait(1000));
+    EXPECT_EQ(s.time.clock.now - s.keys.start, 1500);
+    EXPECT_EQ(keyboard_getch(), 13);
+}
+
+TEST(KeyboardScripted, ReadLineEditsWithBackspaceAndKeepsToSize) {
+    ScriptKeysScope s;
+    s.keys.type_text("abx\bc\r").type_text("abcdef\r").type(keyboard_word(ks::LEFT, 0)).type_text("\r").type_text("tail");
+    EXPECT_EQ(read_line(), "abc");
+    EXPECT_EQ(read_line(4), "abc");
+    EXPECT_EQ(read_line(), "");  // a cursor key is no text
+    EXPECT_EQ(read_line(), "tail");  // input ended after some text: still a line
+    EXPECT_EQ(read_line(), "<end>");
+}
+
+TEST(KeyboardScripted, GetcheEchoesTheCharacterOnly) {
+    ScriptKeysScope s;
+    s.keys.type_text("q").type(keyboard_word(ks::DOWN, 0));
+    StdoutCapture out;
+    EXPECT_EQ(keyboard_getche(), 'q');
+    EXPECT_EQ(keyboard_getche(), 0);
+    EXPECT_EQ(keyboard_getche(), ks::DOWN);
+    EXPECT_EQ(out.text(), "q");
+}
+
+TEST(KeyboardScripted, FlushKeepsScriptedKeys) {
+    ScriptKeysScope s;
+    s.keys.type_text("k");
+    keyboard_flush();
+    EXPECT_EQ(keyboard_getch(), 'k');
+}
+
+TEST(KeyboardPiped, BytesComeInOrderWithLineFeedAsEnter) {
+    PipeKeys pipe;
+    pipe.type("aB\n\x7f\x1b[A");
+    keyboard_flush();  // piped keys are never discarded
+    const int expected[] = {'a', 'B', 13, 0x7f, 0x1b, '[', 'A'};
+    for (int c : expected) EXPECT_EQ(keyboard_getch(), c);
+    pipe.type("z\n");
+    EXPECT_EQ(keyboard_read_word(), keyboard_word(0x2C, 'z'));
+    EXPECT_EQ(keyboard_read_word(), keyboard_word(ks::ENTER, 13));
+}
+
+TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
+    EndThrows ends;
+    PipeKeys pipe;
+    pipe.type("x");
+    EXPECT_TRUE(keyboard_hit());
+    EXPECT_EQ(keyboard_getch(), 'x');
+    EXPECT_FALSE(keyboard_wait(5));  // still open, nothing typed
+    pipe.close_writer();
+    EXPECT_FALSE(keyboard_hit());
+    EXPECT_FALSE(keyboard_wait(20));
+    EXPECT_THROW(keyboard_getch(), InputEnded);
+}
+
+TEST(KeyboardPiped, ReadLineTakesLinesWithEitherLineEnd) {
+    PipeKeys pipe;
+    pipe.type("first\r\nsecond\nabcdefg\nx");
+    EXPECT_EQ(keyboard_getch(), 'f');
+    EXPECT_EQ(read_line(), "irst");
+    EXPECT_EQ(read_line(), "second");
+    EXPECT_EQ(read_line(4), "abc");
+    pipe.close_writer();
+    EXPECT_EQ(read_line(), "x");
+    EXPECT_EQ(read_line(), "<end>");
+}
+
+// The terminal's decoder, fed through a pipe (key and line modes do nothing without a terminal).
+struct TerminalOnPipe {
+    int fds[2] = {-1, -1};
+    KeyboardFd keys{true};
+    TerminalOnPipe() {
+        EXPECT_EQ(pipe(fds), 0);
+        keys.use(fds[0]);
+    }
+    ~TerminalOnPipe() {
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    uint16_t next() { return keys.wait(-1) ? keys.read() : 0xFFFF; }
+};
+
+TEST(KeyboardTerminal, SequencesDecodeAcrossReadsAndLoneEscArrives) {
+    TerminalOnPipe t;
+    t.type("\x1b[");
+    EXPECT_FALSE(t.keys.wait(0));  // the rest may still come
+    t.type("5~a");
+    EXPECT_EQ(t.next(), keyboard_word(ks::PGUP, 0));
+    EXPECT_EQ(t.next(), keyboard_word(0x1E, 'a'));
+    t.type("\x1b");
+    EXPECT_EQ(t.next(), keyboard_word(ks::ESC, 27));  // after the Esc time
+    t.type("\n");
+    EXPECT_EQ(t.next(), keyboard_word(ks::ENTER, 13));
+}
+
+TEST(KeyboardTerminal, ReadLineStartsWithTypedAheadKeys) {
+    TerminalOnPipe t;
+    t.type("ab\x7f");
+    EXPECT_TRUE(t.keys.wait(-1));
+    t.type("cd\n");
+    std::string line;
+    EXPECT_TRUE(t.keys.read_line(line));
+    EXPECT_EQ(line, "acd");
+    close(t.fds[1]);
+    t.fds[1] = -1;
+    EXPECT_FALSE(t.keys.read_line(line));
+    EXPECT_TRUE(t.keys.ended());
+}
+
+TEST(KeyboardTerminal, FlushDropsTypedAhead) {
+    TerminalOnPipe t;
+    t.type("abc");
+    EXPECT_TRUE(t.keys.wait(-1));
+    t.keys.flush();
+    EXPECT_FALSE(t.keys.wait(0));
+}
+}  // namespace

@@ -1,0 +1,83 @@
+# Shared helpers for the whole-program tests: a private tmux server at 80 x 25 with a
+# plain shell, keys sent as a user types them, and waits for screen content.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+VK_SOCKET="vk-test-$$-$RANDOM"
+VK_WORK=$(mktemp -d)
+export HOME="$VK_WORK"
+
+vk_cleanup() {
+  tmux -L "$VK_SOCKET" kill-server >/dev/null 2>&1 || true
+  rm -rf "$VK_WORK"
+}
+trap vk_cleanup EXIT
+
+vk_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  vk_screen >&2 || true
+  exit 1
+}
+
+# Starts the shell in tmux; TERM and locale as a user's terminal has them.
+vk_start() {
+  tmux -L "$VK_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s vk \
+    "env -i PATH=/usr/bin:/bin HOME=$VK_WORK TERM=xterm-256color LANG=C.UTF-8 ${VK_ENV:-} PS1='$ ' bash --norc --noprofile"
+  tmux -L "$VK_SOCKET" set-option -g status off >/dev/null
+  tmux -L "$VK_SOCKET" resize-window -t vk -x 80 -y 25 >/dev/null 2>&1 || true
+  vk_wait_for '^\$'
+}
+
+vk_send() { tmux -L "$VK_SOCKET" send-keys -t vk "$@"; }
+# Types a command line and Enter.
+vk_type() { tmux -L "$VK_SOCKET" send-keys -t vk -l "$1"; tmux -L "$VK_SOCKET" send-keys -t vk Enter; }
+
+vk_screen() { tmux -L "$VK_SOCKET" capture-pane -p -t vk; }
+# One screen row (0-based), as captured.
+vk_row() { vk_screen | sed -n "$(($1 + 1))p"; }
+# Screen with attributes, for colour checks.
+vk_screen_attrs() { tmux -L "$VK_SOCKET" capture-pane -p -e -t vk; }
+
+# Waits until the screen shows the pattern (an extended regex), up to $2 seconds.
+vk_wait_for() {
+  local pattern=$1 limit=${2:-20} waited=0
+  while ! vk_screen | grep -Eq -- "$pattern"; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt $((limit * 20)) ] || vk_fail "screen never showed: $pattern"
+  done
+}
+
+vk_wait_gone() {
+  local pattern=$1 limit=${2:-20} waited=0
+  while vk_screen | grep -Eq -- "$pattern"; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt $((limit * 20)) ] || vk_fail "screen still shows: $pattern"
+  done
+}
+
+vk_expect_row() {
+  local row=$1 pattern=$2 line
+  line=$(vk_row "$row")
+  [[ "$line" =~ $pattern ]] || vk_fail "row $row is '$line', expected /$pattern/"
+}
+
+# The terminal settings after a program must be the shell's own again.
+vk_stty() { vk_type "stty -g > $VK_WORK/stty.\$\$.$1; echo STTY-$1"; vk_wait_for "^STTY-$1"; }
+
+# Runs a command line whose exit status is written to a file, and waits for the status,
+# so the screen the program left is not scrolled by the shell's own output.
+vk_run() {
+  rm -f "$VK_WORK/status"
+  vk_type "$1; echo \$? > $VK_WORK/status"
+  local waited=0
+  while [ ! -s "$VK_WORK/status" ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 600 ] || vk_fail "no exit status from: $1"
+  done
+  VK_STATUS=$(cat "$VK_WORK/status")
+}
+vk_expect_status() { [ "$VK_STATUS" = "$1" ] || vk_fail "exit status $VK_STATUS, expected $1"; }

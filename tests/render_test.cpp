@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "pc/cp437.h"
+#include "pc/render.h"
+#include "tests/support/term_emulator.h"
+
+namespace {
+RenderCaps caps_with(int colors, bool utf8 = true, int rows = VIDEO_ROWS, int cols = VIDEO_COLS) {
+    RenderCaps caps = render_ansi_caps();
+    caps.colors = colors;
+    caps.utf8 = utf8;
+    caps.rows = rows;
+    caps.cols = cols;
+    return caps;
+}
+
+void put_text(VideoScreen& screen, int row, int col, const std::string& text, uint8_t attr) {
+    for (unsigned char ch : text) screen.cells[row][col++] = VideoCell{ch, attr};
+}
+
+// A framed box (double lines), a shaded cell and the cursor inside the box.
+VideoScreen boxed_screen() {
+    VideoScreen s;
+    put_text(s, 0, 0, "\xC9\xCD\xCD\xBB", 0x1F);
+    put_text(s, 1, 0, "\xBA" "ab" "\xBA", 0x1F);
+    put_text(s, 2, 0, "\xC8\xCD\xCD\xBC", 0x1F);
+    s.cells[4][10] = VideoCell{0xB0, 0x07};
+    s.cursor_row = 1;
+    s.cursor_col = 2;
+    return s;
+}
+
+std::string frame(RenderFront& front, const VideoScreen& s, const RenderCaps& caps, unsigned bells = 0) {
+    std::string out;
+    render_frame(front, s, bells, caps, out);
+    return out;
+}
+}  // namespace
+
+TEST(Render, FirstFrameDrawsGlyphsColoursAndCursor) {
+    RenderFront front;
+    RenderCaps caps = caps_with(16);
+    TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+    term.feed(frame(front, boxed_screen(), caps));
+    EXPECT_EQ(term.unknown(), 0);
+    EXPECT_EQ(term.row_text(0).substr(0, 12), "╔══╗");
+    EXPECT_EQ(term.row_text(1).substr(0, 8), "║ab║");
+    EXPECT_EQ(term.row_text(2).substr(0, 12), "╚══╝");
+    EXPECT_EQ(term.cell(4, 10).glyph, "░");
+    EXPECT_EQ(term.cell(0, 0).fg, 15);  // bright white
+    EXPECT_EQ(term.cell(0, 0).bg, 4);   // PC blue is ANSI 4
+    EXPECT_EQ(term.cell(4, 10).fg, -1);  // 0x07 is the terminal's own colours
+    EXPECT_EQ(term.cell(4, 10).bg, -1);
+    EXPECT_EQ(term.cursor_row(), 1);
+    EXPECT_EQ(term.cursor_col(), 2);
+    EXPECT_TRUE(term.cursor_visible());
+}
+
+TEST(Render, LaterFramesSendOnlyWhatChanged) {
+    RenderFront front;
+    RenderCaps caps = caps_with(16);
+    VideoScreen s = boxed_screen();
+    TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+    term.feed(frame(front, s, caps));
+
+    s.cells[10][20] = VideoCell{'X', 0x07};
+    s.cells[10][21] = VideoCell{'Y', 0x07};
+    std::string second = frame(front, s, caps);
+    term.feed(second);
+    EXPECT_LT(second.size(), 40u);
+    EXPECT_EQ(second.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(second.find("\x1b[11;21HXY"), std::string::npos);  // one motion for both cells
+    EXPECT_EQ(term.row_text(10).substr(20, 2), "XY");
+    EXPECT_EQ(term.row_text(0).substr(0, 12), "╔══╗");
+    EXPECT_EQ(term.cursor_row(), 1);
+    EXPECT_EQ(term.cursor_col(), 2);
+
+    EXPECT_EQ(frame(front, s, caps), "");  // nothing changed, nothing sent
+    s.cursor_col = 3;
+    EXPECT_EQ(frame(front, s, caps), "\x1b[2;4H");
+}
+
+TEST(Render, AttributesMapToTerminalColours) {
+    struct Case {
+        uint8_t attr;
+        int colors;
+        int fg, bg;
+        bool bold, blink, reverse;
+    };
+    const Case cases[] = {
+        {0x1F, 16, 15, 4, false, false, false},  // bright fg with 16 colours: the bright number
+        {0x1F, 8, 7, 4, true, false, false},     // with 8: bold
+        {0x07, 16, -1, -1, false, false, false}, // the terminal's defaults
+        {0x74, 8, 1, 7, false, false, false},    // red on grey
+        {0x4E, 256, 11, 1, false, false, false}, // yellow on red
+        {0x30, 16, 0, 6, false, false, false},   // black on cyan
+        {0xF4, 8, 1, 7, false, true, false},     // blinking red on grey
+        {0x74, 0, -1, -1, false, false, true},   // monochrome: background shows as reverse
+        {0xF4, 0, -1, -1, false, true, true},
+        {0x0F, 0, -1, -1, true, false, false},
+        {0x07, 0, -1, -1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "attr " << int(c.attr) << " colours " << c.colors);
+        VideoScreen s;
+        s.cells[0][0] = VideoCell{'A', c.attr};
+        RenderFront front;
+        TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+        term.feed(frame(front, s, caps_with(c.colors)));
+        const TermCell& cell = term.cell(0, 0);
+        EXPECT_EQ(cell.glyph, "A");
+        EXPECT_EQ(cell.fg, c.fg);
+        EXPECT_EQ(cell.bg, c.bg);
+        EXPECT_EQ(cell.bold, c.bold);
+        EXPECT_EQ(cell.blink, c.blink);
+        EXPECT_EQ(cell.reverse, c.reverse);
+    }
+}
+
+TEST(Render, AsciiStandInWithoutUtf8) {
+    VideoScreen s = boxed_screen();
+    s.cells[5][0] = VideoCell{0xE0, 0x07};  // alpha
+    s.cells[5][1] = VideoCell{0x1B, 0x07};  // the ESC code must not reach the terminal
+    s.cells[5][2] = VideoCell{0x00, 0x07};
+    s.cells[5][3] = VideoCell{0x7F, 0x07};
+    RenderFront front;
+    std::string out = frame(front, s, caps_with(8, false));
+    for (unsigned char b : out) EXPECT_LT(b, 0x80);
+    TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+    term.feed(out);
+    EXPECT_EQ(term.unknown(), 0);
+    EXPECT_EQ(term.row_text(0).substr(0, 4), "+--+");
+    EXPECT_EQ(term.row_text(1).substr(0, 4), "|ab|");
+    EXPECT_EQ(term.cell(4, 10).glyph, ".");
+    EXPECT_EQ(term.row_text(5).substr(0, 5), "?? ? ");
+}
+
+TEST(Render, ControlCodesShowAsGlyphsInUtf8) {
+    VideoScreen s;
+    put_text(s, 0, 0, "\x01\x0A\x1B\x7F", 0x07);
+    RenderFront front;
+    TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+    term.feed(frame(front, s, caps_with(8)));
+    EXPECT_EQ(term.unknown(), 0);
+    EXPECT_EQ(term.row_text(0).substr(0, 12), "☺◙←⌂");
+}
+
+TEST(Render, BellSoundsOncePerRing) {
+    VideoScreen s;
+    RenderFront front;
+    RenderCaps caps = caps_with(8);
+    TermEmulator term(VIDEO_ROWS, VIDEO_COLS);
+    term.feed(frame(front, s, caps, 0));
+    term.feed(frame(front, s, caps, 1));
+    EXPECT_EQ(term.bells(), 1);
+    EXPECT_EQ(frame(front, s, caps, 1), "");
+}
+
+TEST(Render, ClipsToASmallerTerminal) {
+    VideoScreen s;
+    for (auto& row : s.cells)
+        for (auto& cell : row) cell = VideoCell{'x', 0x07};
+    s.cells[24][79] = VideoCell{'Z', 0x07};
+    s.cursor_row = 24;
+    s.cursor_col = 79;
+    RenderFront front;
+    std::string out = frame(front, s, caps_with(8, true, 20, 60));
+    EXPECT_EQ(out.find('Z'), std::string::npos);
+    TermEmulator term(20, 60);
+    term.feed(out);
+    EXPECT_EQ(term.unknown(), 0);
+    EXPECT_EQ(term.row_text(19), std::string(60, 'x'));
+    EXPECT_EQ(term.cursor_row(), 19);
+    EXPECT_EQ(term.cursor_col(), 59);
+}
+
+TEST(Cp437, TableHasOneDistinctGlyphPerCode) {
+    std::set<std::string> seen;
+    for (int ch = 0; ch < 256; ++ch) {
+        SCOPED_TRACE(ch);
+        const char* glyph = cp437_utf8(uint8_t(ch));
+        ASSERT_NE(glyph, nullptr);
+        std::string g = glyph;
+        ASSERT_FALSE(g.empty());
+        unsigned char lead = static_cast<unsigned char>(g[0]);
+        size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        EXPECT_EQ(g.size(), len);  // exactly one character
+        if (ch >= 0x20 && ch < 0x7F) {
+            EXPECT_EQ(g, std::string(1, char(ch)));
+        }
+        if (ch != 0) {
+            EXPECT_TRUE(seen.insert(g).second);
+        }
+        EXPECT_GE(static_cast<unsigned char>(cp437_ascii(uint8_t(ch))), 0x20);
+        EXPECT_LT(static_cast<unsigned char>(cp437_ascii(uint8_t(ch))), 0x7F);
+    }
+    EXPECT_STREQ(cp437_utf8(0xB0), "░");
+    EXPECT_STREQ(cp437_utf8(0xC9), "╔");
+    EXPECT_STREQ(cp437_utf8(0xDB), "█");
+}

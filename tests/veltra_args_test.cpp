@@ -1,0 +1,110 @@
+// The command line of veltra: switches, names, and how parsing ends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stripper/veltra.h"
+#include "tests/support/script_keys.h"
+
+namespace {
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    ArgsEnd end;
+    std::string source, target;
+    int go, print_source, print_target, xmit;
+};
+
+class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
+protected:
+    void SetUp() override {
+        std::memset(achSource, 0, sizeof achSource);
+        std::memset(achTarget, 0, sizeof achTarget);
+        fGo = fXmitTarget = fPrintSource = fPrintTarget = 0;
+        video_reset();
+        wn_init();
+    }
+    void TearDown() override { wn_exit(); }
+
+    ArgsEnd parse(const std::vector<std::string>& args) {
+        std::vector<std::string> copy{"veltra"};
+        copy.insert(copy.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return vParseArgs(int(copy.size()), argv.data());
+    }
+};
+
+TEST_P(VeltraArgs, SettingsFollowTheArguments) {
+    ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
+    const ArgsCase& c = GetParam();
+    EXPECT_EQ(parse(c.args), c.end);
+    EXPECT_EQ(std::string(achSource), c.source);
+    EXPECT_EQ(std::string(achTarget), c.target);
+    EXPECT_EQ(fGo, c.go);
+    EXPECT_EQ(fPrintSource, c.print_source);
+    EXPECT_EQ(fPrintTarget, c.print_target);
+    EXPECT_EQ(fXmitTarget, c.xmit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeltraArgs,
+    ::testing::Values(
+        ArgsCase{{"-g"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/g"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/Go"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/PST"}, ArgsEnd::Done, "", "", 0, 1, 0, 0},
+        ArgsCase{{"/pt"}, ArgsEnd::Done, "", "", 0, 0, 1, 0},
+        ArgsCase{{"/P"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
+        ArgsCase{{"/PX"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
+        ArgsCase{{"PART"}, ArgsEnd::Done, "PART.", "", 0, 0, 0, 0},
+        ArgsCase{{"..\\PART"}, ArgsEnd::Done, "..\\PART", "", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "out"}, ArgsEnd::Done, "part.nc", "out.", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "com1"}, ArgsEnd::Done, "part.nc", "com1", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "COM1.TXT"}, ArgsEnd::Done, "part.nc", "COM1.TXT", 0, 0, 0, 0},
+        ArgsCase{{"/X", "part.nc"}, ArgsEnd::Done, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"/X", "part.nc", "out.274"}, ArgsEnd::TooManyNames, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"part.nc", "out.274", "/X"}, ArgsEnd::Done, "part.nc", "out.274", 0, 0, 0, 1},
+        ArgsCase{{"a", "b", "c"}, ArgsEnd::TooManyNames, "a.", "b.", 0, 0, 0, 0},
+        ArgsCase{{"/q", "part.nc"}, ArgsEnd::Done, "part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"/G", "/?", "part.nc"}, ArgsEnd::Help, "", "", 1, 0, 0, 0},
+        ArgsCase{{"-?"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"?x"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"--help"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"/tmp/part.nc", "/G"}, ArgsEnd::Done, "/tmp/part.nc", "", 1, 0, 0, 0},
+        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX, 'x')}, ArgsEnd::NameTooLong, "", "", 0, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX - 1, 'x')}, ArgsEnd::Done, std::string(VELTRA_NAME_MAX - 1, 'x') + ".",
+                 "", 0, 0, 0, 0}));
+
+TEST_F(VeltraArgs, IllegalSwitchShowsItsLetterForFiveSeconds) {
+    ScriptKeysScope keys;
+    int64_t start = keys.time.clock.now;
+    EXPECT_EQ(parse({"/q"}), ArgsEnd::Done);
+    int64_t held = keys.time.clock.now - start;
+    EXPECT_GT(held, 5000);
+    EXPECT_LE(held, 6000);
+    EXPECT_EQ(wn_top(), nullptr);  // the warning window is gone again
+}
+
+TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
+    ScriptKeysScope keys;
+    keys.keys.at(1000, 13);
+    int64_t start = keys.time.clock.now;
+    EXPECT_EQ(parse({"/q", "/z"}), ArgsEnd::Done);
+    int64_t held = keys.time.clock.now - start;
+    EXPECT_GT(held, 1000 + 5000);  // the second warning holds its full time
+    EXPECT_LE(held, 1000 + 6000);
+}
+
+TEST_F(VeltraArgs, WarningWindowThatCannotOpenEndsParsing) {
+    ScriptKeysScope keys;
+    wn_fail_next_opens(1);
+    EXPECT_EQ(parse({"/q", "part.nc"}), ArgsEnd::WarningFailed);
+    EXPECT_STREQ(achSource, "");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/keyboard.h"
+#include "pc/video.h"
+#include "tests/support/script_keys.h"
+#include "window/window.h"
+
+namespace {
+namespace ks = keyboard_scan;
+constexpr uint16_t ENTER = keyboard_word(ks::ENTER, 13), ESC = keyboard_word(ks::ESC, 27);
+constexpr uint16_t TAB = keyboard_word(ks::TAB, 9), SHIFT_TAB = keyboard_word(ks::SHIFT_TAB, 0);
+constexpr uint16_t UP = keyboard_word(ks::UP, 0), DOWN = keyboard_word(ks::DOWN, 0);
+constexpr uint16_t LEFT = keyboard_word(ks::LEFT, 0), RIGHT = keyboard_word(ks::RIGHT, 0);
+constexpr uint16_t HOME = keyboard_word(ks::HOME, 0), END = keyboard_word(ks::END, 0);
+constexpr uint16_t DEL = keyboard_word(ks::DEL, 0), INS = keyboard_word(ks::INS, 0);
+constexpr uint16_t BS = keyboard_word(ks::BACKSPACE, 8), F1 = keyboard_word(ks::F1, 0);
+constexpr uint8_t FILL = 0xB0;
+
+// Scripted keys that also let a test look at the screen when the entry first waits.
+struct PeekKeys : ScriptKeys {
+    using ScriptKeys::ScriptKeys;
+    VideoScreen first_wait;
+    bool seen = false;
+    bool wait(int timeout_ms) override {
+        if (!seen) first_wait = video_screen();
+        seen = true;
+        return ScriptKeys::wait(timeout_ms);
+    }
+};
+
+struct WindowInputTest : ::testing::Test {
+    FakeClockScope time;
+    PeekKeys keys{time.clock};
+    wcb* main = nullptr;
+    void SetUp() override {
+        video_reset();
+        keyboard_install(&keys);
+        main = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        wn_sync(main, 1);
+    }
+    void TearDown() override {
+        keyboard_install(nullptr);
+        while (wn_top()) wn_close(wn_top());
+        video_reset();
+    }
+    void script(const std::vector<uint16_t>& words) {
+        for (uint16_t w : words) keys.type(w);
+    }
+};
+
+std::string field_on_screen(const VideoScreen& s, int row, int col, int len) {
+    std::string t;
+    for (int i = 0; i < len; ++i) t += char(s.cells[row][col + i].ch);
+    return t;
+}
+
+uint16_t ch(char c) { return uint8_t(c); }
+
+struct InputCase {
+    const char* name;
+    const char* preset;
+    std::vector<uint16_t> keys;
+    const char* result;
+    uint16_t ended_by;
+    unsigned bells;
+};
+}  // namespace
+
+// A six-position field at interior row 7, column 45 (screen row 8, column 46).
+TEST_F(WindowInputTest, EditingKeysGiveTheBuffer) {
+    const InputCase cases[] = {
+        {"typing", "", {ch('a'), ch('b'), ch('c'), ENTER}, "abc   ", ENTER, 0},
+        {"backspace steps back and blanks", "", {ch('a'), ch('b'), ch('c'), ch('d'), BS, BS, ch('x'), ENTER},
+         "abx   ", ENTER, 0},
+        {"backspace at the start", "", {BS, LEFT, ch('a'), ENTER}, "a     ", ENTER, 0},
+        {"left", "", {ch('a'), ch('b'), ch('c'), LEFT, LEFT, ch('X'), ENTER}, "aXc   ", ENTER, 0},
+        {"right over empty positions", "", {ch('a'), ch('b'), RIGHT, ch('c'), ENTER}, "ab c  ", ENTER, 0},
+        {"home", "", {ch('a'), ch('b'), ch('c'), HOME, ch('X'), ENTER}, "Xbc   ", ENTER, 0},
+        {"end after the text", "", {ch('a'), ch('b'), HOME, END, ch('c'), ENTER}, "abc   ", ENTER, 0},
+        {"del closes up", "", {ch('a'), ch('b'), ch('c'), ch('d'), HOME, DEL, ENTER}, "bcd   ", ENTER, 0},
+        {"ins opens a blank", "", {ch('a'), ch('b'), ch('c'), HOME, RIGHT, INS, ch('X'), ENTER}, "aXbc  ",
+         ENTER, 0},
+        {"ins loses the last", "abcdef", {INS, ENTER}, " abcde", ENTER, 0},
+        {"bell past the end", "", {ch('a'), ch('b'), ch('c'), ch('d'), ch('e'), ch('f'), ch('g'), ch('h'), ENTER},
+         "abcdef", ENTER, 2},
+        {"keys without a character are ignored", "", {F1, ch('a'), ENTER}, "a     ", ENTER, 0},
+        {"preset overwritten from the first position", "XYZ", {ch('a'), ENTER}, "aYZ   ", ENTER, 0},
+        {"CP437 characters unchanged", "", {ch('\x82'), ENTER}, "\x82     ", ENTER, 0},
+        {"esc does not cancel", "", {ch('a'), ch('b'), ESC}, "ab    ", ESC, 0},
+        {"tab", "ab", {TAB}, "ab    ", TAB, 0},
+        {"shift tab", "ab", {SHIFT_TAB}, "ab    ", SHIFT_TAB, 0},
+        {"up", "ab", {UP}, "ab    ", UP, 0},
+        {"down", "ab", {DOWN}, "ab    ", DOWN, 0},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wn_clr(main);
+        keys.keys.clear();
+        script(c.keys);
+        unsigned bells = video_bell_count();
+        char buffer[8] = {};
+        std::snprintf(buffer, sizeof buffer, "%s", c.preset);
+        int ended = wn_input(main, 7, 45, "", "AAAAAA", FILL, 0x17, buffer, "");
+        EXPECT_EQ(ended, c.ended_by);
+        EXPECT_STREQ(buffer, c.result);
+        EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 6), c.result);
+        EXPECT_EQ(video_bell_count() - bells, c.bells);
+        EXPECT_TRUE(keys.keys.empty());
+    }
+}
+
+TEST_F(WindowInputTest, PresetShownWithFillAndCursorOnFirstPosition) {
+    char buffer[26] = "PART.NC";
+    const char* mask = "AAAAAAAAAAAAAAAAAAAAAAAA";
+    script({ENTER});
+    wn_input(main, 8, 45, "", mask, FILL, 0x17, buffer, "");
+
+    const VideoScreen& s = keys.first_wait;
+    EXPECT_EQ(field_on_screen(s, 9, 46, 7), "PART.NC");
+    for (int i = 7; i < 24; ++i) EXPECT_EQ(s.cells[9][46 + i], (VideoCell{FILL, 0x17})) << i;
+    EXPECT_EQ(s.cells[9][70].ch, ' ');  // one past the field
+    EXPECT_EQ(s.cursor_row, 9);
+    EXPECT_EQ(s.cursor_col, 46);
+
+    EXPECT_EQ(std::string(buffer), "PART.NC" + std::string(17, ' '));
+    EXPECT_EQ(video_get(9, 60), (VideoCell{' ', 0x17}));
+}
+
+TEST_F(WindowInputTest, CursorFollowsEachStepAndPromptComesFirst) {
+    char buffer[8] = "";
+    script({ch('a'), ch('b'), ENTER});
+    wn_input(main, 2, 10, "Name: ", "AAAA", FILL, 0x17, buffer, "");
+    EXPECT_EQ(field_on_screen(video_screen(), 3, 11, 10), "Name: ab  ");
+    EXPECT_EQ(video_cursor_row(), 3);
+    EXPECT_EQ(video_cursor_col(), 19);  // after the two typed characters
+}
+
+TEST(VGetch, GivesTheWholeKeyWord) {
+    ScriptKeysScope scope;
+    scope.keys.type(keyboard_word(ks::F1, 0)).type(keyboard_word(0x1E, 'a'));
+    EXPECT_EQ(v_getch(), keyboard_word(ks::F1, 0));
+    EXPECT_EQ(v_getch(), keyboard_word(0x1E, 'a'));
+}
+
+TEST_F(WindowInputTest, MonochromeMapsTheFieldAttribute) {
+    video_set_mode(7);
+    wcb* w = wn_open(800, 0, 0, 78, 23, 0x07, 0x0F);
+    char buffer[4] = "";
+    script({ch('a'), ENTER});
+    wn_input(w, 0, 0, "", "AAA", FILL, 0x74, buffer, "");
+    EXPECT_EQ(keys.first_wait.cells[1][2], (VideoCell{FILL, 0x70}));
+    EXPECT_EQ(video_get(1, 1), (VideoCell{'a', 0x70}));
+}

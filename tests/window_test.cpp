@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/video.h"
+#include "window/window.h"
+
+namespace {
+// A fresh colour screen filled with a pattern, and no windows left open.
+struct WindowTest : ::testing::Test {
+    void SetUp() override {
+        while (wn_top()) wn_close(wn_top());
+        wn_fail_next_opens(0);
+        video_reset();
+        for (int r = 0; r < VIDEO_ROWS; ++r)
+            for (int c = 0; c < VIDEO_COLS; ++c) video_put(r, c, uint8_t('a' + (r + c) % 26), 0x1E);
+        video_set_cursor(12, 34);
+    }
+    void TearDown() override {
+        while (wn_top()) wn_close(wn_top());
+        video_reset();
+    }
+};
+
+std::string row_text(int row, int col, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += char(video_get(row, col + i).ch);
+    return s;
+}
+
+bool same_screen(const VideoScreen& a, const VideoScreen& b) {
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int c = 0; c < VIDEO_COLS; ++c)
+            if (!(a.cells[r][c] == b.cells[r][c])) return false;
+    return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col;
+}
+}  // namespace
+
+TEST_F(WindowTest, OpenDrawsDoubleFrameAndBlankInterior) {
+    VideoCell outside = video_get(2, 15);
+    wcb* w = wn_open(800, 2, 3, 10, 4, 0x17, 0x1F);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(video_get(2, 3), (VideoCell{0xC9, 0x1F}));
+    EXPECT_EQ(video_get(2, 14), (VideoCell{0xBB, 0x1F}));
+    EXPECT_EQ(video_get(7, 3), (VideoCell{0xC8, 0x1F}));
+    EXPECT_EQ(video_get(7, 14), (VideoCell{0xBC, 0x1F}));
+    EXPECT_EQ(video_get(2, 8), (VideoCell{0xCD, 0x1F}));
+    EXPECT_EQ(video_get(7, 13), (VideoCell{0xCD, 0x1F}));
+    EXPECT_EQ(video_get(3, 3), (VideoCell{0xBA, 0x1F}));
+    EXPECT_EQ(video_get(6, 14), (VideoCell{0xBA, 0x1F}));
+    for (int r = 3; r <= 6; ++r)
+        for (int c = 4; c <= 13; ++c) EXPECT_EQ(video_get(r, c), (VideoCell{' ', 0x17}));
+    EXPECT_EQ(video_get(2, 15), outside);
+    EXPECT_EQ(video_get(8, 3).attr, 0x1E);
+    EXPECT_EQ(w->cur_row, 0);
+    EXPECT_EQ(w->cur_col, 0);
+}
+
+TEST_F(WindowTest, ClosingStackedWindowsRestoresCellsAndCursor) {
+    VideoScreen before = video_screen();
+    wcb* a = wn_open(800, 1, 1, 30, 10, 0x17, 0x1F);
+    wn_printf(a, "under the second window");
+    video_set_cursor(3, 4);
+    VideoScreen with_a = video_screen();
+    wcb* b = wn_open(800, 5, 10, 40, 8, 0x74, 0x74);
+    wn_printf(b, "on top");
+    video_set_cursor(20, 20);
+
+    EXPECT_EQ(wn_top(), b);
+    EXPECT_EQ(b->below, a);
+    wn_close(b);
+    EXPECT_TRUE(same_screen(video_screen(), with_a));
+    EXPECT_EQ(wn_top(), a);
+    wn_close(a);
+    EXPECT_TRUE(same_screen(video_screen(), before));
+    EXPECT_EQ(wn_top(), nullptr);
+}
+
+TEST_F(WindowTest, InitAndExitGiveBackTheWholeScreen) {
+    VideoScreen before = video_screen();
+    wn_init();
+    wcb* w = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+    wn_printf(w, "hello");
+    wn_close(w);
+    video_put(24, 79, 'Z', 0x4F);
+    video_set_cursor(0, 0);
+    wn_exit();
+    EXPECT_TRUE(same_screen(video_screen(), before));
+}
+
+TEST_F(WindowTest, TitleIsCentredOnTheTopFrame) {
+    wcb* w = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+    const char* title = " VELTRA Version 1.03 ";
+    wn_titla(w, title, 0x1F);
+    EXPECT_EQ(row_text(0, 30, 21), title);
+    EXPECT_EQ(video_get(0, 29).ch, 0xCD);
+    EXPECT_EQ(video_get(0, 51).ch, 0xCD);
+
+    wcb* p = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
+    wn_titla(p, "AB", 0xF4);  // col 9 + 62/2 - 1
+    EXPECT_EQ(video_get(19, 39), (VideoCell{'A', 0xF4}));
+    EXPECT_EQ(video_get(19, 40), (VideoCell{'B', 0xF4}));
+}
+
+// Output in a window 5 wide and 2 high at the screen's corner; the interior starts at (1, 1).
+struct PrintCase {
+    const char* text;
+    const char* row0;
+    const char* row1;
+    unsigned bells;
+    int cur_row, cur_col;
+};
+
+TEST_F(WindowTest, PrintfClipsWrapsNothingAndScrolls) {
+    const PrintCase cases[] = {
+        {"abcdefg", "abcde", "     ", 0, 0, 5},
+        {"abcdefg\nh", "abcde", "h    ", 0, 1, 1},
+        {"ab\ncd", "ab   ", "cd   ", 0, 1, 2},
+        {"a\nb\nc", "b    ", "c    ", 0, 1, 1},
+        {"a\nb\n", "b    ", "     ", 0, 1, 0},
+        {"abc\rX", "Xbc  ", "     ", 0, 0, 1},
+        {"a\x07" "b\x07", "ab   ", "     ", 2, 0, 2},
+        {"\xB0\xDB", "\xB0\xDB   ", "     ", 0, 0, 2},
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        video_reset();
+        wcb* w = wn_open(800, 0, 0, 5, 2, 0x17, 0x1F);
+        wn_printf(w, "%s", c.text);
+        EXPECT_EQ(row_text(1, 1, 5), c.row0);
+        EXPECT_EQ(row_text(2, 1, 5), c.row1);
+        EXPECT_EQ(video_get(1, 6).ch, 0xBA);  // the right frame survives
+        EXPECT_EQ(video_get(3, 1).ch, 0xCD);  // and the bottom one
+        EXPECT_EQ(video_get(2, 1).attr, 0x17);
+        EXPECT_EQ(video_bell_count(), c.bells);
+        EXPECT_EQ(w->cur_row, c.cur_row);
+        EXPECT_EQ(w->cur_col, c.cur_col);
+        wn_close(w);
+    }
+}
+
+TEST_F(WindowTest, PrintfFormatsAndCutsAt255) {
+    wcb* w = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+    wn_printf(w, "100%% done");  // a fixed text as the format: %% shows one %
+    wn_locate(w, 1, 0);
+    wn_printf(w, "%d of %s", 3, "4");
+    EXPECT_EQ(row_text(1, 1, 10), "100% done ");
+    EXPECT_EQ(row_text(2, 1, 7), "3 of 4 ");
+
+    // 300 characters: four lines of 70 and a line end each, then more; character 256
+    // would be column 42 of the fourth line.
+    std::string text;
+    for (int line = 0; line < 4; ++line) text += std::string(70, char('a' + line)) + '\n';
+    text += std::string(16, 'e');
+    ASSERT_EQ(text.size(), 300u);
+    wn_clr(w);
+    wn_printf(w, "%s", text.c_str());
+    EXPECT_EQ(row_text(4, 1, 43), std::string(42, 'd') + ' ');
+    EXPECT_EQ(row_text(5, 1, 1), " ");
+    EXPECT_EQ(w->cur_row, 3);
+    EXPECT_EQ(w->cur_col, 42);
+}
+
+TEST_F(WindowTest, MonochromeMapsEveryAttributeGiven) {
+    video_set_mode(7);
+    wcb* w = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
+    wn_titla(w, "T", 0xF4);
+    EXPECT_EQ(video_get(19, 9).attr, 0x70);   // light grey background: reverse video
+    EXPECT_EQ(video_get(20, 10).attr, 0x70);
+    EXPECT_EQ(video_get(19, 40), (VideoCell{'T', 0xF0}));  // blink kept
+    wcb* m = wn_open(800, 0, 0, 10, 2, 0x17, 0x1F);
+    EXPECT_EQ(video_get(1, 1).attr, 0x07);    // any other background: normal
+    EXPECT_EQ(video_get(0, 0).attr, 0x0F);    // intensity kept
+    wn_printf(m, "x");
+    EXPECT_EQ(video_get(1, 1), (VideoCell{'x', 0x07}));
+}
+
+TEST_F(WindowTest, FailedOpenGivesNullAndDrawsNothing) {
+    wcb* a = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+    VideoScreen before = video_screen();
+    wn_fail_next_opens(1);
+    EXPECT_EQ(wn_open(800, 19, 9, 60, 3, 0x74, 0x74), nullptr);
+    EXPECT_TRUE(same_screen(video_screen(), before));
+    EXPECT_EQ(wn_top(), a);
+    wcb* b = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);  // only the one failed
+    EXPECT_NE(b, nullptr);
+}
+
+TEST_F(WindowTest, SyncPutsTheHardwareCursorAtTheTextCursor) {
+    wcb* w = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
+    wn_locate(w, 1, 4);
+    EXPECT_EQ(video_cursor_row(), 12);  // not following yet
+    EXPECT_EQ(video_cursor_col(), 34);
+    wn_sync(w, 1);
+    EXPECT_EQ(video_cursor_row(), 21);
+    EXPECT_EQ(video_cursor_col(), 14);
+    wn_printf(w, "abc");
+    EXPECT_EQ(video_cursor_col(), 17);
+    wn_printf(w, "\n");
+    EXPECT_EQ(video_cursor_row(), 22);
+    EXPECT_EQ(video_cursor_col(), 10);
+    wn_clr(w);
+    EXPECT_EQ(video_cursor_row(), 20);
+    EXPECT_EQ(video_cursor_col(), 10);
+    EXPECT_EQ(video_get(22, 10), (VideoCell{' ', 0x74}));
+}
