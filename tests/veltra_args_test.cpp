@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct ArgsCase {
     std::string source, target;
     int go, print_source, print_target, xmit;
 };
+
+// Names the case by its command line, cut short, so test names stay readable.
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    std::string line;
+    for (const auto& a : c.args) line += (line.empty() ? "" : " ") + a.substr(0, 20);
+    *os << line;
+}
 
 class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:

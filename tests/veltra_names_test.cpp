@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@ struct ExtCase {
     const char* ext;
     const char* result;
 };
+
+void PrintTo(const ExtCase& c, std::ostream* os) { *os << c.name << " + " << c.ext; }
 
 class VeltraNewExt : public ::testing::TestWithParam<ExtCase> {};
 
