@@ -1,1 +1,3 @@
-int main() { return 1; }
+#include "renumber/kordix.h"
+
+int main(int argc, char** argv) { kordix_main(argc, argv); }

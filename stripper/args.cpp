@@ -1,23 +1,12 @@
 // VELTRA's command line: switches by their second character, then up to two names.
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
 
+#include "pc/switches.h"
 #include "stripper/veltra.h"
 
 namespace {
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-// "/home/me/part.nc" is a path, not a switch: it holds a further '/' and its
-// directory part exists. "/G", "/PS" and the rest never do.
-bool fIsAbsolutePath(const char* arg) {
-    const char* last = std::strrchr(arg, '/');
-    if (arg[0] != '/' || last == arg) return false;
-    std::string dir(arg, size_t(last - arg));
-    struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Copies a name, with a '.' appended when it holds none (never to COM1 as a target).
 bool fTakeName(char* buffer, const char* arg, bool allow_com1) {
@@ -34,7 +23,7 @@ ArgsEnd vParseArgs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
-        if ((arg[0] == '/' || arg[0] == '-') && !fIsAbsolutePath(arg)) {
+        if (switches_is_switch(arg)) {
             char letter = fold(arg[1]);
             switch (letter) {
             case 'G':

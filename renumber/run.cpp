@@ -1,0 +1,206 @@
+// The run: the source copied to the backup, which is made safe on disk; then the
+// source rewritten from the backup by the pass; every way out reported on the message
+// line and ended with its status.
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/console.h"
+#include "pc/dosfile.h"
+#include "pc/signals.h"
+#include "renumber/kordix.h"
+#include "renumber/renumber_pass.h"
+#include "screen/screen.h"
+
+namespace kordix {
+namespace {
+
+const char* g_rewrite_path = nullptr;
+
+// Where messages go: rows 23 and 24 after the menu, the console line in batch mode.
+class MessageLine {
+public:
+    explicit MessageLine(bool batch) : batch_(batch) {}
+
+    void clear() const {
+        if (batch_) {
+            console_puts(2, "\r");
+            vClearCurrentLine();
+        } else {
+            vPosCursorClear(23, 17);
+        }
+    }
+    void second_line() const {
+        if (batch_)
+            console_puts(2, "\n");
+        else
+            vPosCursorClear(24, 17);
+    }
+    // The closing failures stay on one line in batch mode.
+    void closing_second_line() const {
+        if (batch_)
+            console_puts(2, "...");
+        else
+            vPosCursorClear(24, 17);
+    }
+    bool batch() const { return batch_; }
+
+private:
+    bool batch_;
+};
+
+void bell() { console_puts(1, "\a"); }
+
+// "<text><name><tail>", then "Terminating KORDIX." on the second line.
+void terminating(const MessageLine& line, const char* text, const char* name, const char* tail, bool closing = false) {
+    console_puts(2, text);
+    console_puts(2, name);
+    console_puts(2, tail);
+    if (closing)
+        line.closing_second_line();
+    else
+        line.second_line();
+    console_puts(2, "Terminating KORDIX.");
+}
+
+// The rewritten source could not be written: the backup holds the original.
+int write_failed(const MessageLine& line, const char* sfile, const char* tfile) {
+    line.clear();
+    bell();
+    console_puts(2, "Error in writing source file ");
+    console_puts(2, sfile);
+    console_puts(2, ".  Original is in ");
+    console_puts(2, tfile);
+    line.second_line();
+    console_puts(2, "Terminating KORDIX.");
+    return 12;
+}
+
+void end_of_file_message(const MessageLine& line, PassEnd end) {
+    line.clear();
+    switch (end) {
+    case PassEnd::NoFirstPercent:
+        console_puts(2, "Unexpected End of File.  Expecting 1st \"%\".");
+        break;
+    case PassEnd::EndInBody:
+        console_puts(2, "Unexpected End of File:  ");
+        console_puts(2, "Expecting 2nd \"%\".\t");
+        break;
+    case PassEnd::EndAfterN:
+    case PassEnd::EndAfterDollar:
+        console_puts(2, "Unexpected End of File: ");
+        console_puts(2, "Expecting 2nd \"%\".");
+        break;
+    case PassEnd::Complete:
+        break;
+    }
+}
+
+// Copy phase (source read, backup written). Returns 0 when the backup is complete and
+// safe on disk, or the failure's status.
+int backup_copy(const MessageLine& line, const char* sfile, const char* tfile) {
+    DosReader fpsource;
+    DosWriter fpbackup;
+    if (!fpsource.open(sfile)) {
+        bell();
+        terminating(line, "Unable to open source file ", sfile, " for reading.");
+        return 2;
+    }
+    // A backup that is the source under another name would empty the source.
+    if (dosfile_same_file(sfile, tfile) || !fpbackup.open(tfile)) {
+        bell();
+        terminating(line, "Unable to open backup file ", tfile, " for writing.");
+        return 3;
+    }
+    console_puts(2, "Backing up source file...");
+    copy_text(fpsource, fpbackup);
+    bool read_failed = fpsource.failed();
+    bool backup_ok = fpbackup.sync();
+    if (!fpbackup.close() || !backup_ok) {
+        line.clear();
+        bell();
+        terminating(line, "Error in closing backup file ", tfile, "", true);
+        return 5;
+    }
+    // A read error would leave the backup short: the source must then stay as it is.
+    if (!fpsource.close() || read_failed) {
+        line.clear();
+        bell();
+        terminating(line, "Error in closing source file ", sfile, "", true);
+        return 4;
+    }
+    return 0;
+}
+
+// Rewrite phase. The interrupt hold is on throughout; returns the status.
+int rewrite(const MessageLine& line, DosReader& fpbackup, const char* sfile, const char* tfile,
+            const PassSettings& settings) {
+    DosWriter fpsource;
+    if (!fpsource.open(g_rewrite_path ? g_rewrite_path : sfile)) {
+        line.clear();
+        bell();
+        terminating(line, "Unable to reopen source file ", sfile, " for writing.");
+        fpbackup.close();
+        return 6;
+    }
+    if (line.batch()) {
+        line.clear();
+    } else {
+        console_puts(2, "...Backup complete");
+        vDelay(1);
+        line.clear();
+    }
+    console_puts(2, "Renumbering source file...");
+    PassResult result = renumber_pass(fpbackup, fpsource, settings);
+    fpbackup.close();
+    bool written = fpsource.close();
+    if (!written) return write_failed(line, sfile, tfile);
+    if (result.end != PassEnd::Complete) {
+        end_of_file_message(line, result.end);
+        return int(result.end);
+    }
+    console_printf(1, "%d lines sucessfully renumbered.", int(result.cLineVal));
+    return 0;
+}
+
+}  // namespace
+
+void set_rewrite_path_for_test(const char* path) { g_rewrite_path = path; }
+
+int renumber_run(const char* sfile, const char* tfile, int16_t start_val, int16_t incrval, bool fSaveBlock,
+                 bool fGoRenum) {
+    MessageLine line(fGoRenum);
+    if (int status = backup_copy(line, sfile, tfile)) return status;
+
+    DosReader fpbackup;
+    if (!fpbackup.open(tfile)) {
+        line.clear();
+        bell();
+        terminating(line, "Unable to reopen backup file ", tfile, " for reading.");
+        return 7;
+    }
+    // Up to here an interrupt ends the run with nothing changed; from the moment the
+    // source is emptied it waits until the source is whole again.
+    if (signals_pending()) signals_dispatch();
+    signals_hold_exit(true);
+    int status = rewrite(line, fpbackup, sfile, tfile, PassSettings{start_val, incrval, fSaveBlock});
+    signals_hold_exit(false);
+    if (status != 0) return status;
+
+    if (fGoRenum) {
+        console_puts(1, "\n");
+    } else {
+        vDelay(1);
+        line.clear();
+        console_puts(2, "Bye bye.");
+        vDelay(1);
+        line.clear();
+    }
+    return 0;
+}
+
+void renumber_file(const char* sfile, const char* tfile, int16_t start_val, int16_t incrval, bool fSaveBlock,
+                   bool fGoRenum) {
+    std::exit(renumber_run(sfile, tfile, start_val, incrval, fSaveBlock, fGoRenum));
+}
+
+}  // namespace kordix

@@ -1,0 +1,173 @@
+// KORDIX's start-up: defaults, the command line, then the batch steps or the menu,
+// and the run, which ends the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "pc/console.h"
+#include "pc/display.h"
+#include "pc/dosfile.h"
+#include "pc/signals.h"
+#include "renumber/kordix.h"
+#include "pc/switches.h"
+#include "screen/screen.h"
+
+namespace kordix {
+namespace {
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// The run time's string-to-integer conversion; a value past 16 bits saturates.
+int16_t switch_value(const char* text) {
+    long value = std::strtol(text, nullptr, 10);
+    if (value < INT16_MIN) return INT16_MIN;
+    if (value > INT16_MAX) return INT16_MAX;
+    return int16_t(value);
+}
+
+// Copies a name from the command line, with a '.' appended when it holds none.
+bool take_name(char* buffer, const char* arg) {
+    bool add_dot = std::strchr(arg, '.') == nullptr;
+    if (std::strlen(arg) + (add_dot ? 1 : 0) > NAME_LEN_MAX) return false;
+    std::strcpy(buffer, arg);
+    if (add_dot) std::strcat(buffer, ".");
+    return true;
+}
+
+void illegal_switch(char letter) {
+    console_puts(1, "\a");
+    console_printf(2, "Warning:  %c is an illegal ", letter);
+    console_puts(2, "command line switch parameter.");
+    vDelay(2);
+    console_puts(2, "\r");
+    vClearCurrentLine();
+}
+
+// The batch line is cleared for the next text: back to its start, then blanked.
+void clear_console_line() {
+    console_puts(2, "\r");
+    vClearCurrentLine();
+}
+
+bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
+
+[[noreturn]] void exit_to_help(bool too_many) {
+    vClearScreen();
+    vHeader();
+    if (too_many) {
+        vPosCursor(8, 19);
+        console_puts(2, "Too many filenames... Program terminated");
+    }
+    help_screen();
+    std::exit(1);
+}
+
+[[noreturn]] void exit_name_too_long() {
+    console_puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+ArgsEnd parse_args(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
+        if (switches_is_switch(arg)) {
+            char letter = fold(arg[1]);
+            switch (letter) {
+            case 'I':
+                incrval = iMinMax(switch_value(arg + 2), INCR_MIN, INCR_MAX);
+                break;
+            case 'M':
+                if (arg[2] == '-') fSaveBlock = false;
+                break;
+            case 'R':
+                fGoRenum = true;
+                break;
+            case 'S':
+                start_val = iMinMax(switch_value(arg + 2), START_MIN, START_MAX);
+                break;
+            case '?':
+                return ArgsEnd::Help;
+            default:
+                illegal_switch(letter);
+                break;
+            }
+            continue;
+        }
+        if (arg[0] == '?') return ArgsEnd::Help;
+        if (std::strcmp(sfile, pzNoSource) == 0) {
+            if (!take_name(sfile, arg)) return ArgsEnd::NameTooLong;
+        } else if (std::strcmp(tfile, pzNoBackup) == 0) {
+            if (!take_name(tfile, arg)) return ArgsEnd::NameTooLong;
+        } else {
+            return ArgsEnd::TooManyNames;
+        }
+    }
+    return ArgsEnd::Done;
+}
+
+bool batch_backup_name() {
+    if (std::strcmp(tfile, pzNoBackup) == 0) {
+        std::strcpy(tfile, sfile);
+        if (!get_new_ext(tfile, "org")) return false;
+    }
+    // Two passes always suffice for names; a link to the source under every new
+    // name is left to the run, which refuses to write a backup over its source.
+    for (int pass = 0; pass < 2 && same_names(tfile, sfile); ++pass) {
+        console_puts(1, "\a");
+        console_puts(2, "The source and backup file names MUST be different! ");
+        vDelay(2);
+        clear_console_line();
+        std::strcpy(ext, pass == 0 ? "000" : "~~~");
+        if (!get_new_ext(tfile, ext)) return false;
+        console_puts(2, "Renaming the backup file to ");
+        console_puts(2, tfile);
+        vDelay(2);
+        clear_console_line();
+    }
+    return true;
+}
+
+}  // namespace kordix
+
+int kordix_main(int argc, char** argv) {
+    using namespace kordix;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("KORDIX Version 1.03\n", stdout);
+            std::exit(0);
+        }
+    }
+    display_open();
+    signals_install();  // also without a terminal, so the rewrite can hold an interrupt
+
+    set_defaults();
+    switch (parse_args(argc, argv)) {
+    case ArgsEnd::Done:
+        break;
+    case ArgsEnd::Help:
+        exit_to_help(false);
+    case ArgsEnd::TooManyNames:
+        exit_to_help(true);
+    case ArgsEnd::NameTooLong:
+        exit_name_too_long();
+    }
+    if (fGoRenum && std::strcmp(sfile, pzNoSource) == 0) fGoRenum = false;
+
+    if (!fGoRenum) {
+        vClearScreen();
+        vPosCursor(0, 0);
+        run_menu(sfile, tfile, ext, start_val, incrval, fSaveBlock);
+    } else {
+        console_puts(2, "KORDIX\t");
+        console_puts(2, "Version 1.03");
+        console_puts(2, "\n");
+        console_puts(2, pzNotice);
+        console_puts(2, "\n");
+        if (!batch_backup_name()) exit_name_too_long();
+    }
+    renumber_file(sfile, tfile, start_val, incrval, fSaveBlock, fGoRenum);
+}

@@ -1,0 +1,188 @@
+// kordix's command line: switches, names, the batch backup name, and the ways the
+// start-up ends the program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/console.h"
+#include "renumber/kordix.h"
+#include "tests/support/fd_capture.h"
+#include "tests/support/kordix_child.h"
+#include "tests/support/script_keys.h"
+
+namespace {
+
+using kordix::ArgsEnd;
+
+kordix::ArgsEnd parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "kordix");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return kordix::parse_args(int(args.size()), argv.data());
+}
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    ArgsEnd end;
+    std::string source, backup;
+    int incr, start;
+    bool blocking, go;
+    std::string warning;  // what standard error shows for an illegal switch
+};
+
+const std::string kNoSource = "nosource.", kNoBackup = "nobackup.";
+const std::string k127 = std::string(123, 'x') + ".abc";
+
+class KordixArgs : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(KordixArgs, SettingsFollowTheArguments) {
+    const ArgsCase& c = GetParam();
+    ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
+    kordix::set_defaults();
+    FdCapture out(1), err(2);
+    EXPECT_EQ(parse(c.args), c.end);
+    EXPECT_EQ(kordix::sfile, c.source);
+    EXPECT_EQ(kordix::tfile, c.backup);
+    EXPECT_EQ(kordix::incrval, c.incr);
+    EXPECT_EQ(kordix::start_val, c.start);
+    EXPECT_EQ(kordix::fSaveBlock, c.blocking);
+    EXPECT_EQ(kordix::fGoRenum, c.go);
+    if (c.warning.empty()) {
+        EXPECT_EQ(out.text() + err.text(), "");
+    } else {
+        EXPECT_EQ(out.text(), "\a");
+        EXPECT_EQ(err.text(), "Warning:  " + c.warning + " is an illegal command line switch parameter.\r");
+        EXPECT_GE(keys.time.clock.now - keys.keys.start, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KordixArgs,
+    ::testing::Values(
+        ArgsCase{{}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{"/I", "20"}, ArgsEnd::Done, "20.", kNoBackup, 1, 10, true, false, ""},
+        ArgsCase{{"/i0"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
+        ArgsCase{{"/I99"}, ArgsEnd::Done, kNoSource, kNoBackup, 50, 10, true, false, ""},
+        ArgsCase{{"-I25"}, ArgsEnd::Done, kNoSource, kNoBackup, 25, 10, true, false, ""},
+        ArgsCase{{"/S-5"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 0, true, false, ""},
+        ArgsCase{{"/S2500"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 2000, true, false, ""},
+        ArgsCase{{"/s 700"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 700, true, false, ""},
+        ArgsCase{{"/Iabc"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
+        ArgsCase{{"/S"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 0, true, false, ""},
+        ArgsCase{{"/I99999"}, ArgsEnd::Done, kNoSource, kNoBackup, 50, 10, true, false, ""},
+        ArgsCase{{"/I-99999"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
+        ArgsCase{{"/S70000"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 2000, true, false, ""},
+        ArgsCase{{"/M-", "/M+"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, false, false, ""},
+        ArgsCase{{"/m"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{"PART", "/R"}, ArgsEnd::Done, "PART.", kNoBackup, 10, 10, true, true, ""},
+        ArgsCase{{"PART.ORG", "/r"}, ArgsEnd::Done, "PART.ORG", kNoBackup, 10, 10, true, true, ""},
+        ArgsCase{{"A.000", "A.000", "/R"}, ArgsEnd::Done, "A.000", "A.000", 10, 10, true, true, ""},
+        ArgsCase{{"/R"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, true, ""},
+        ArgsCase{{"A", "B", "C"}, ArgsEnd::TooManyNames, "A.", "B.", 10, 10, true, false, ""},
+        ArgsCase{{"/x", "A.NC"}, ArgsEnd::Done, "A.NC", kNoBackup, 10, 10, true, false, "X"},
+        ArgsCase{{"/tmp/part.nc"}, ArgsEnd::Done, "/tmp/part.nc", kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, "N"},
+        ArgsCase{{"/R", "?", "PART"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, true, ""},
+        ArgsCase{{"-?"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{"--help"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{k127}, ArgsEnd::Done, k127, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{k127 + "d"}, ArgsEnd::NameTooLong, kNoSource, kNoBackup, 10, 10, true, false, ""},
+        ArgsCase{{std::string(127, 'x')}, ArgsEnd::NameTooLong, kNoSource, kNoBackup, 10, 10, true, false, ""}));
+
+struct BatchNameCase {
+    std::vector<std::string> args;
+    bool fits;
+    std::string backup;
+    std::string messages;  // standard error while the name is settled
+    int bells;             // one a rename
+};
+
+class KordixBatchName : public ::testing::TestWithParam<BatchNameCase> {};
+
+const std::string kDifferent = "The source and backup file names MUST be different! \r";
+
+TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
+    const BatchNameCase& c = GetParam();
+    ScriptKeysScope keys;
+    kordix::set_defaults();
+    ASSERT_EQ(parse(c.args), ArgsEnd::Done);
+    FdCapture out(1), err(2);
+    EXPECT_EQ(kordix::batch_backup_name(), c.fits);
+    if (!c.fits) return;
+    EXPECT_EQ(kordix::tfile, c.backup);
+    EXPECT_EQ(err.text(), c.messages);
+    EXPECT_EQ(out.text(), std::string(size_t(c.bells), '\a'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KordixBatchName,
+    ::testing::Values(
+        BatchNameCase{{"PART", "/R"}, true, "PART.org", "", 0},
+        BatchNameCase{{"MY PART.NC"}, true, "MY.org", "", 0},
+        BatchNameCase{{"..\\PART.NC"}, true, ".org", "", 0},
+        BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", "", 0},
+        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", kDifferent + "Renaming the backup file to PART.000\r", 1},
+        BatchNameCase{{"A.000", "a.000", "/R"}, true, "a.~~~",
+                      kDifferent + "Renaming the backup file to a.000\r" + kDifferent +
+                          "Renaming the backup file to a.~~~\r",
+                      2},
+        BatchNameCase{{std::string(125, 'x')}, false, "", "", 0}));
+
+// The same file under another name is an equal name too.
+TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
+    ScriptKeysScope keys;
+    TempDir dir;
+    write_file(dir.file("part.nc"), "%\n%\n");
+    ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
+    kordix::set_defaults();
+    ASSERT_EQ(parse({dir.file("part.nc"), dir.file("alias.nc")}), ArgsEnd::Done);
+    FdCapture out(1), err(2);
+    EXPECT_TRUE(kordix::batch_backup_name());
+    EXPECT_EQ(kordix::tfile, dir.file("alias.000"));
+}
+
+TEST(KordixGetNewExt, CutsAtTheFirstDotOrBlank) {
+    const char* cases[][2] = {{"PART.NC", "PART.org"}, {"PART", "PART.org"}, {"PART.", "PART.org"},
+                              {"A.B.C", "A.org"},      {"MY PART.NC", "MY.org"}, {"..\\PART.NC", ".org"}};
+    for (auto& c : cases) {
+        char name[kordix::NAME_BUF_SIZE];
+        std::strcpy(name, c[0]);
+        EXPECT_TRUE(kordix::get_new_ext(name, "org"));
+        EXPECT_STREQ(name, c[1]);
+    }
+}
+
+// Whole start-ups that end the program: status and what each stream received.
+TEST(KordixStartup, EndsWithItsStatus) {
+    TempDir dir;
+    KordixChild help = run_kordix(dir.path(), {"?"});
+    EXPECT_EQ(help.status, 1);
+    EXPECT_NE(help.err.find("RS-274D CNC/NC Script File Renumbering Utility"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]", 0), 0u);
+    EXPECT_NE(help.out.find("\t              \t  val = an integer value between 0 and 2000\n"), std::string::npos);
+
+    KordixChild too_many = run_kordix(dir.path(), {"a", "b", "c"});
+    EXPECT_EQ(too_many.status, 1);
+    EXPECT_NE(too_many.err.find("Too many filenames... Program terminated"), std::string::npos);
+    EXPECT_EQ(too_many.out, help.out);
+
+    EXPECT_EQ(run_kordix(dir.path(), {"--help"}).out, help.out);
+
+    KordixChild version = run_kordix(dir.path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "KORDIX Version 1.03\n");
+
+    KordixChild long_name = run_kordix(dir.path(), {std::string(200, 'x'), "/R"});
+    EXPECT_EQ(long_name.status, 1);
+    EXPECT_NE(long_name.err.find("longer than 127 characters"), std::string::npos);
+
+    KordixChild menu = run_kordix(dir.path(), {"/R"});  // no source: the menu's turn
+    EXPECT_EQ(menu.status, 1);
+    EXPECT_EQ(menu.err, "kordix: the interactive menu is not built yet; use /R\n");
+}
+
+}  // namespace
