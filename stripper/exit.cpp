@@ -7,7 +7,15 @@
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
+void (*vExitHook)(int status) = nullptr;
+
 namespace {
+// Tests set the hook to leave by an exception instead of ending the process.
+[[noreturn]] void vEnd(int status) {
+    if (vExitHook) vExitHook(status);
+    std::exit(status);
+}
+
 void vCloseAll() {
     while (wcb* top = wn_top()) wn_close(top);
     pWnMain = nullptr;
@@ -18,7 +26,7 @@ void vCloseAll() {
 void vExitWithMessage(int status, int fd, const char* message) {
     vCloseAll();
     if (message) console_puts(fd, message);
-    std::exit(status);
+    vEnd(status);
 }
 
 void vExitProgram(int status) { vExitWithMessage(status, 1, nullptr); }
@@ -32,5 +40,5 @@ void vExitToHelp(int status, bool too_many) {
         console_puts(2, "Too many filenames... Program terminated");
     }
     vHelpScreen();
-    std::exit(status);
+    vEnd(status);
 }

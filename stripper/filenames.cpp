@@ -110,7 +110,9 @@ void vCheckTarget() {
     if (!fSameName(achTarget, achSource)) return;
     vNoDupsAllowed(fGo ? 0 : 1);
     vGetNewExt(achTarget, "000");
-    while (fSameName(achTarget, achSource)) vGetNewExt(achTarget, "~~~");
+    // A second renaming gives ~~~; renaming again would give the same name, so once is
+    // all that can help (and a loop could never end on names of one file).
+    if (fSameName(achTarget, achSource)) vGetNewExt(achTarget, "~~~");
     vShowName(8, achTarget);
 }
 

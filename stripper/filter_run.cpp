@@ -18,6 +18,7 @@ const char pzMsgPromptEO[] = "              VELTRA unable to open file ";
 const char pzMsgPromptEW[] = "             VELTRA unable to write file ";
 const char pzMsgPromptER[] = "              VELTRA unable to read file ";
 const char pzMsgPromptRO[] = "    Target file may be READ ONLY.  Please check attributes  ";
+const char pzMsgPromptSame[] = "      Target file is the source file under another name.";
 const char pzMsgPromptUEOF[] = "   Unexpected End of File.  Expecting \"";
 const char pzMsgBlockEnd[] = "}\" block delimiter";
 const char pzMsgFileEnd[] = "%%\" file delimiter";
@@ -96,6 +97,10 @@ void vRunFilter() {
     if (!pzSourceFile.open(achSource)) vFatal({pzMsgPromptEO, nullptr, achSource, nullptr, nullptr});
     if (fIsCom1(achTarget)) {
         achTarget[0] = '\0';
+    } else if (fSameName(achTarget, achSource)) {
+        // Renaming could not part them (links under every new name): opening the
+        // target would empty the source.
+        vFatal({pzMsgPromptEO, nullptr, achTarget, pzMsgPromptSame, nullptr});
     } else if (!pzTargetFile.open(achTarget)) {
         vFatal({pzMsgPromptEO, nullptr, achTarget, pzMsgPromptRO, nullptr});
     }

@@ -46,6 +46,9 @@ ArgsEnd vParseArgs(int argc, char** argv);
 // The same, then the banner and the help text on the cleared plain console; with
 // too_many, the refusal of a third file name between them.
 [[noreturn]] void vExitToHelp(int status, bool too_many);
+// Called with the status just before those ways out end the process; null normally.
+// Tests set it to throw, so dialogs that end the program can run in-process.
+extern void (*vExitHook)(int status);
 
 // Menu screen (drawn in every run) and its key loop.
 void vMenuScreen();

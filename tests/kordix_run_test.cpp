@@ -70,7 +70,9 @@ TEST_P(KordixRunFaults, BatchRunEndsWithItsStatus) {
     const FaultCase& c = GetParam();
     if (*c.source == '\0') unlink("part.nc");
     if (*c.source != '\0') write_file("part.nc", c.source);
-    if (c.dev_full_backup) ASSERT_EQ(symlink("/dev/full", c.backup), 0);
+    if (c.dev_full_backup) {
+        ASSERT_EQ(symlink("/dev/full", c.backup), 0);
+    }
     if (c.dev_full_rewrite) kordix::set_rewrite_path_for_test("/dev/full");
 
     EXPECT_EQ(run(c.backup, true), c.status) << c.what;

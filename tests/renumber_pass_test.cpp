@@ -62,7 +62,9 @@ TEST_P(RenumberPass, RewritesTheText) {
     Outcome got = run_pass(c.input, c.settings);
     EXPECT_EQ(got.output, c.output) << c.what;
     EXPECT_EQ(got.end, c.end) << c.what;
-    if (c.end == PassEnd::Complete) EXPECT_EQ(got.lines, c.lines) << c.what;
+    if (c.end == PassEnd::Complete) {
+        EXPECT_EQ(got.lines, c.lines) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

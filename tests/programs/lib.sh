@@ -9,7 +9,7 @@ export HOME="$VK_WORK"
 
 vk_cleanup() {
   tmux -L "$VK_SOCKET" kill-server >/dev/null 2>&1 || true
-  rm -rf "$VK_WORK"
+  rm -rf "$VK_WORK" 2>/dev/null || { sleep 0.2; rm -rf "$VK_WORK"; }
 }
 trap vk_cleanup EXIT
 
@@ -23,7 +23,7 @@ vk_fail() {
 # Starts the shell in tmux; TERM and locale as a user's terminal has them.
 vk_start() {
   tmux -L "$VK_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s vk \
-    "env -i PATH=/usr/bin:/bin HOME=$VK_WORK TERM=xterm-256color LANG=C.UTF-8 ${VK_ENV:-} PS1='$ ' bash --norc --noprofile"
+    "env -i HISTFILE= PATH=/usr/bin:/bin HOME=$VK_WORK TERM=xterm-256color LANG=C.UTF-8 ${VK_ENV:-} PS1='$ ' bash --norc --noprofile"
   tmux -L "$VK_SOCKET" set-option -g status off >/dev/null
   tmux -L "$VK_SOCKET" resize-window -t vk -x 80 -y 25 >/dev/null 2>&1 || true
   vk_wait_for '^\$'

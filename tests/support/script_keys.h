@@ -2,6 +2,7 @@
 // key ready moves the clock on, so holds of seconds take no real time.
 #pragma once
 #include <deque>
+#include <functional>
 #include <initializer_list>
 
 #include "pc/keyboard.h"
@@ -16,6 +17,9 @@ struct ScriptKeys : KeySource {
     int64_t start;
     std::deque<Key> keys;
     int waits = 0;
+    // Run as each key is taken, before the program sees it: the screen is then as the
+    // program left it to wait, so a test can look at it there.
+    std::function<void(uint16_t word)> on_read;
 
     explicit ScriptKeys(FakeClock& c) : clock(c), start(c.now) {}
 
@@ -45,6 +49,7 @@ struct ScriptKeys : KeySource {
     }
     uint16_t read() override {
         uint16_t w = keys.front().word;
+        if (on_read) on_read(w);
         keys.pop_front();
         return w;
     }

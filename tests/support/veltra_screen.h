@@ -1,0 +1,110 @@
+// A veltra run in-process, for tests of its screens and dialogs: the main window open
+// as at start-up, empty names and flags, a scratch working directory, scripted keys on
+// the fake clock, and the program's ways out turned into an exception with the status.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "stripper/veltra.h"
+#include "tests/support/script_keys.h"
+#include "tests/support/temp_files.h"
+
+struct VeltraExit {
+    int status;
+};
+
+// Text of `n` cells of one screen row, from column `col`, as code page 437 bytes.
+inline std::string screen_text(const VideoScreen& s, int row, int col, int n) {
+    std::string text;
+    for (int c = col; c < col + n && c < VIDEO_COLS; ++c) text += char(s.cells[row][c].ch);
+    return text;
+}
+// The same at an interior position of the main window.
+inline std::string main_text(const VideoScreen& s, int row, int col, int n) {
+    return screen_text(s, row + 1, col + 1, n);
+}
+
+class VeltraScreen : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScriptKeysScope keys;
+    std::vector<VideoScreen> shots;  // the screen at each key read, when snapping
+    std::vector<unsigned> bells;     // the bells sounded by then
+    std::string old_cwd;
+
+    void SetUp() override {
+        char cwd[4096];
+        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        video_reset();
+        std::memset(achSource, 0, sizeof achSource);
+        std::memset(achTarget, 0, sizeof achTarget);
+        std::memset(achTemp, 0, sizeof achTemp);
+        fGo = fXmitTarget = fPrintSource = fPrintTarget = 0;
+        blue = 1;
+        wn_init();
+        pWnMain = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        ASSERT_NE(pWnMain, nullptr);
+        wn_titla(pWnMain, pzTitle, 0x1F);
+        wn_sync(pWnMain, 1);
+        vExitHook = [](int status) { throw VeltraExit{status}; };
+        // As the program's own handler does: the keys ran out, so the run ends with 1.
+        keyboard_set_end_handler([] { vExitWithMessage(1, 2, "(test) no more keys\n"); });
+        console_force_screen(true);  // bells written to the console reach the model
+    }
+    void TearDown() override {
+        vExitHook = nullptr;
+        keyboard_set_end_handler(nullptr);
+        console_force_screen(false);
+        if (wn_top()) {
+            while (wcb* top = wn_top()) wn_close(top);
+            wn_exit();
+        }
+        pWnMain = nullptr;
+        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
+    }
+
+    void snap_at_each_key() {
+        keys.keys.on_read = [this](uint16_t) {
+            shots.push_back(video_screen());
+            bells.push_back(video_bell_count());
+        };
+    }
+    void touch(const std::string& name) { write_file(dir.file(name), "%\nN10\n%\n"); }
+
+    // Runs a stretch of the program: the exit status when it ended the program, -1 when
+    // it returned.
+    int run(const std::function<void()>& stretch) {
+        try {
+            stretch();
+        } catch (const VeltraExit& e) {
+            return e.status;
+        }
+        return -1;
+    }
+};
+
+// Key words.
+constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_UP = 0x4800, K_DEL = 0x5300;
+
+// A key script written as keys and typed texts: {'N', "part.nc", K_ENTER}.
+struct KeyPiece {
+    std::vector<uint16_t> words;
+    KeyPiece(int word) : words{uint16_t(word)} {}
+    KeyPiece(const char* text) {
+        for (; *text; ++text) words.push_back(uint8_t(*text));
+    }
+};
+using KeyScript = std::vector<KeyPiece>;
+
+inline void type_script(ScriptKeys& keys, const KeyScript& script) {
+    for (const KeyPiece& piece : script)
+        for (uint16_t word : piece.words) keys.type(word);
+}

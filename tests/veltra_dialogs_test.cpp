@@ -1,0 +1,362 @@
+// veltra's file-name dialogs on the screen model: the warning window and its replies,
+// the entry fields, the name rules, the checks of source and target, and the
+// illegal-switch warning.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "tests/support/veltra_screen.h"
+
+namespace {
+
+const std::string kSourcePrompt = "         (N)ew Source filename or (A)bort program:  (N) ";
+const std::string kTargetPrompt = "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ";
+const std::string kIllegal = "               Illegal reply.  Please try again.        ";
+const std::string kShade(24, '\xB0');
+
+// The warning window's interior (r, c) on the screen.
+std::string warn_text(const VideoScreen& s, int row, int col, int n) { return screen_text(s, 20 + row, 10 + col, n); }
+
+using VeltraDialogs = VeltraScreen;
+
+// ---- chGAS: replies ----
+
+struct ReplyCase {
+    int mode;
+    KeyScript keys;
+    char reply;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << "mode " << c.mode << " -> " << c.reply; }
+
+class VeltraReplies : public VeltraScreen, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
+    const ReplyCase& c = GetParam();
+    type_script(keys.keys, c.keys);
+    size_t count = keys.keys.keys.size();
+    VideoScreen before = video_screen();
+    EXPECT_EQ(chGAS("part.nc", c.mode), c.reply);
+    EXPECT_TRUE(keys.keys.keys.empty());
+    EXPECT_EQ(video_bell_count(), count);  // one bell before each key
+    EXPECT_EQ(wn_top(), pWnMain);
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int col = 0; col < VIDEO_COLS; ++col) ASSERT_EQ(video_get(r, col), before.cells[r][col]) << r << "," << col;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VeltraReplies,
+                         ::testing::Values(ReplyCase{0, {'A'}, 'A'}, ReplyCase{0, {'a'}, 'A'},
+                                           ReplyCase{0, {K_ESC}, 'A'}, ReplyCase{0, {'N'}, 'N'},
+                                           ReplyCase{0, {'n'}, 'N'}, ReplyCase{0, {K_ENTER}, 'N'},
+                                           ReplyCase{0, {'O', 'o', K_F1, K_UP, 'x', 'N'}, 'N'},
+                                           ReplyCase{1, {'O'}, 'O'}, ReplyCase{1, {'o'}, 'O'},
+                                           ReplyCase{1, {K_ENTER}, 'O'}, ReplyCase{1, {'n'}, 'N'},
+                                           ReplyCase{1, {K_ESC}, 'A'}, ReplyCase{1, {K_F1, ' ', 'a'}, 'A'}));
+
+TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
+    snap_at_each_key();
+    type_script(keys.keys, {'x', K_F1, 'N'});
+    EXPECT_EQ(chGAS("part.nc", 0), 'N');
+    ASSERT_EQ(shots.size(), 3u);
+
+    const VideoScreen& first = shots[0];
+    EXPECT_EQ(warn_text(first, 0, 0, 60), std::string("              Source file part.nc does not exist.").append(11, ' '));
+    EXPECT_EQ(warn_text(first, 1, 0, 56), kSourcePrompt);
+    EXPECT_EQ(warn_text(first, 2, 0, 60), std::string(60, ' '));
+    EXPECT_EQ(first.cursor_row, 21);
+    EXPECT_EQ(first.cursor_col, 63);  // on the N of "(N)"
+    EXPECT_EQ(screen_text(first, 19, 36, 9), " WARNING ");
+    EXPECT_EQ(first.cells[19][36].attr, 0xF4);
+    EXPECT_EQ(first.cells[19][9].ch, 0xC9);
+    EXPECT_EQ(first.cells[19][9].attr, 0x74);
+    EXPECT_EQ(first.cells[23][70].ch, 0xBC);
+    EXPECT_EQ(first.cells[21][40].attr, 0x74);
+
+    for (int i : {1, 2}) {
+        EXPECT_EQ(warn_text(shots[i], 1, 0, 56), kIllegal) << i;
+        EXPECT_EQ(warn_text(shots[i], 2, 0, 56), kSourcePrompt) << i;
+        EXPECT_EQ(shots[i].cursor_row, 22) << i;
+        EXPECT_EQ(shots[i].cursor_col, 63) << i;
+    }
+}
+
+TEST_F(VeltraDialogs, TargetWarningDropsWhatPassesTheRightEdge) {
+    snap_at_each_key();
+    type_script(keys.keys, {'o'});
+    EXPECT_EQ(chGAS("abcdefghijklmnopqrst.274", 1), 'O');
+    ASSERT_EQ(shots.size(), 1u);
+    std::string full = "              Target file abcdefghijklmnopqrst.274 already exists.";
+    EXPECT_EQ(warn_text(shots[0], 0, 0, 60), full.substr(0, 60));
+    EXPECT_EQ(shots[0].cells[20][70].ch, 0xBA);  // the frame is untouched
+    EXPECT_EQ(warn_text(shots[0], 1, 0, 56), kTargetPrompt);
+}
+
+// ---- when the warning window can't be opened ----
+
+TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
+    wn_fail_next_opens(1);
+    EXPECT_EQ(chGAS("part.nc", 0), 0);
+    EXPECT_EQ(video_bell_count(), 0u);
+
+    std::strcpy(achSource, "gone.nc");
+    wn_fail_next_opens(1);
+    EXPECT_EQ(run(vCheckSource), 1);
+    EXPECT_EQ(wn_top(), nullptr);  // the screen was given back
+}
+
+TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
+    touch("out.274");
+    std::strcpy(achTarget, "out.274");
+    wn_fail_next_opens(1);
+    EXPECT_EQ(run(vIfTargetExists), 1);
+    EXPECT_EQ(wn_top(), nullptr);
+}
+
+// ---- the entry fields ----
+
+TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
+    snap_at_each_key();
+    type_script(keys.keys, {K_ENTER, " x", K_ENTER, "part.nc", K_ENTER});
+    vGetSource();
+    EXPECT_EQ(std::string(achSource), "part.nc" + std::string(17, ' '));
+    for (const VideoScreen& s : shots)
+        EXPECT_EQ(main_text(s, 20, 9, 60), "   Please type a new CNC script file name for processing.   ");
+    EXPECT_EQ(shots[0].cursor_row, 8);
+    EXPECT_EQ(shots[0].cursor_col, 46);
+    EXPECT_EQ(main_text(shots[0], 7, 45, 24), kShade);
+    EXPECT_EQ(main_text(video_screen(), 20, 9, 60), std::string(60, ' '));
+}
+
+TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
+    snap_at_each_key();
+    std::strcpy(achTarget, "part.274");
+    type_script(keys.keys, {K_ENTER});
+    vGetTarget();
+    EXPECT_EQ(std::string(achTarget), "part.274" + std::string(16, ' '));
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(main_text(shots[0], 19, 9, 60), "Please type the name of the transmittable (274 format) file.");
+    EXPECT_EQ(main_text(shots[0], 20, 9, 60), "     Strike the \"Enter\" or \"<CR>\" key to accept default.    ");
+    EXPECT_EQ(main_text(shots[0], 21, 9, 60), "     Use \"COM1\" to directly transmit the formatted file     ");
+    EXPECT_EQ(main_text(shots[0], 8, 45, 24), "part.274" + std::string(16, '\xB0'));
+    for (int row = 19; row <= 21; ++row) EXPECT_EQ(main_text(video_screen(), row, 9, 60), std::string(60, ' '));
+}
+
+// ---- the name rules ----
+
+struct NameCase {
+    const char* source;  // as typed or given
+    const char* target;
+    const char* source_after;
+    const char* target_after;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.source << " / " << c.target; }
+
+class VeltraNames : public VeltraScreen, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(VeltraNames, NamesAreCutDottedShownAndKeptApart) {
+    const NameCase& c = GetParam();
+    fGo = 1;  // the short batch notice, when the names are equal
+    std::strcpy(achSource, c.source);
+    std::strcpy(achTarget, c.target);
+    vDisplaySource();
+    vCheckTarget();
+    EXPECT_EQ(std::string(achSource), c.source_after);
+    EXPECT_EQ(std::string(achTarget), c.target_after);
+    std::string src = c.source_after, tgt = c.target_after;
+    EXPECT_EQ(main_text(video_screen(), 7, 45, 24), src + kShade.substr(src.size()));
+    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), tgt + kShade.substr(tgt.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeltraNames,
+    ::testing::Values(NameCase{"PART", "OUT", "PART.", "OUT."}, NameCase{"MY PART.NC", "A B.NC", "MY.", "A."},
+                      NameCase{"part.nc   ", "out.274   ", "part.nc", "out.274"},
+                      NameCase{"..\\PART", "com1", "..\\PART", "com1"}, NameCase{"PART.NC", "COM1", "PART.NC", "COM1"},
+                      NameCase{"PART.NC", "Com1", "PART.NC", "Com1"}, NameCase{"PART.NC", "COM1.", "PART.NC", "COM1."},
+                      NameCase{"PART.NC", "COM1.TXT", "PART.NC", "COM1.TXT"},
+                      NameCase{"PART.NC", "part.nc", "PART.NC", "part.000"},
+                      NameCase{"X.000", "x.000", "X.000", "x.~~~"}, NameCase{"PART", "part", "PART.", "part.000"}));
+
+TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
+    snap_at_each_key();
+    std::strcpy(achSource, "part.nc");
+    std::strcpy(achTarget, "PART.NC");
+    type_script(keys.keys, {K_ENTER, K_ENTER});  // each cuts one hold
+    vCheckTarget();
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(warn_text(shots[0], 1, 5, 51), "The Source and Target file names MUST be different!");
+    EXPECT_EQ(warn_text(shots[0], 2, 0, 60), std::string(60, ' '));
+    EXPECT_EQ(bells[0], 1u);
+    EXPECT_EQ(warn_text(shots[1], 2, 18, 25), "Renaming the Target file.");
+    EXPECT_EQ(bells[1], 2u);
+    EXPECT_EQ(std::string(achTarget), "PART.000");
+    EXPECT_EQ(wn_top(), pWnMain);
+}
+
+TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
+    struct Hold {
+        int go;
+        int64_t min_ms, max_ms;
+        unsigned bells;
+    };
+    for (Hold h : {Hold{0, 6000, 8000, 2}, Hold{1, 2000, 3000, 1}}) {
+        SCOPED_TRACE(h.go);
+        video_reset();
+        fGo = h.go;
+        std::strcpy(achSource, "part.nc");
+        std::strcpy(achTarget, "part.nc");
+        int64_t start = keys.time.clock.now;
+        vCheckTarget();
+        int64_t held = keys.time.clock.now - start;
+        EXPECT_GT(held, h.min_ms);
+        EXPECT_LE(held, h.max_ms);
+        EXPECT_EQ(video_bell_count(), h.bells);
+        EXPECT_EQ(std::string(achTarget), "part.000");
+    }
+}
+
+TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
+    std::strcpy(achSource, "part.nc");
+    std::strcpy(achTarget, "part.nc");
+    wn_fail_next_opens(1);
+    int64_t start = keys.time.clock.now;
+    vCheckTarget();
+    EXPECT_EQ(std::string(achTarget), "part.000");
+    EXPECT_EQ(keys.time.clock.now, start);
+    EXPECT_EQ(video_bell_count(), 0u);
+}
+
+// ---- the checks of source and target ----
+
+struct CheckCase {
+    const char* what;
+    bool target;  // vIfTargetExists, else vCheckSource
+    const char* name;
+    KeyScript keys;
+    int status;  // -1: returned
+    const char* name_after;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+
+class VeltraChecks : public VeltraScreen, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(VeltraChecks, RepliesLeadToANewNameAnOverwriteOrTheEnd) {
+    const CheckCase& c = GetParam();
+    touch("part.nc");
+    touch("out.274");
+    touch("two.274");
+    snap_at_each_key();
+    std::strcpy(c.target ? achTarget : achSource, c.name);
+    type_script(keys.keys, c.keys);
+    EXPECT_EQ(run(c.target ? vIfTargetExists : vCheckSource), c.status);
+    EXPECT_TRUE(keys.keys.keys.empty());
+    if (c.status < 0) {
+        EXPECT_EQ(std::string(c.target ? achTarget : achSource), c.name_after);
+        EXPECT_EQ(wn_top(), pWnMain);
+    } else {
+        EXPECT_EQ(wn_top(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeltraChecks,
+    ::testing::Values(
+        CheckCase{"source there", false, "part.nc", {}, -1, "part.nc"},
+        CheckCase{"source N", false, "gone.nc", {'N', "part.nc", K_ENTER}, -1, "part.nc"},
+        CheckCase{"source Enter", false, "gone.nc", {K_ENTER, "part.nc", K_ENTER}, -1, "part.nc"},
+        CheckCase{"source N twice", false, "gone.nc", {'n', "lost.nc", K_ENTER, 'N', "part.nc", K_ENTER}, -1, "part.nc"},
+        CheckCase{"source O illegal then A", false, "gone.nc", {'O', 'A'}, 1, ""},
+        CheckCase{"source Esc", false, "gone.nc", {K_ESC}, 1, ""},
+        CheckCase{"target new", true, "new.274", {}, -1, "new.274"},
+        CheckCase{"target O", true, "out.274", {'O'}, -1, "out.274"},
+        CheckCase{"target Enter", true, "out.274", {K_ENTER}, -1, "out.274"},
+        CheckCase{"target N to another existing one, then N", true, "out.274",
+                  {'N', "two.274", K_ENTER, 'N', "new.274", K_ENTER}, -1, "new.274"},
+        CheckCase{"target N then O", true, "out.274", {'N', "two.274", K_ENTER, 'o'}, -1, "two.274"},
+        CheckCase{"target A", true, "out.274", {'a'}, 1, ""},
+        CheckCase{"target Esc", true, "out.274", {K_ESC}, 1, ""}));
+
+TEST_F(VeltraDialogs, TheTargetWarningComesBackForTheNewName) {
+    touch("out.274");
+    touch("two.274");
+    snap_at_each_key();
+    std::strcpy(achTarget, "out.274");
+    type_script(keys.keys, {'N', "two.274", K_ENTER, 'O'});
+    vIfTargetExists();
+    ASSERT_EQ(shots.size(), 10u);
+    EXPECT_EQ(warn_text(shots[0], 0, 0, 49), "              Target file out.274 already exists.");
+    EXPECT_EQ(warn_text(shots[9], 0, 0, 49), "              Target file two.274 already exists.");
+    EXPECT_EQ(main_text(shots[9], 8, 45, 24), "two.274" + kShade.substr(7));
+}
+
+// Piped keys that run out end every dialog with status 1; none asks forever.
+TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
+    touch("out.274");
+    struct Stretch {
+        const char* what;
+        void (*run)();
+    };
+    for (Stretch s : {Stretch{"source entry", vGetSource}, Stretch{"missing source", vCheckSource},
+                      Stretch{"existing target", vIfTargetExists}, Stretch{"target entry", vGetTarget}}) {
+        SCOPED_TRACE(s.what);
+        video_reset();
+        wn_init();
+        pWnMain = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        std::strcpy(achSource, "gone.nc");
+        std::strcpy(achTarget, "out.274");
+        EXPECT_EQ(run(s.run), 1);
+        EXPECT_EQ(wn_top(), nullptr);
+    }
+}
+
+// ---- the illegal-switch warning ----
+
+TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
+    VideoScreen before = video_screen();
+    int64_t start = keys.time.clock.now;
+    EXPECT_EQ(vCLError('Q'), 1);
+    int64_t held = keys.time.clock.now - start;
+    EXPECT_GT(held, 5000);
+    EXPECT_LE(held, 6000);
+    EXPECT_EQ(video_bell_count(), 1u);
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int c = 0; c < VIDEO_COLS; ++c) ASSERT_EQ(video_get(r, c), before.cells[r][c]) << r << "," << c;
+}
+
+TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
+    snap_at_each_key();
+    type_script(keys.keys, {K_ENTER});
+    EXPECT_EQ(vCLError('Q'), 1);
+    ASSERT_EQ(shots.size(), 1u);
+    const VideoScreen& s = shots[0];
+    EXPECT_EQ(screen_text(s, 21, 11, 59), "      \"Q\" is an illegal command line switch parameter.     ");
+    EXPECT_EQ(screen_text(s, 20, 11, 59), std::string(59, ' '));
+    EXPECT_EQ(screen_text(s, 19, 36, 9), " WARNING ");
+    EXPECT_EQ(s.cells[19][36].attr, 0xF4);
+    EXPECT_EQ(s.cells[19][10].ch, 0xC9);
+    EXPECT_EQ(s.cells[23][70].ch, 0xBC);
+    EXPECT_EQ(s.cells[21][11].attr, 0x74);
+    EXPECT_EQ(s.cursor_row, 21);
+    EXPECT_EQ(s.cursor_col, 65);
+}
+
+TEST_F(VeltraDialogs, IllegalSwitchWarningForTheEmptyLetterAndWithoutAWindow) {
+    snap_at_each_key();
+    type_script(keys.keys, {K_ESC});
+    EXPECT_EQ(vCLError('\0'), 1);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(screen_text(shots[0], 21, 11, 59), "      \"" + std::string(52, ' '));
+
+    unsigned bells = video_bell_count();
+    int64_t start = keys.time.clock.now;
+    wn_fail_next_opens(1);
+    EXPECT_EQ(vCLError('Q'), 0);
+    EXPECT_EQ(video_bell_count(), bells);
+    EXPECT_EQ(keys.time.clock.now, start);
+}
+
+}  // namespace
