@@ -1,0 +1,220 @@
+#include "pc/printer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <spawn.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Bits of the BIOS status byte; out of paper (0x20) and selected come straight from the port.
+constexpr uint8_t PRINTER_NOT_BUSY = 0x80, PRINTER_ACK = 0x40;
+constexpr uint8_t PRINTER_SELECTED = 0x10, PRINTER_IO_ERROR = 0x08;
+constexpr uint8_t PRINTER_READY = PRINTER_NOT_BUSY | PRINTER_SELECTED;
+constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
+
+struct PrinterState {
+    int fd = -1;
+    pid_t pid = -1;     // the print command, when there is one
+    FILE* err = nullptr;  // the command's standard error, for the reason of a failure
+    bool opened = false;
+    std::string fault;  // first failure since the stream was opened
+    std::string buf;
+};
+
+PrinterState printer;
+
+const char* printer_path() {
+    const char* env = std::getenv("VELTRA_PRN");
+    return env && *env ? env : "/dev/lp0";
+}
+
+bool printer_fail(const std::string& reason) {
+    if (printer.fault.empty()) printer.fault = reason.empty() ? "failed" : reason;
+    return false;
+}
+bool printer_fail_errno(const char* what, int err) {
+    return printer_fail(std::string(what) + ": " + std::strerror(err ? err : EIO));
+}
+
+// A missing name under /dev is a printer that isn't there; anywhere else it is a file
+// to create.
+bool printer_missing_device(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
+
+bool printer_open_path(const char* path) {
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    struct stat st {};
+    bool exists = ::stat(path, &st) == 0;
+    if (!exists && !printer_missing_device(path)) flags |= O_CREAT;
+    if (exists && S_ISREG(st.st_mode)) flags |= O_TRUNC;
+    // O_NONBLOCK for the open only: a FIFO without a reader then fails instead of
+    // waiting forever, and the lp driver skips its own status checks.
+    int fd = ::open(path, flags, 0666);
+    if (fd < 0) return printer_fail_errno("cannot open", errno);
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+        int err = errno;
+        ::close(fd);
+        return printer_fail_errno("cannot open", err);
+    }
+    printer.fd = fd;
+    return true;
+}
+
+bool printer_start_command(const char* command) {
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
+    printer.err = std::tmpfile();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+    // Its own output would land on the program's screen: stdout is dropped, stderr
+    // kept for the reason of a failure.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (printer.err) posix_spawn_file_actions_adddup2(&actions, fileno(printer.err), 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char sh[] = "/bin/sh", dash_c[] = "-c";
+    std::string cmd = command;
+    char* argv[] = {sh, dash_c, cmd.data(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[0]);
+    if (rc != 0) {
+        ::close(pipe_fds[1]);
+        return printer_fail_errno("cannot start", rc);
+    }
+    printer.pid = pid;
+    printer.fd = pipe_fds[1];
+    return true;
+}
+
+bool printer_open() {
+    printer.opened = true;
+    printer.fault.clear();
+    // A command or device that went away must give a write error, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    const char* path = printer_path();
+    return path[0] == '|' ? printer_start_command(path + 1) : printer_open_path(path);
+}
+
+bool printer_send(const char* bytes, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(printer.fd, bytes, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return printer_fail_errno("write failed", errno);
+        }
+        if (k == 0) return printer_fail_errno("write failed", EIO);
+        bytes += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+
+// The first line the command wrote to its standard error, if any.
+std::string printer_command_message() {
+    if (!printer.err) return "";
+    char line[128] = "";
+    std::rewind(printer.err);
+    if (!std::fgets(line, sizeof line, printer.err)) return "";
+    line[std::strcspn(line, "\r\n")] = '\0';
+    return line;
+}
+
+bool printer_wait_command() {
+    int status = 0;
+    pid_t got;
+    do got = waitpid(printer.pid, &status, 0);
+    while (got < 0 && errno == EINTR);
+    printer.pid = -1;
+    std::string why;
+    if (got < 0) why = std::string("lost the print command: ") + std::strerror(errno);
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
+    else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
+    if (why.empty()) return true;
+    std::string message = printer_command_message();
+    if (!message.empty()) why += ": " + message;
+    return printer_fail(why);
+}
+
+}  // namespace
+
+const char* printer_name() { return printer_path(); }
+
+uint8_t printer_status_from_lp(int lp_status, bool usb) {
+    // The port's BUSY bit is inverted by the hardware, so a set bit already means "not
+    // busy", as the BIOS has it; paper out and selected are active high in both. The
+    // port's acknowledge and error lines are active low, and the BIOS turns them over.
+    uint8_t bios = uint8_t(lp_status & (LP_PBUSY | LP_POUTPA | LP_PSELECD));
+    if (!(lp_status & LP_PERRORP)) bios |= PRINTER_IO_ERROR;
+    if (usb) {
+        // The USB port status has no busy or acknowledge bit: a USB printer that
+        // answers takes data.
+        bios |= PRINTER_NOT_BUSY;
+    } else if (!(lp_status & LP_PACK)) {
+        bios |= PRINTER_ACK;
+    }
+    return bios;
+}
+
+uint8_t printer_status() {
+    const char* path = printer_path();
+    if (path[0] == '|') return PRINTER_READY;
+    struct stat st {};
+    if (::stat(path, &st) != 0) return printer_missing_device(path) ? PRINTER_IO_ERROR : PRINTER_READY;
+    if (!S_ISCHR(st.st_mode)) return PRINTER_READY;
+    // The lp driver lets one open at a time: while printing, ask the open stream.
+    int fd = printer.fd;
+    bool own = fd < 0;
+    if (own) fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return PRINTER_IO_ERROR;
+    int lp_status = 0;
+    bool has_status = ioctl(fd, LPGETSTATUS, &lp_status) == 0;
+    if (own) ::close(fd);
+    if (!has_status) return PRINTER_READY;  // a device without printer status (a tty, /dev/null)
+    return printer_status_from_lp(lp_status, major(st.st_rdev) == PRINTER_USB_MAJOR);
+}
+
+bool printer_write(const char* bytes, size_t n) {
+    if (!printer.opened && !printer_open()) return false;
+    if (!printer.fault.empty()) return false;
+    printer.buf.append(bytes, n);
+    return printer.buf.size() < 64 * 1024 || printer_flush();
+}
+
+bool printer_flush() {
+    if (!printer.fault.empty()) {
+        printer.buf.clear();
+        return false;
+    }
+    bool ok = printer.fd < 0 || printer_send(printer.buf.data(), printer.buf.size());
+    printer.buf.clear();
+    return ok;
+}
+
+bool printer_close() {
+    if (!printer.opened) return true;
+    printer_flush();
+    if (printer.fd >= 0 && ::close(printer.fd) != 0 && errno != EINTR) printer_fail_errno("close failed", errno);
+    printer.fd = -1;
+    if (printer.pid > 0) printer_wait_command();
+    if (printer.err) std::fclose(printer.err);
+    printer.err = nullptr;
+    printer.opened = false;
+    return printer.fault.empty();
+}
+
+const char* printer_fault() { return printer.fault.c_str(); }

@@ -1,0 +1,29 @@
+// The printer (PRN, LPT1): the path in VELTRA_PRN, default /dev/lp0. A value that
+// begins with '|' is a command that gets the listing on its standard input, started
+// through /bin/sh -c when the first byte goes out. Written in binary: not one byte is
+// changed. The stream stays open from the first byte to printer_close().
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The VELTRA_PRN value, or the default: the printer's name in messages.
+const char* printer_name();
+
+// The status byte of the PC printer BIOS (0x80 not busy, 0x20 out of paper, 0x10
+// selected, 0x08 I/O error). A file, a pipe, a command and a device that keeps no
+// status read as ready (0x90); a device that can't be opened reads as an I/O error.
+uint8_t printer_status();
+// The BIOS byte for a status as LPGETSTATUS gives it. A parallel port gives its status
+// register; a USB printer its port status, which has no busy or acknowledge line.
+uint8_t printer_status_from_lp(int lp_status, bool usb);
+
+// Buffered; the stream is opened (the command started) by the first write. False once
+// anything failed: the first fault is kept and later writes are dropped.
+bool printer_write(const char* bytes, size_t n);
+// Sends the buffered bytes on.
+bool printer_flush();
+// Flushes and closes; for a command, waits for it and checks its exit status. False
+// when anything failed since the stream was opened. Then the next write starts afresh.
+bool printer_close();
+// Short reason of the kept fault ("" when none); kept until the next write after close.
+const char* printer_fault();

@@ -1,0 +1,20 @@
+// One text file as a paginated listing for the printer: 60-line pages, each opened by
+// a header with the file's name and the page number, tabs expanded to multiples of 8,
+// CR LF line ends, a form feed between pages and after the last.
+#pragma once
+#include <cstddef>
+#include <functional>
+
+#include "pc/dosfile.h"
+
+// Receives the listing's bytes in order, in runs.
+using PrintSink = std::function<void(const char* bytes, size_t n)>;
+
+// The listing of what `in` still holds, headed with `name`.
+void vPrintListing(DosReader& in, const char* name, const PrintSink& out);
+
+// Prints the file on the printer after a status check: 1 when it was sent, 0 when it
+// can't be opened or the user chose Abort at the printer error window.
+int iPrintFile(const char* pFilename);
+// The same into another sink (tests).
+int iPrintFile(const char* pFilename, const PrintSink& out);

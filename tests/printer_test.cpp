@@ -1,0 +1,323 @@
+// The printer: the status check with its error window (on injected status bytes and
+// scripted keys), and the device behind VELTRA_PRN.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/printer.h"
+#include "pc/video.h"
+#include "stripper/print_file.h"
+#include "stripper/printer_status.h"
+#include "tests/support/script_keys.h"
+#include "tests/support/temp_files.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_SPACE = 0x3920;
+
+// Status bytes the check reads in turn; the last one stays.
+std::deque<uint8_t> statuses;
+int status_reads = 0;
+uint8_t scripted_status() {
+    ++status_reads;
+    uint8_t s = statuses.front();
+    if (statuses.size() > 1) statuses.pop_front();
+    return s;
+}
+
+std::string screen_row(const VideoScreen& s, int row) {
+    std::string text;
+    for (int c = 0; c < VIDEO_COLS; ++c) text += char(s.cells[row][c].ch);
+    return text;
+}
+// Interior text of the printer error window (frame at row 19, column 9).
+std::string window_text(const VideoScreen& s, int row, int col, size_t n) {
+    return screen_row(s, 20 + row).substr(10 + col, n);
+}
+bool same_cells(const VideoScreen& a, const VideoScreen& b) {
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int c = 0; c < VIDEO_COLS; ++c)
+            if (!(a.cells[r][c] == b.cells[r][c])) return false;
+    return true;
+}
+
+class PrinterWindow : public ::testing::Test {
+protected:
+    ScriptKeysScope keys;
+    std::vector<VideoScreen> shots;  // the screen at each key read
+    std::vector<unsigned> bells;     // bells sounded by then
+    VideoScreen before;
+
+    void SetUp() override {
+        video_reset();
+        wn_fail_next_opens(0);
+        for (int c = 0; c < VIDEO_COLS; ++c) video_put(21, c, 'm', 0x17);  // something under the window
+        before = video_screen();
+        pfnReadPrinterStatus = scripted_status;
+        status_reads = 0;
+        keys.keys.on_read = [this](uint16_t) {
+            shots.push_back(video_screen());
+            bells.push_back(video_bell_count());
+        };
+    }
+    void TearDown() override {
+        pfnReadPrinterStatus = printer_status;
+        while (wn_top()) wn_close(wn_top());
+        video_reset();
+    }
+    void status(std::initializer_list<uint8_t> s) { statuses = s; }
+    void type(std::initializer_list<uint16_t> words) {
+        for (uint16_t w : words) keys.keys.type(w);
+    }
+};
+
+struct StatusCase {
+    const char* name;
+    uint8_t status;
+    const char* row0;  // at its column, as shown
+    int col0;
+    const char* row1;
+    int col1;
+};
+
+}  // namespace
+
+TEST_F(PrinterWindow, StatusChoosesTheTexts) {
+    const StatusCase cases[] = {
+        {"paper out with an I/O error", 0x28, "LPT1 reported out of paper.", 17, "Please check the printer.", 18},
+        {"paper out on a printer not busy", 0xB0, "LPT1 reported out of paper.", 17, "Please check the printer.", 18},
+        {"I/O error, selected, busy", 0x18, "LPT1 I/O error reported.  Status Error = 18X", 9,
+         "Please put the printer ON LINE.", 15},
+        {"busy without an error bit", 0x10, "LPT1 I/O error reported.  Status Error = 10X", 9,
+         "Please put the printer ON LINE.", 15},
+        {"I/O error on a printer not busy", 0xD8, "LPT1 I/O error reported.  Status Error = d8X", 9,
+         "Please put the printer ON LINE.", 15},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shots.clear();
+        bells.clear();
+        unsigned bells_before = video_bell_count();
+        status({c.status});
+        type({'A'});
+        EXPECT_EQ(iGetPrinterStatus(), -1);
+        ASSERT_EQ(shots.size(), 1u);
+        const VideoScreen& s = shots[0];
+        EXPECT_EQ(screen_row(s, 19).substr(33, 15), " PRINTER ERROR ");
+        EXPECT_EQ(s.cells[19][33].attr, 0xF4);
+        EXPECT_EQ(s.cells[20][10].attr, 0x74);
+        EXPECT_EQ(window_text(s, 0, 0, 60),
+                  std::string(c.col0, ' ') + c.row0 + std::string(60 - c.col0 - strlen(c.row0), ' '));
+        EXPECT_EQ(window_text(s, 1, 0, 60),
+                  std::string(c.col1, ' ') + c.row1 + std::string(60 - c.col1 - strlen(c.row1), ' '));
+        EXPECT_EQ(window_text(s, 2, 16, 29), "<A>bort, <I>gnore, or <R>etry");
+        EXPECT_EQ(bells[0], bells_before + 1);
+        EXPECT_TRUE(same_cells(video_screen(), before)) << "the window was not closed";
+    }
+}
+
+TEST_F(PrinterWindow, AReadyPrinterOpensNoWindow) {
+    status({0x90});
+    EXPECT_EQ(iGetPrinterStatus(), 1);
+    EXPECT_EQ(status_reads, 1);
+    EXPECT_EQ(video_bell_count(), 0u);
+    EXPECT_TRUE(same_cells(video_screen(), before));
+}
+
+TEST_F(PrinterWindow, AnswerKeys) {
+    const struct {
+        uint16_t key;
+        int result;
+    } cases[] = {{'A', -1}, {'a', -1}, {K_ESC, -1}, {'I', 2}, {'i', 2}};
+    for (const auto& c : cases) {
+        status({0x18});
+        type({c.key});
+        EXPECT_EQ(iGetPrinterStatus(), c.result) << "key " << c.key;
+        EXPECT_EQ(status_reads, 1);
+        status_reads = 0;
+        EXPECT_TRUE(same_cells(video_screen(), before));
+    }
+}
+
+TEST_F(PrinterWindow, OtherKeysChangeNothing) {
+    status({0x18});
+    type({'x', 'B', K_F1, K_SPACE, '0', 'I'});
+    EXPECT_EQ(iGetPrinterStatus(), 2);
+    ASSERT_EQ(shots.size(), 6u);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_TRUE(same_cells(shots[i], shots[0])) << "after key " << i;
+        EXPECT_EQ(bells[i], bells[0]) << "after key " << i;
+    }
+    EXPECT_EQ(status_reads, 1);
+}
+
+TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
+    status({0x18, 0x28, 0x90});
+    type({'r', K_ENTER});
+    EXPECT_EQ(iGetPrinterStatus(), 1);
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(window_text(shots[0], 0, 9, 44), "LPT1 I/O error reported.  Status Error = 18X");
+    // Cleared and drawn afresh: no trace of the I/O texts under the paper-out ones.
+    EXPECT_EQ(window_text(shots[1], 0, 0, 60), std::string(17, ' ') + "LPT1 reported out of paper." + std::string(16, ' '));
+    EXPECT_EQ(window_text(shots[1], 1, 0, 60), std::string(18, ' ') + "Please check the printer." + std::string(17, ' '));
+    EXPECT_EQ(screen_row(shots[1], 19).substr(33, 15), " PRINTER ERROR ");
+    EXPECT_EQ(bells[1], bells[0] + 1);
+    EXPECT_EQ(status_reads, 3);
+    EXPECT_TRUE(same_cells(video_screen(), before)) << "ready after Retry closes the window";
+}
+
+TEST_F(PrinterWindow, RetryThenAbort) {
+    status({0x18, 0x08});
+    type({'R', 'a'});
+    EXPECT_EQ(iGetPrinterStatus(), -1);
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(window_text(shots[1], 0, 9, 43), "LPT1 I/O error reported.  Status Error = 8X");
+    EXPECT_EQ(window_text(shots[1], 0, 52, 1), " ");
+    EXPECT_TRUE(same_cells(video_screen(), before));
+}
+
+TEST_F(PrinterWindow, NoWindowMeansNotReadyAndAMessage) {
+    console_force_screen(true);
+    status({0x18});
+    wn_fail_next_opens(1);
+    EXPECT_EQ(iGetPrinterStatus(), 0);
+    console_force_screen(false);
+    EXPECT_TRUE(shots.empty());
+    bool shown = false;
+    for (int r = 0; r < VIDEO_ROWS; ++r) shown |= screen_row(video_screen(), r).find("Unable to open Printer Error window.") == 0;
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
+    TempDir dir;
+    write_file(dir.file("p.nc"), "%\n");
+    std::string sent;
+    auto sink = [&](const char* bytes, size_t n) { sent.append(bytes, n); };
+    const std::string name = dir.file("p.nc");
+
+    status({0x18});
+    type({'A'});
+    EXPECT_EQ(iPrintFile(name.c_str(), sink), 0);
+    EXPECT_EQ(sent, "");
+
+    type({'I'});
+    EXPECT_EQ(iPrintFile(name.c_str(), sink), 1);
+    EXPECT_EQ(sent, "\r\t\tFile Name:  " + name + "\t\t\t\tPage 1\n\n\r%\r\n\f");
+
+    status_reads = 0;
+    wn_fail_next_opens(1);
+    sent.clear();
+    EXPECT_EQ(iPrintFile(name.c_str(), sink), 1) << "printed when the window can't open";
+    EXPECT_NE(sent, "");
+
+    status_reads = 0;
+    sent.clear();
+    EXPECT_EQ(iPrintFile(dir.file("missing.nc").c_str(), sink), 0);
+    EXPECT_EQ(status_reads, 0) << "no status check for a file that can't be opened";
+    EXPECT_EQ(sent, "");
+}
+
+// ---- the device ----
+
+namespace {
+
+struct PrnEnv {
+    explicit PrnEnv(const std::string& value) { setenv("VELTRA_PRN", value.c_str(), 1); }
+    ~PrnEnv() {
+        printer_close();
+        unsetenv("VELTRA_PRN");
+    }
+};
+
+bool print_bytes(const std::string& bytes) {
+    bool ok = printer_write(bytes.data(), bytes.size());
+    return printer_close() && ok;
+}
+
+}  // namespace
+
+TEST(PrinterStatusFromLp, EachLineWithItsPolarity) {
+    const struct {
+        int lp;
+        bool usb;
+        uint8_t bios;
+    } cases[] = {
+        {0xD8, false, 0x90},           // not busy, ack high, selected, no error
+        {0x58, false, 0x10},           // busy
+        {0xF8, false, 0xB0},           // out of paper
+        {0xD0, false, 0x98},           // error line low: I/O error
+        {0x98, false, 0xD0},           // ack line low: acknowledge
+        {0x18, true, 0x90},            // USB: selected, not error
+        {0x38, true, 0xB0},            // USB: paper empty
+        {0x10, true, 0x98},            // USB: error
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printer_status_from_lp(c.lp, c.usb), c.bios) << std::hex << "lp status 0x" << c.lp;
+}
+
+TEST(PrinterDevice, StatusOfWhatTheNameNames) {
+    TempDir dir;
+    write_file(dir.file("file.prn"), "");
+    const struct {
+        std::string name;
+        uint8_t status;
+    } cases[] = {
+        {dir.file("file.prn"), 0x90},
+        {dir.file("new.prn"), 0x90},
+        {"|lp -o raw", 0x90},
+        {"/dev/null", 0x90},
+        {"/dev/veltra-no-such-printer", 0x08},
+    };
+    for (const auto& c : cases) {
+        PrnEnv env(c.name);
+        EXPECT_EQ(printer_status(), c.status) << c.name;
+    }
+}
+
+TEST(PrinterDevice, FileAndCommandGetTheExactBytes) {
+    TempDir dir;
+    const std::string bytes = std::string("\r\t\tA\r\n\f\x1a\xff\n", 10) + std::string(100000, 'x');
+    {
+        write_file(dir.file("file.prn"), "an older and longer listing ........................................");
+        PrnEnv env(dir.file("file.prn"));
+        EXPECT_TRUE(print_bytes(bytes));
+        EXPECT_EQ(read_file(dir.file("file.prn")), bytes);
+    }
+    {
+        PrnEnv env("|cat > '" + dir.file("cmd.prn") + "'");
+        EXPECT_TRUE(print_bytes(bytes));
+        EXPECT_EQ(read_file(dir.file("cmd.prn")), bytes);
+    }
+}
+
+TEST(PrinterDevice, TheCommandStartsWithTheFirstByte) {
+    TempDir dir;
+    PrnEnv env("|touch '" + dir.file("started") + "'; cat > /dev/null");
+    EXPECT_EQ(printer_status(), 0x90);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
+    EXPECT_TRUE(print_bytes("x"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("started")));
+}
+
+TEST(PrinterDevice, FailuresAreKeptWithTheirReason) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"|cat > /dev/null; echo no such queue >&2; exit 3", "x", "print command exit status 3: no such queue"},
+        {"|exit 0", std::string(200000, 'x'), "write failed: Broken pipe"},
+        {"/dev/veltra-no-such-printer", "x", "cannot open: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        PrnEnv env(c.name);
+        EXPECT_FALSE(print_bytes(c.bytes)) << c.name;
+        EXPECT_EQ(std::string(printer_fault()), c.reason) << c.name;
+    }
+}

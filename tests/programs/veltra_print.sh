@@ -1,0 +1,78 @@
+# Printing after a /G run: the listings of the source and the target reach a file
+# printer and a command printer byte for byte; in tmux, a printer that isn't there
+# brings up the " PRINTER ERROR " window, answered with R, I and A, and a printer
+# that turns up lets Retry go on.
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+printf '%%\nN10\tG01 {c}X1\n%%\n' > src.nc
+
+# One page per file: header, the lines with CR LF and the tab expanded, a form feed.
+{
+  printf '\r\t\tFile Name:  src.nc\t\t\t\tPage 1\n\n\r'
+  printf '%%\r\nN10     G01 {c}X1\r\n%%\r\n\f'
+  printf '\r\t\tFile Name:  src.274\t\t\t\tPage 1\n\n\r'
+  printf '%%\r\nN10 G01 X1\r\n%%\r\n\f'
+} > want.prn
+
+printf '\r' | VELTRA_PRN="$VK_WORK/file.prn" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
+  || vk_fail "file printer run: exit status $?"
+cmp want.prn file.prn || vk_fail "file printer got: $(od -c file.prn | head -20)"
+
+printf '\r' | VELTRA_PRN="|cat > '$VK_WORK/cmd.prn'" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
+  || vk_fail "command printer run: exit status $?"
+cmp want.prn cmd.prn || vk_fail "command printer got: $(od -c cmd.prn | head -20)"
+
+# A failing print command is reported but leaves the exit status alone.
+printf '\r\r' | VELTRA_PRN="|cat >/dev/null; exit 4" setsid "$VELTRA" src.nc src.274 /G /PS >/dev/null 2>&1 \
+  || vk_fail "a failing print command changed the exit status to $?"
+
+# A printer under /dev that isn't there reads as an I/O error.
+lp=/dev/shm/veltra-print-$$
+rm -f "$lp"
+trap 'rm -f "$lp"; vk_cleanup' EXIT
+VK_ENV="VELTRA_PRN=$lp"
+vk_start
+vk_type "cd $VK_WORK && echo READY"
+vk_wait_for '^READY'
+
+# Waits for the window's last line, so the whole frame has arrived.
+window_rows() {
+  vk_wait_for '<A>bort, <I>gnore, or <R>etry'
+  vk_expect_row 19 '^║ {8}╔═+ PRINTER ERROR ═+╗'
+  vk_expect_row 20 '^║ {8}║ {9}LPT1 I/O error reported\.  Status Error = 8X {8}║'
+  vk_expect_row 21 '^║ {8}║ {15}Please put the printer ON LINE\. {14}║'
+  vk_expect_row 22 '^║ {8}║ {16}<A>bort, <I>gnore, or <R>etry {15}║'
+}
+
+# R with the printer still missing: the window again. I prints anyway (and fails),
+# A drops the target; the failure is told after the stage and the run ends with 0.
+vk_type "$VELTRA src.nc src.274 /G /PS /PT; echo EXIT=\$?"
+vk_wait_for 'sucessfully stripped'
+vk_send Enter
+window_rows
+vk_send x
+sleep 0.3
+window_rows
+vk_send R
+sleep 0.3
+window_rows
+vk_send I
+window_rows
+vk_send A
+vk_wait_for 'cannot open: No such file or directory'
+vk_expect_row 21 "^║ {8}║ {9}VELTRA unable to print on /dev/shm/veltra-print-"
+vk_expect_row 22 '^║ {8}║ {5}cannot open: No such file or directory {17}║'
+vk_send Enter
+vk_wait_for '^EXIT=0'
+[ ! -e "$lp" ] || vk_fail "a file was made for a missing printer"
+
+# The printer turns up (here as a file) and Retry prints both listings.
+vk_type "clear; $VELTRA src.nc src.274 /G /PS /PT; echo EXIT=\$?"
+vk_wait_for 'sucessfully stripped'
+vk_send Enter
+window_rows
+: > "$lp"
+vk_send R
+vk_wait_for '^EXIT=0'
+cmp want.prn "$lp" || vk_fail "after Retry the printer got: $(od -c "$lp" | head -20)"
+echo ok
