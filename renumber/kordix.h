@@ -48,6 +48,22 @@ void help_screen();
 // the run is to start; help and exit end the program from inside.
 void run_menu(char* sfile, char* tfile, char* ext, int16_t& start_val, int16_t& incrval, bool& fSaveBlock);
 
+// The existing-backup question for the file named in backup: returns when the user
+// accepts overwriting it or has typed another name into backup; abort ends the program.
+void get_OK_for_backup(char* backup);
+// A signed number of at most four digits typed at the cursor, or default_val when
+// nothing usable was typed.
+int16_t getnum_def(int16_t default_val);
+
+// A file name typed at the cursor with the console's own editing, into name. False for
+// an empty line, which leaves name as it was; the end of input ends the program.
+bool read_name(char* name);
+// Gives name the extension new_ext, shortening the name when the result would not fit.
+void set_ext(char* name, const char* new_ext);
+// The end of input during the menu ends the program with status 1 and says why.
+[[noreturn]] void input_ended_at_name();
+[[noreturn]] void input_ended_at_key();
+
 // The run: backup copy, rewrite, report. Returns the exit status (0, or 2 to 12).
 int renumber_run(const char* sfile, const char* tfile, int16_t start_val, int16_t incrval, bool fSaveBlock,
                  bool fGoRenum);

@@ -180,9 +180,10 @@ TEST(KordixStartup, EndsWithItsStatus) {
     EXPECT_EQ(long_name.status, 1);
     EXPECT_NE(long_name.err.find("longer than 127 characters"), std::string::npos);
 
-    KordixChild menu = run_kordix(dir.path(), {"/R"});  // no source: the menu's turn
+    // No source: the menu runs, and asks for one; with no input left it ends.
+    KordixChild menu = run_kordix(dir.path(), {"/R"});
     EXPECT_EQ(menu.status, 1);
-    EXPECT_EQ(menu.err, "kordix: the interactive menu is not built yet; use /R\n");
+    EXPECT_NE(menu.err.find("End of input while reading a file name.  KORDIX terminated.\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// The question asked when the chosen backup file already exists: overwrite it, type
+// another name, or abort.
+#include <cstdlib>
+
+#include "pc/console.h"
+#include "pc/dosfile.h"
+#include "pc/keyboard.h"
+#include "renumber/kordix.h"
+#include "screen/screen.h"
+
+namespace kordix {
+namespace {
+
+// A reply key, shown at the cursor. A cursor or function key is read whole, so its
+// second code is not taken for the next reply.
+int read_reply() {
+    int key = keyboard_getche();
+    if (key == 0) keyboard_getch();
+    return key;
+}
+
+void ask() { console_puts(2, "  (O)\b\b"); }
+
+}  // namespace
+
+void get_OK_for_backup(char* backup) {
+    vPosCursorClear(23, 17);
+    console_printf(2, "Backup file %s already exists. ", backup);
+    vPosCursorClear(24, 17);
+    console_puts(2, "(O)verwrite, (N)ew filename, or (A)bort:");
+    ask();
+    int key = read_reply();
+    for (;;) {
+        vPosCursorClear(24, 17);
+        switch (key) {
+        case 'N':
+        case 'n':
+            vPosCursorClear(23, 17);
+            console_puts(2, "Please type a new backup filename. ");
+            do vPosCursor(15, 49);
+            while (!read_name(backup));
+            vPosCursorClear(15, 49);
+            console_puts(2, backup);
+            if (dosfile_exists(backup)) get_OK_for_backup(backup);
+            return;
+        case 'A':
+        case 'a':
+            vPosCursorClear(23, 17);
+            console_puts(2, "KORDIX terminated by user. ");
+            std::exit(0);
+        case '\r':
+        case 'O':
+        case 'o':
+            return;
+        default:
+            vPosCursorClear(23, 17);
+            console_puts(2, "... Illegal reply. Try again! ... ");
+            vPosCursorClear(24, 17);
+            console_puts(2, "(O)verwrite, (N)ew filename, or (A)bort:");
+            ask();
+            key = read_reply();
+            break;
+        }
+    }
+}
+
+}  // namespace kordix

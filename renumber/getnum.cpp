@@ -1,0 +1,34 @@
+// Numeric entry: up to four digits, an optional leading '-', typed at the cursor.
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "renumber/kordix.h"
+
+namespace kordix {
+
+int16_t getnum_def(int16_t default_val) {
+    int total = 0, sign = 1, count = 0, key = 0;
+    for (;;) {
+        key = keyboard_getch();
+        if (key == 0) {
+            keyboard_getch();  // a cursor or function key is used up whole
+            break;
+        }
+        if (++count > 4) break;  // the fifth key has no effect
+        if (key >= '0' && key <= '9') {
+            char digit = char(key);
+            console_write(2, &digit, 1);
+            total = total * 10 + (key - '0');
+        } else if (key == '-' && count == 1 && sign == 1) {
+            sign = -1;
+            console_puts(2, "-");
+            --count;  // the sign is not one of the four keys
+        } else {
+            break;
+        }
+    }
+    if (count == 1) return default_val;
+    if (key == 27) return default_val;  // Esc after digits cancels
+    return int16_t(sign * total);
+}
+
+}  // namespace kordix

@@ -1,0 +1,43 @@
+// Names typed in the menu, and the end of input while the menu waits for them.
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "renumber/kordix.h"
+#include "screen/screen.h"
+
+namespace kordix {
+namespace {
+
+// The message lines emptied and the reason on row 23; the line end leaves the cursor
+// on an empty row 24, so the shell's prompt comes up below the screen's text.
+[[noreturn]] void end_with(const char* reason) {
+    vPosCursorClear(24, 17);
+    vPosCursorClear(23, 17);
+    console_puts(2, reason);
+    console_puts(2, "  KORDIX terminated.\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+void input_ended_at_name() { end_with("End of input while reading a file name."); }
+void input_ended_at_key() { end_with("End of input while waiting for a key."); }
+
+bool read_name(char* name) {
+    char line[NAME_BUF_SIZE];
+    if (!keyboard_read_line(line, sizeof line)) input_ended_at_name();
+    if (line[0] == '\0') return false;
+    std::strcpy(name, line);
+    return true;
+}
+
+void set_ext(char* name, const char* new_ext) {
+    if (get_new_ext(name, new_ext)) return;
+    // Too long for the buffer with its new extension: the name part gives way.
+    name[NAME_LEN_MAX - 1 - std::strlen(new_ext)] = '\0';
+    get_new_ext(name, new_ext);
+}
+
+}  // namespace kordix

@@ -1,0 +1,286 @@
+// kordix's menu on the screen model with scripted keys, each run in a child since
+// help, exit and abort end the program: the first drawing, the names it asks for,
+// the same-name renaming, and the commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/video.h"
+#include "renumber/kordix.h"
+#include "tests/support/kordix_fork.h"
+#include "tests/support/script_keys.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+constexpr uint16_t kEnter = keyboard_word(keyboard_scan::ENTER, 13);
+constexpr uint16_t kEsc = keyboard_word(keyboard_scan::ESC, 27);
+constexpr uint16_t kUp = keyboard_word(keyboard_scan::UP, 0);  // its second code is 'H'
+
+std::string placed(std::initializer_list<std::pair<int, std::string>> parts) {
+    std::string row;
+    for (auto& [col, text] : parts) {
+        row.resize(size_t(col), ' ');
+        row += text;
+    }
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+std::string item(const std::string& text, const std::string& value = "") {
+    return placed({{17, text}, {49, value}});
+}
+std::string message(const std::string& text) { return placed({{17, text}}); }
+
+class KordixMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        old_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        video_reset();
+        console_force_screen(true);
+        kordix::set_defaults();
+    }
+    void TearDown() override {
+        console_force_screen(false);
+        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    }
+    void names(const char* source, const char* backup) {
+        std::strcpy(kordix::sfile, source);
+        std::strcpy(kordix::tfile, backup);
+    }
+public:  // chained from the tests' own classes
+    // Keys ready at once; text is typed key by key.
+    KordixMenu& type(std::initializer_list<uint16_t> words) {
+        for (uint16_t w : words) keys_.keys.type(w);
+        return *this;
+    }
+    KordixMenu& text(const char* line) {
+        keys_.keys.type_text(line);
+        return *this;
+    }
+    // A key that comes later, after a hold has run out.
+    KordixMenu& later(int64_t ms, uint16_t word) {
+        keys_.keys.at(ms, word);
+        return *this;
+    }
+protected:
+    KordixForked menu() {
+        return run_forked(keys_.keys, [] {
+            kordix::run_menu(kordix::sfile, kordix::tfile, kordix::ext, kordix::start_val, kordix::incrval,
+                             kordix::fSaveBlock);
+        });
+    }
+
+    ScriptKeysScope keys_;
+    TempDir dir_;
+    std::string old_cwd_;
+};
+
+TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
+    type({kEnter}).text("part.nc").type({kEnter, kEnter, 'R'});
+    KordixForked run = menu();
+    ASSERT_EQ(run.keys.size(), 11u);
+
+    const KordixShot& source = run.keys[1];  // after an empty line: asked again
+    EXPECT_EQ(source.row(2), placed({{33, "KORDIX"}}));
+    EXPECT_EQ(source.row(3), placed({{31, "Version 1.03"}}));
+    EXPECT_EQ(source.row(6), placed({{16, "RS-274D CNC/NC Script File Renumbering Utility"}}));
+    EXPECT_EQ(source.row(10), "");
+    EXPECT_EQ(source.row(12), placed({{18, "ITEM TO CHANGE:"}, {47, "DEFAULT:"}}));
+    EXPECT_EQ(source.row(14), item("<F>ilename of source", "nosource."));
+    EXPECT_EQ(source.row(15), "");
+    EXPECT_EQ(source.row(23), message("Please type the new source (original) filename."));
+    EXPECT_EQ(source.cursor_row, 14);
+    EXPECT_EQ(source.cursor_col, 49);
+
+    const KordixShot& backup = run.keys[9];  // the default backup offered
+    EXPECT_EQ(backup.row(14), item("<F>ilename of source", "part.nc"));
+    EXPECT_EQ(backup.row(15), item("<B>ackup filename", "part.org"));
+    EXPECT_EQ(backup.row(16), "");
+    EXPECT_EQ(backup.row(23), message("New name for (unrenumbered) original (<CR> accepts default)"));
+    EXPECT_EQ(backup.cursor_row, 15);
+    EXPECT_EQ(backup.cursor_col, 49);
+
+    const KordixShot& list = run.keys[10];
+    EXPECT_EQ(list.row(10), placed({{13, "Please type the first letter of the desired menu item:"}}));
+    EXPECT_EQ(list.row(15), item("<B>ackup filename", "part.org"));
+    EXPECT_EQ(list.row(16), item("<I>ncrement Value", "10"));
+    EXPECT_EQ(list.at(17, 49, 5), "YES  ");
+    EXPECT_EQ(list.row(18), item("<S>tarting Value", "10"));
+    EXPECT_EQ(list.row(19), item("<H>elp or <?>"));
+    EXPECT_EQ(list.at(20, 17, 27), "<E>xit or <Esc>ape to DOS  ");
+    EXPECT_EQ(list.at(21, 17, 17), "<R>enumber file  ");
+    EXPECT_EQ(list.row(23), message("Your Choice:  R"));
+    EXPECT_EQ(list.cursor_row, 23);
+    EXPECT_EQ(list.cursor_col, 31);
+
+    EXPECT_EQ(run.status, -1) << "R starts the run";
+    EXPECT_STREQ(run.end.sfile, "part.nc");
+    EXPECT_STREQ(run.end.tfile, "part.org");
+    EXPECT_EQ(run.end.row(23), "");
+    EXPECT_EQ(run.end.cursor_row, 23);
+    EXPECT_EQ(run.end.cursor_col, 17);
+}
+
+TEST_F(KordixMenu, BlockingOffIsFirstDrawnWithTwoBlanks) {
+    names("part.nc", "part.org");
+    kordix::fSaveBlock = false;
+    type({'M', 'r'});
+    KordixForked run = menu();
+    ASSERT_EQ(run.keys.size(), 2u);
+    EXPECT_EQ(run.keys[0].row(17), item("<M>aintain Blocking", "NO"));
+    EXPECT_EQ(run.keys[1].row(17), item("<M>aintain Blocking", "YES"));
+    EXPECT_EQ(run.status, -1) << "r starts the run";
+    EXPECT_TRUE(run.end.fSaveBlock);
+}
+
+TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
+    write_file("A.NC", "%\n%\n");
+    write_file("A.000", "%\n%\n");
+    names("A.NC", "A.NC");  // as from the command line
+    type({'O'}).later(1000, 'x').later(4000, 'o').later(5000, kEnter);
+    KordixForked run = menu();
+    ASSERT_EQ(run.keys.size(), 4u);
+    EXPECT_EQ(run.keys[0].row(23), message("Backup file A.NC already exists."));
+    EXPECT_EQ(run.keys[0].row(24), message("(O)verwrite, (N)ew filename, or (A)bort:  (O)"));
+    EXPECT_EQ(run.keys[1].row(23), message("The source and backup file names MUST be different!"));
+    EXPECT_EQ(run.keys[1].row(24), "");
+    EXPECT_EQ(run.keys[2].row(15), item("<B>ackup filename", "A.000"));
+    EXPECT_EQ(run.keys[2].row(23), message("Backup file A.000 already exists."));
+    EXPECT_EQ(run.keys[3].row(23), message("Your Choice:  R"));
+    EXPECT_EQ(run.status, -1) << "Enter starts the run";
+    EXPECT_STREQ(run.end.tfile, "A.000");
+}
+
+TEST_F(KordixMenu, SameNameLoopGoesOnToTildes) {
+    names("A.000", "a.000");
+    type({}).later(9000, 'R');
+    KordixForked run = menu();
+    EXPECT_EQ(run.status, -1);
+    EXPECT_STREQ(run.end.tfile, "a.~~~");
+    EXPECT_EQ(run.end.row(15), item("<B>ackup filename", "a.~~~"));
+}
+
+TEST_F(KordixMenu, FWithAnEmptyLineKeepsTheSourceAndResetsTheBackup) {
+    names("part.nc", "old.bak");
+    type({'F', kEnter, kEnter, 'R'});
+    KordixForked run = menu();
+    ASSERT_EQ(run.keys.size(), 4u);
+    EXPECT_EQ(run.keys[1].row(23), message("Please type the new source (original) filename."));
+    EXPECT_EQ(run.keys[1].cursor_row, 14);
+    EXPECT_EQ(run.keys[2].row(15), item("<B>ackup filename", "part.org"));
+    EXPECT_EQ(run.keys[2].row(23), message("New name for (unrenumbered) original (<CR> accepts default)"));
+    EXPECT_EQ(run.keys[2].cursor_row, 15);
+    EXPECT_STREQ(run.end.sfile, "part.nc");
+    EXPECT_STREQ(run.end.tfile, "part.org");
+}
+
+TEST_F(KordixMenu, FTypedNameGetsNoDot) {
+    names("part.nc", "part.org");
+    type({'f'}).text("PART").type({kEnter, kEnter, 'R'});
+    KordixForked run = menu();
+    EXPECT_STREQ(run.end.sfile, "PART");
+    EXPECT_STREQ(run.end.tfile, "PART.org");
+    EXPECT_EQ(run.end.row(14), item("<F>ilename of source", "PART"));
+}
+
+TEST_F(KordixMenu, BWithTheSourceNameInAnotherCaseBecomes000) {
+    write_file("part.nc", "%\n%\n");
+    names("part.nc", "part.org");
+    type({'B'}).text("PART.NC").type({kEnter}).later(1000, 'x').later(4000, 'R');
+    KordixForked run = menu();
+    ASSERT_EQ(run.keys.size(), 11u);
+    EXPECT_EQ(run.keys[9].row(23), message("The source & backup file names MUST be different!"));
+    EXPECT_EQ(run.keys[9].row(15), item("<B>ackup filename", "PART.NC"));
+    EXPECT_EQ(run.status, -1);
+    EXPECT_STREQ(run.end.tfile, "PART.000");
+}
+
+struct NumberCase {
+    const char* what;
+    uint16_t command;
+    const char* typed;  // then Enter, unless it ends in Esc
+    int16_t incr, start;
+};
+
+class KordixMenuNumbers : public KordixMenu, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
+    const NumberCase& c = GetParam();
+    names("part.nc", "part.org");
+    type({c.command}).text(c.typed).type({kEnter, 'R'});
+    KordixForked run = menu();
+    ASSERT_GE(run.keys.size(), 2u);
+    bool incr = c.command == 'I' || c.command == 'i';
+    const KordixShot& entry = run.keys[1];
+    EXPECT_EQ(entry.row(23), message(incr ? "The min & max values are 1 & 50 (<CR>:  No change)"
+                                          : "The min & max values are 0 & 2000 (<CR>:  No change)"));
+    EXPECT_EQ(entry.cursor_row, incr ? 16 : 18);
+    EXPECT_EQ(entry.cursor_col, 49);
+    EXPECT_EQ(run.end.incrval, c.incr) << c.what;
+    EXPECT_EQ(run.end.start_val, c.start) << c.what;
+    EXPECT_EQ(run.end.row(incr ? 16 : 18), item(incr ? "<I>ncrement Value" : "<S>tarting Value",
+                                                std::to_string(incr ? c.incr : c.start)))
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KordixMenuNumbers,
+                         ::testing::Values(NumberCase{"I -5", 'I', "-5", 1, 10}, NumberCase{"I 0", 'I', "0", 1, 10},
+                                           NumberCase{"I 75", 'I', "75", 50, 10},
+                                           NumberCase{"I Enter", 'i', "", 10, 10},
+                                           NumberCase{"I 3 then Esc", 'I', "3\x1b", 10, 10},
+                                           NumberCase{"S 2500", 'S', "2500", 10, 2000},
+                                           NumberCase{"S 0", 's', "0", 10, 0}));
+
+struct EndCase {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int status;
+    int row;  // where the last text stands
+    std::string text;
+};
+
+class KordixMenuEnds : public KordixMenu, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(KordixMenuEnds, CommandEndsTheProgram) {
+    const EndCase& c = GetParam();
+    write_file("part.nc", "%\nN5\n%\n");
+    names("part.nc", "part.org");
+    for (uint16_t w : c.keys) keys_.keys.type(w);
+    KordixForked run = menu();
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.end.row(c.row), c.text) << c.what;
+    EXPECT_EQ(run.end.row(2), placed({{33, "KORDIX"}})) << c.what;
+    EXPECT_EQ(read_file("part.nc"), "%\nN5\n%\n") << c.what;
+    EXPECT_NE(access("part.org", F_OK), 0) << c.what << ": no backup written";
+}
+
+const std::string kUsage = "  USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KordixMenuEnds,
+    ::testing::Values(EndCase{"H", {'H'}, 0, 9, kUsage}, EndCase{"?", {'?'}, 0, 9, kUsage},
+                      EndCase{"h: the list is gone", {'h'}, 0, 13, placed({{16, "/Ival:"}, {24, "Set Increment value"}})},
+                      EndCase{"E", {'E'}, 0, 23, message("KORDIX terminated by user.")},
+                      EndCase{"Esc", {kEsc}, 0, 23, message("KORDIX terminated by user.")},
+                      EndCase{"a cursor key does nothing, both codes read", {kUp, 'e'}, 0, 23,
+                              message("KORDIX terminated by user.")},
+                      EndCase{"input ends at the prompt", {'M'}, 1, 23,
+                              message("End of input while waiting for a key.  KORDIX terminated.")}));
+
+TEST_F(KordixMenu, InputEndingAtTheFirstSourcePromptEndsTheProgram) {
+    type({kEnter});
+    KordixForked run = menu();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.end.row(23), message("End of input while reading a file name.  KORDIX terminated."));
+    EXPECT_EQ(run.end.cursor_row, 24);
+    EXPECT_EQ(run.end.cursor_col, 0);
+}
+
+}  // namespace

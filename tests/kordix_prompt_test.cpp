@@ -1,0 +1,175 @@
+// kordix's two small dialogs: the numeric entry and the existing-backup question,
+// on the screen model with scripted keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/video.h"
+#include "renumber/kordix.h"
+#include "screen/screen.h"
+#include "tests/support/kordix_fork.h"
+#include "tests/support/script_keys.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+constexpr uint16_t kEnter = keyboard_word(keyboard_scan::ENTER, 13);
+constexpr uint16_t kEsc = keyboard_word(keyboard_scan::ESC, 27);
+constexpr uint16_t kUp = keyboard_word(keyboard_scan::UP, 0);    // its scan code reads as 'H'
+constexpr uint16_t kEnd = keyboard_word(keyboard_scan::END, 0);  // and this one's as 'O'
+
+std::string cells(int row, int col, int n) {
+    std::string text;
+    for (int c = col; c < col + n; ++c) text += char(video_get(row, c).ch);
+    return text;
+}
+
+// Text placed at columns of one row, as KordixShot::row gives it back.
+std::string placed(std::initializer_list<std::pair<int, std::string>> parts) {
+    std::string row;
+    for (auto& [col, text] : parts) {
+        row.resize(size_t(col), ' ');
+        row += text;
+    }
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+class KordixPrompt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        old_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        video_reset();
+        console_force_screen(true);
+        kordix::set_defaults();
+        // Keys that run out are the test's fault: fail it rather than end the binary.
+        keyboard_set_end_handler([] { throw std::runtime_error("no more keys"); });
+    }
+    void TearDown() override {
+        keyboard_set_end_handler(nullptr);
+        console_force_screen(false);
+        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    }
+    void type(const std::vector<uint16_t>& words) {
+        for (uint16_t w : words) keys_.keys.type(w);
+    }
+
+    ScriptKeysScope keys_;
+    TempDir dir_;
+    std::string old_cwd_;
+};
+
+struct NumberCase {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int16_t result;
+    std::string shown;  // at the cursor's place afterwards
+};
+
+class KordixNumber : public KordixPrompt, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(KordixNumber, EntryGivesItsNumberOrTheDefault) {
+    const NumberCase& c = GetParam();
+    type(c.keys);
+    vPosCursor(16, 49);
+    EXPECT_EQ(kordix::getnum_def(10), c.result) << c.what;
+    EXPECT_EQ(cells(16, 49, 6), c.shown + std::string(6 - c.shown.size(), ' ')) << c.what;
+    EXPECT_TRUE(keys_.keys.keys.empty()) << c.what << ": every key is used up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KordixNumber,
+    ::testing::Values(NumberCase{"Enter alone", {kEnter}, 10, ""}, NumberCase{"Esc alone", {kEsc}, 10, ""},
+                      NumberCase{"a non-digit", {'x'}, 10, ""}, NumberCase{"5 Enter", {'5', kEnter}, 5, "5"},
+                      NumberCase{"Esc after digits", {'1', '2', kEsc}, 10, "12"},
+                      NumberCase{"a fifth key", {'1', '2', '3', '4', '5'}, 1234, "1234"},
+                      NumberCase{"Esc as the fifth key", {'1', '2', '3', '4', kEsc}, 10, "1234"},
+                      NumberCase{"- 5 Enter", {'-', '5', kEnter}, -5, "-5"},
+                      NumberCase{"- Enter", {'-', kEnter}, 10, "-"}, NumberCase{"- -", {'-', '-'}, 10, "-"},
+                      NumberCase{"5 -", {'5', '-'}, 5, "5"},
+                      NumberCase{"- then four digits", {'-', '9', '9', '9', '9', kEnter}, -9999, "-9999"},
+                      NumberCase{"a cursor key first", {kUp}, 0, ""},
+                      NumberCase{"5 then a cursor key", {'5', kUp}, 10, "5"}));
+
+// The question, in a child since an abort ends the program.
+struct ReplyCase {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int status;         // -1: the question returned
+    std::string backup; // the name afterwards
+    std::string row23;  // at the end, from column 17
+};
+
+class KordixBackupQuestion : public KordixPrompt, public ::testing::WithParamInterface<ReplyCase> {};
+
+const std::string kQuestion = "(O)verwrite, (N)ew filename, or (A)bort:  (O)";
+const std::string kIllegal = "... Illegal reply. Try again! ...";
+const std::string kExists = "Backup file part.org already exists.";
+
+TEST_P(KordixBackupQuestion, ReplyDecides) {
+    const ReplyCase& c = GetParam();
+    write_file("part.org", "%\n%\n");
+    write_file("new.bak", "%\n%\n");
+    type(c.keys);
+    std::strcpy(kordix::tfile, "part.org");
+    KordixForked run = run_forked(keys_.keys, [] { kordix::get_OK_for_backup(kordix::tfile); });
+    ASSERT_FALSE(run.keys.empty()) << c.what;
+    const KordixShot& asked = run.keys[0];
+    EXPECT_EQ(asked.row(23), placed({{17, kExists}})) << c.what;
+    EXPECT_EQ(asked.row(24), placed({{17, kQuestion}})) << c.what;
+    EXPECT_EQ(asked.cursor_row, 24);
+    EXPECT_EQ(asked.cursor_col, 17 + int(kQuestion.size()) - 2) << "the cursor on the default O";
+
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(std::string(run.end.tfile), c.backup) << c.what;
+    EXPECT_EQ(run.end.row(23), placed({{17, c.row23}})) << c.what;
+    EXPECT_EQ(run.end.row(24), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KordixBackupQuestion,
+    ::testing::Values(
+        ReplyCase{"Enter", {kEnter}, -1, "part.org", kExists}, ReplyCase{"o", {'o'}, -1, "part.org", kExists},
+        ReplyCase{"O", {'O'}, -1, "part.org", kExists},
+        ReplyCase{"a", {'a'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"A", {'A'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"Esc is illegal", {kEsc, 'O'}, -1, "part.org", kIllegal},
+        ReplyCase{"a cursor key is illegal, whole", {kEnd, 'a'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', kEnter}, -1, "x.bak",
+                  "Please type a new backup filename."},
+        ReplyCase{"n, an empty line, a name", {'n', kEnter, 'x', kEnter}, -1, "x",
+                  "Please type a new backup filename."},
+        ReplyCase{"n, then input ends", {'n'}, 1, "part.org", "End of input while reading a file name.  KORDIX terminated."}));
+
+TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
+    write_file("part.org", "%\n%\n");
+    write_file("new.bak", "%\n%\n");
+    type({'N'});
+    keys_.keys.type_text("new.bak");
+    type({kEnter, 'X', 'O'});
+    std::strcpy(kordix::tfile, "part.org");
+    KordixForked run = run_forked(keys_.keys, [] { kordix::get_OK_for_backup(kordix::tfile); });
+    ASSERT_EQ(run.keys.size(), 11u);
+    const KordixShot& typing = run.keys[1];  // the name goes where the menu shows the backup
+    EXPECT_EQ(typing.row(23), placed({{17, "Please type a new backup filename."}}));
+    EXPECT_EQ(typing.row(24), "");
+    EXPECT_EQ(typing.cursor_row, 15);
+    EXPECT_EQ(typing.cursor_col, 49);
+    const KordixShot& again = run.keys[9];
+    EXPECT_EQ(again.row(15), placed({{49, "new.bak"}}));
+    EXPECT_EQ(again.row(23), placed({{17, "Backup file new.bak already exists."}}));
+    EXPECT_EQ(again.row(24), placed({{17, kQuestion}}));
+    const KordixShot& illegal = run.keys[10];
+    EXPECT_EQ(illegal.row(23), placed({{17, kIllegal}}));
+    EXPECT_EQ(illegal.row(24), placed({{17, kQuestion}}));
+    EXPECT_EQ(run.status, -1);
+    EXPECT_STREQ(run.end.tfile, "new.bak");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+# kordix's menu as a user works it at 80 x 25: a file renumbered from the menu, the
+# existing-backup question for equal names, help, exit, and a failed run whose
+# messages stay above the shell's prompt.
+source "$(dirname "$0")/lib.sh"
+cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
+cd "$VK_WORK"
+vk_start
+vk_type "unset HISTFILE; cd $VK_WORK"
+
+vk_begin() { rm -f "$VK_WORK/status"; vk_type "clear; $1; echo \$? > $VK_WORK/status"; }
+vk_wait_status() {
+  local waited=0
+  while [ ! -s "$VK_WORK/status" ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 600 ] || vk_fail "no exit status"
+  done
+  VK_STATUS=$(cat "$VK_WORK/status")
+}
+vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
+vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }
+
+# No names: both are asked for, then the list; R renumbers.
+vk_begin "$KORDIX"
+vk_wait_for 'Please type the new source \(original\) filename\.'
+vk_expect_row 12 '^ {18}ITEM TO CHANGE: {14}DEFAULT:$'
+vk_expect_row 14 '^ {17}<F>ilename of source {12}nosource\.$'
+vk_expect_cursor 14,49
+tmux -L "$VK_SOCKET" send-keys -t vk -l part.nc
+vk_send Enter
+vk_wait_for 'accepts default\)'
+vk_expect_row 15 '^ {17}<B>ackup filename {15}part\.org$'
+vk_expect_cursor 15,49
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_expect_row 10 '^ {13}Please type the first letter of the desired menu item:$'
+vk_expect_row 16 '^ {17}<I>ncrement Value {15}10$'
+vk_expect_row 17 '^ {17}<M>aintain Blocking {13}YES$'
+vk_expect_row 18 '^ {17}<S>tarting Value {16}10$'
+vk_expect_row 21 '^ {17}<R>enumber file$'
+vk_expect_cursor 23,31
+vk_send i
+vk_wait_for 'The min & max values are 1 & 50 \(<CR>:  No change\)'
+tmux -L "$VK_SOCKET" send-keys -t vk -l 5
+vk_send Enter
+vk_wait_for '<I>ncrement Value {15}5$'
+vk_wait_for 'Your Choice:  R'
+vk_send r
+vk_wait_for '^ {17}Renumbering source file\.\.\.18 lines sucessfully renumbered\.$'
+vk_wait_for '^ {17}Bye bye\.$'
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after R"
+cmp -s part.org "$SAMPLES/part.nc" || vk_fail "the backup differs from the original"
+grep -q $'^N0015  T01 M06' part.nc || vk_fail "not renumbered by 5: $(grep -m3 '^N' part.nc)"
+[[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not on the last row"
+
+# Equal names: first the question about the existing backup, which is the source;
+# after O the backup becomes A.000. Then E.
+cp "$SAMPLES/part.nc" A.NC
+vk_begin "$KORDIX A.NC A.NC"
+vk_wait_for 'Backup file A\.NC already exists\.'
+vk_expect_row 23 '^ {17}Backup file A\.NC already exists\.$'
+vk_expect_row 24 '^ {17}\(O\)verwrite, \(N\)ew filename, or \(A\)bort:  \(O\)$'
+vk_expect_cursor 24,60
+vk_send Escape
+vk_wait_for 'Illegal reply\. Try again!'
+vk_send o
+vk_wait_for 'The source and backup file names MUST be different!$'
+vk_wait_for '<B>ackup filename {15}A\.000$'
+vk_wait_for 'Your Choice:  R'
+vk_send e
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after E"
+vk_expect_row 23 '^ {17}KORDIX terminated by user\.$'
+[[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not below the message"
+cmp -s A.NC "$SAMPLES/part.nc" || vk_fail "E changed the source"
+[ ! -e A.000 ] || vk_fail "E wrote a backup"
+
+# H: the help below the header, status 0.
+vk_begin "$KORDIX part.nc part.bak"
+vk_wait_for 'Your Choice:  R'
+vk_send h
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after H"
+vk_expect_row 2 '^ {33}KORDIX$'
+vk_expect_row 9 '^  USAGE: KORDIX \[source\.ext\]'
+vk_expect_row 14 '^ {26}val = an integer value between 1 and 50$'
+vk_expect_row 23 '^ {14}/\? or \?:  Display this HELP screen$'
+[[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not below the help"
+
+# A failed run: its two lines stay on the screen, the prompt comes below them.
+vk_begin "$KORDIX missing.nc"
+vk_wait_for 'accepts default\)'
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_send Enter
+vk_wait_status
+[ "$VK_STATUS" = 2 ] || vk_fail "exit status $VK_STATUS for a missing source"
+vk_expect_row 22 '^ {17}Unable to open source file missing\.nc for reading\.$'
+vk_expect_row 23 '^ {17}Terminating KORDIX\.$'
+[[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not below the messages"
+
+# Standard input ends at the first name: a clear message and status 1, no loop.
+vk_begin "$KORDIX < /dev/null"
+vk_wait_status
+[ "$VK_STATUS" = 1 ] || vk_fail "exit status $VK_STATUS at the end of input"
+vk_screen | grep -q '^ \{17\}End of input while reading a file name\.  KORDIX terminated\.$' || vk_fail "no end-of-input message"
+vk_stty after
+echo ok
