@@ -5,6 +5,8 @@
 #include "pc/display.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/ioctl.h>
@@ -71,6 +73,26 @@ void display_forget_state(RenderFront& front) {
 
 bool display_synced() { return g_alternate || g_normal == NormalScreen::synced; }
 
+// A terminal smaller than the PC screen shows what fits, and on its last row says so:
+// the cut-off part would otherwise be missed without a word.
+void display_size_notice(std::string& out) {
+    if (g_caps.rows >= VIDEO_ROWS && g_caps.cols >= VIDEO_COLS) return;
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "Terminal is %dx%d; %s needs %dx%d", g_caps.cols, g_caps.rows,
+                          program_invocation_short_name, VIDEO_COLS, VIDEO_ROWS);
+    n = std::clamp(n, 0, std::min(g_caps.cols, int(sizeof text) - 1));
+    int row = g_caps.rows - 1;
+    out += g_caps.cup(row, 0) + g_caps.sgr0 + g_caps.rev;
+    out.append(text, size_t(n));
+    out += g_caps.sgr0;
+    if (n < g_caps.cols) out += g_caps.el;
+    // That row now shows the notice, not the model: the next frame redraws it.
+    if (row < VIDEO_ROWS)
+        for (VideoCell& cell : g_front.cells[row]) cell = VideoCell{0, 0xFF};
+    display_forget_state(g_front);
+    out += g_caps.cup(std::min(video_cursor_row(), row), std::min(video_cursor_col(), g_caps.cols - 1));
+}
+
 // Cursor under the program's last text and a fresh line for the shell's prompt.
 void display_park_cursor(std::string& out) {
     if (g_alternate || g_normal != NormalScreen::synced) return;
@@ -96,6 +118,14 @@ bool display_open() {
         g_monochrome = g_colors < 8;
         if (g_monochrome) g_caps.colors = 0;
     }
+    // Key reads may change the terminal's settings even when nothing can be drawn
+    // (TERM=dumb): every way out puts them back.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(display_close);
+        signals_install();
+    }
     if (!usable) return false;  // the model lives in memory only
     display_read_size();
     if (g_monochrome) video_set_mode(7);
@@ -104,12 +134,6 @@ bool display_open() {
     g_normal = NormalScreen::passthrough;
     display_mark_shown();
     g_active = true;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit(display_close);
-    }
-    signals_install();
     return true;
 }
 
@@ -136,6 +160,7 @@ void display_present() {
         g_front.known = false;
     }
     render_frame(g_front, video_screen(), video_bell_count(), g_caps, out);
+    if (!out.empty()) display_size_notice(out);
     display_write(out);
 }
 
@@ -215,7 +240,10 @@ void display_passthrough_erase_line() {
 }
 
 void display_close() {
-    if (!g_active) return;
+    if (!g_active) {
+        tty_restore();  // keys may have been read without a usable display
+        return;
+    }
     g_suspended = false;
     display_present();  // the last screen state stays visible
     std::string out;

@@ -16,6 +16,22 @@ bool dosfile_is_directory(int fd) {
     return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens without waiting: a FIFO with no process at its other end would block the
+// open for ever (for writing it fails with ENXIO instead; for reading it reads as
+// empty). Reads and writes block as usual after.
+int dosfile_open(const char* path, int flags, mode_t mode = 0) {
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 // ---- reading ---------------------------------------------------------------
@@ -24,7 +40,7 @@ DosReader::~DosReader() { close(); }
 
 bool DosReader::open(const char* path) {
     close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = dosfile_open(path, O_RDONLY);
     if (fd < 0) return false;
     if (dosfile_is_directory(fd)) {
         ::close(fd);
@@ -126,7 +142,7 @@ DosWriter::~DosWriter() { close(); }
 
 bool DosWriter::open(const char* path) {
     close();
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = dosfile_open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
     if (dosfile_is_directory(fd)) {  // O_WRONLY already refuses one; be sure
         ::close(fd);
@@ -145,25 +161,41 @@ void DosWriter::fail(int err) {
     len_ = 0;
 }
 
+namespace {
+
+// Writes all n bytes; the errno of a failure, or 0.
+int dosfile_write_all(int fd, const char* bytes, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(fd, bytes, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno ? errno : EIO;
+        }
+        if (k == 0) return EIO;
+        bytes += k;
+        n -= size_t(k);
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool DosWriter::flush() {
     if (fd_ < 0) return error_ == 0;
-    size_t done = 0;
-    while (error_ == 0 && done < len_) {
-        ssize_t n = ::write(fd_, buf_ + done, len_ - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        } else if (n == 0) {
-            fail(EIO);
-        } else {
-            done += size_t(n);
-        }
-    }
+    if (error_ == 0 && len_ > 0)
+        if (int err = dosfile_write_all(fd_, buf_, len_)) fail(err);
     len_ = 0;
     return error_ == 0;
 }
 
 void DosWriter::append(const char* bytes, size_t n) {
+    // A long run (a whole block of a copy) goes out from where it is, not through
+    // the buffer: one copy less, and the same bytes in the same order.
+    if (n >= BLOCK / 2 && error_ == 0 && fd_ >= 0) {
+        if (!flush()) return;
+        if (int err = dosfile_write_all(fd_, bytes, n)) fail(err);
+        return;
+    }
     while (n > 0 && error_ == 0 && fd_ >= 0) {
         if (len_ == BLOCK && !flush()) return;
         size_t k = BLOCK - len_ < n ? BLOCK - len_ : n;

@@ -1,0 +1,62 @@
+# veltra killed with SIGINT, SIGTERM or SIGHUP in the menu, in each dialog and in each
+# hold: afterwards the terminal is the shell's again (the same stty settings, cursor
+# shown, normal screen with the earlier output, colours reset).
+source "$(dirname "$0")/lib.sh"
+cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
+cd "$VK_WORK"
+echo keep > old.274
+vk_start
+vk_type "unset HISTFILE; cd $VK_WORK"
+vk_stty before
+
+# command line | keys after it starts (tmux send-keys words, may be empty) | shown then
+cases=(
+  "$VELTRA part.nc out.274||desired action"
+  "$VELTRA part.nc out.274|p|will toggle the source"
+  "$VELTRA part.nc out.274|s|Please type a new CNC script"
+  "$VELTRA part.nc|Enter|desired action"
+  "$VELTRA part.nc||Please type the name of the transmittable"
+  "$VELTRA gone.nc out.274||does not exist"
+  "$VELTRA gone.nc out.274|n|Please type a new CNC script"
+  "$VELTRA part.nc old.274||already exists"
+  "$VELTRA part.nc old.274|N|Please type the name of the transmittable"
+  "$VELTRA part.nc nodir/x.274 /G||FATAL ERROR"
+  "$VELTRA part.nc out.274 /G||sucessfully stripped"
+)
+
+tmux_flag() { tmux -L "$VK_SOCKET" display -p -t vk "#{$1}"; }
+pane_pid=$(tmux_flag pane_pid)
+
+n=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r cmd keys shown _ <<<"$c"
+  for sig in INT TERM HUP; do
+    n=$((n + 1))
+    vk_type "clear; echo BEFORE-$n"
+    vk_wait_for "^BEFORE-$n"
+    vk_type "$cmd"
+    [ -z "$keys" ] || { sleep 0.3; vk_send "$keys"; }
+    vk_wait_for "$shown"
+    pid=$(ps -o pid= --ppid "$pane_pid" | tr -d ' ' | head -1)
+    [ -n "$pid" ] || vk_fail "no program running for: $cmd"
+    kill -s "$sig" "$pid"
+    waited=0
+    # (The shell drops the rest of a command line whose program died of SIGINT, so the
+    # end is seen on the process itself.)
+    while kill -0 "$pid" 2>/dev/null; do
+      sleep 0.05
+      waited=$((waited + 1))
+      [ "$waited" -lt 600 ] || vk_fail "SIG$sig did not end: $cmd"
+    done
+    what="SIG$sig in '$shown' of $cmd"
+    vk_stty "after$n"
+    cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after$n || vk_fail "stty settings changed by $what"
+    [ "$(tmux_flag alternate_on)" = 0 ] || vk_fail "still on the alternate screen after $what"
+    [ "$(tmux_flag cursor_flag)" = 1 ] || vk_fail "cursor hidden after $what"
+    vk_screen | grep -q "^BEFORE-$n" || vk_fail "the shell's screen did not come back after $what"
+    vk_type "echo AFTER-$n"
+    vk_wait_for "^AFTER-$n"
+    vk_screen_attrs | grep "^AFTER-$n" | grep -q $'\e\\[' && vk_fail "colours not reset after $what"
+  done
+done
+echo ok
