@@ -2,6 +2,8 @@
 // start-up ends the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -33,6 +35,13 @@ struct ArgsCase {
     bool blocking, go;
     std::string warning;  // what standard error shows for an illegal switch
 };
+
+// Names the case by its command line, cut short, so test names stay readable.
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    std::string line;
+    for (const auto& a : c.args) line += (line.empty() ? "" : " ") + a.substr(0, 20);
+    *os << line;
+}
 
 const std::string kNoSource = "nosource.", kNoBackup = "nobackup.";
 const std::string k127 = std::string(123, 'x') + ".abc";
@@ -100,6 +109,8 @@ struct BatchNameCase {
     std::string messages;  // standard error while the name is settled
     int bells;             // one a rename
 };
+
+void PrintTo(const BatchNameCase& c, std::ostream* os) { PrintTo(ArgsCase{c.args, {}, {}, {}, 0, 0, false, false, {}}, os); }
 
 class KordixBatchName : public ::testing::TestWithParam<BatchNameCase> {};
 

@@ -3,6 +3,8 @@
 // the same-name renaming, and the commands.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
@@ -209,6 +211,8 @@ struct NumberCase {
     int16_t incr, start;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.what; }
+
 class KordixMenuNumbers : public KordixMenu, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
@@ -245,6 +249,8 @@ struct EndCase {
     int row;  // where the last text stands
     std::string text;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 
 class KordixMenuEnds : public KordixMenu, public ::testing::WithParamInterface<EndCase> {};
 

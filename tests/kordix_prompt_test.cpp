@@ -2,6 +2,8 @@
 // on the screen model with scripted keys.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -72,6 +74,8 @@ struct NumberCase {
     std::string shown;  // at the cursor's place afterwards
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.what; }
+
 class KordixNumber : public KordixPrompt, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(KordixNumber, EntryGivesItsNumberOrTheDefault) {
@@ -105,6 +109,8 @@ struct ReplyCase {
     std::string backup; // the name afterwards
     std::string row23;  // at the end, from column 17
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
 
 class KordixBackupQuestion : public KordixPrompt, public ::testing::WithParamInterface<ReplyCase> {};
 

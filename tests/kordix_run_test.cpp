@@ -2,6 +2,8 @@
 // they belong, and what the source and the backup hold afterwards.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -63,6 +65,8 @@ struct FaultCase {
     std::vector<std::string> rows;  // rows 0 and 1 after a batch run
     std::string source_after;       // "-" for no such file
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
 
 class KordixRunFaults : public KordixRun, public ::testing::WithParamInterface<FaultCase> {};
 

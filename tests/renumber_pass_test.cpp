@@ -2,6 +2,8 @@
 // and what the rewritten source then holds.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <string>
 
@@ -50,6 +52,8 @@ struct PassCase {
     int lines;
     std::string output;  // exact bytes written
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.what; }
 
 const PassSettings kDefault{10, 10, true};
 const PassSettings kNoBlocking{10, 10, false};
