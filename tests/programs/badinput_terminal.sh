@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cd "$VK_WORK"
 vk_start
-vk_type "unset HISTFILE; cd $VK_WORK"
+vk_type "cd $VK_WORK"
 vk_stty before
 resize() { tmux -L "$VK_SOCKET" resize-window -t vk -x "$1" -y "$2"; }
 sane() {
@@ -18,7 +18,7 @@ resize 60 20
 vk_type "clear; $VELTRA part.nc out.274; echo EXIT=\$?"
 vk_wait_for 'Terminal is 60x20; veltra needs 80x25'
 vk_expect_row 19 '^Terminal is 60x20; veltra needs 80x25'
-vk_screen | grep -q 'VELTRA Version' || vk_fail "nothing of the screen drawn at 60 x 20"
+vk_wait_for 'VELTRA Version'  # drawn as far as it fits, once the box has grown
 resize 80 25
 vk_wait_gone 'Terminal is'
 vk_wait_for '^╚═'

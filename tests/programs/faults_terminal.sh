@@ -6,7 +6,7 @@ cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cd "$VK_WORK"
 echo keep > old.274
 vk_start
-vk_type "unset HISTFILE; cd $VK_WORK"
+vk_type "cd $VK_WORK"
 vk_stty before
 
 # command line | keys after it starts (tmux send-keys words, may be empty) | shown then

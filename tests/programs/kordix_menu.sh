@@ -5,20 +5,8 @@ source "$(dirname "$0")/lib.sh"
 cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cd "$VK_WORK"
 vk_start
-vk_type "unset HISTFILE; cd $VK_WORK"
+vk_type "cd $VK_WORK"
 
-vk_begin() { rm -f "$VK_WORK/status"; vk_type "clear; $1; echo \$? > $VK_WORK/status"; }
-vk_wait_status() {
-  local waited=0
-  while [ ! -s "$VK_WORK/status" ]; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || vk_fail "no exit status"
-  done
-  VK_STATUS=$(cat "$VK_WORK/status")
-}
-vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
-vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }
 
 # No names: both are asked for, then the list; R renumbers.
 vk_begin "$KORDIX"

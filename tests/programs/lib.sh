@@ -67,17 +67,25 @@ vk_expect_row() {
 # The terminal settings after a program must be the shell's own again.
 vk_stty() { vk_type "stty -g > $VK_WORK/stty.\$\$.$1; echo STTY-$1"; vk_wait_for "^STTY-$1"; }
 
-# Runs a command line whose exit status is written to a file, and waits for the status,
-# so the screen the program left is not scrolled by the shell's own output.
-vk_run() {
-  rm -f "$VK_WORK/status"
-  vk_type "$1; echo \$? > $VK_WORK/status"
+# Types a command line (after clearing the screen) whose exit status lands in a file,
+# so the screen the program leaves is not scrolled by the shell's own output;
+# vk_wait_status waits for the status.
+vk_begin() { rm -f "$VK_WORK/status"; vk_type "clear; $1; echo \$? > $VK_WORK/status"; }
+vk_wait_status() {
   local waited=0
   while [ ! -s "$VK_WORK/status" ]; do
     sleep 0.05
     waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || vk_fail "no exit status from: $1"
+    [ "$waited" -lt 600 ] || vk_fail "no exit status"
   done
   VK_STATUS=$(cat "$VK_WORK/status")
 }
+# The same without the clearing, waiting for the status at once.
+vk_run() {
+  rm -f "$VK_WORK/status"
+  vk_type "$1; echo \$? > $VK_WORK/status"
+  vk_wait_status
+}
 vk_expect_status() { [ "$VK_STATUS" = "$1" ] || vk_fail "exit status $VK_STATUS, expected $1"; }
+vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
+vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }

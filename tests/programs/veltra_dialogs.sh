@@ -5,19 +5,8 @@ cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cd "$VK_WORK"
 echo keep > old.274
 vk_start
-# No history file: the shell would write it into the work directory as it is removed.
-vk_type "unset HISTFILE; cd $VK_WORK"
+vk_type "cd $VK_WORK"
 
-vk_begin() { rm -f "$VK_WORK/status"; vk_type "clear; $1; echo \$? > $VK_WORK/status"; }
-vk_wait_status() {
-  local waited=0
-  while [ ! -s "$VK_WORK/status" ]; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || vk_fail "no exit status"
-  done
-  VK_STATUS=$(cat "$VK_WORK/status")
-}
 vk_expect_exit() { vk_wait_status; [ "$VK_STATUS" = "$1" ] || vk_fail "exit status $VK_STATUS, expected $1 ($2)"; }
 
 # A missing source: N, then a new name in the source field.

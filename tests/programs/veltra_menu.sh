@@ -6,20 +6,8 @@ cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cd "$VK_WORK"
 : > aux.out
 VK_ENV="VELTRA_AUX=$VK_WORK/aux.out" vk_start
-# No history file: the shell would write it into the work directory as it is removed.
-vk_type "unset HISTFILE; cd $VK_WORK"
+vk_type "cd $VK_WORK"
 
-# Types a command line whose status lands in a file; vk_wait_status waits for it.
-vk_begin() { rm -f "$VK_WORK/status"; vk_type "clear; $1; echo \$? > $VK_WORK/status"; }
-vk_wait_status() {
-  local waited=0
-  while [ ! -s "$VK_WORK/status" ]; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 600 ] || vk_fail "no exit status"
-  done
-  VK_STATUS=$(cat "$VK_WORK/status")
-}
 
 # A source name only: the default target is offered, Enter accepts it.
 vk_begin "$VELTRA part.nc"
