@@ -1,0 +1,134 @@
+// Microbenchmarks of the passes on in-memory data: the benchmark program lives in a
+// memfd (reopened by its /proc path, as the programs open a file), the output goes
+// to /dev/null. Each reports MB/s of source text.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "bench/program_gen.h"
+#include "pc/dosfile.h"
+#include "renumber/renumber_pass.h"
+#include "stripper/strip.h"
+
+namespace {
+
+constexpr uint64_t kSourceSize = 32ULL * 1024 * 1024;
+
+// The source text, made once for all benchmarks.
+class Source {
+public:
+    Source() {
+        fd_ = memfd_create("bench-program", 0);
+        std::FILE* f = fd_ >= 0 ? fdopen(dup(fd_), "wb") : nullptr;
+        if (!f || !program_gen_write(f, kSourceSize) || std::fclose(f) != 0) {
+            std::perror("bench source");
+            std::exit(1);
+        }
+        size_ = uint64_t(lseek(fd_, 0, SEEK_END));
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const char* path() const { return path_.c_str(); }
+    int64_t size() const { return int64_t(size_); }
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    std::string path_;
+};
+
+const Source& source() {
+    static Source s;
+    return s;
+}
+
+void open_pair(benchmark::State& state, DosReader& in, DosWriter& out) {
+    if (!in.open(source().path()) || !out.open("/dev/null")) state.SkipWithError("open failed");
+}
+
+void BM_StripPass(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        DosWriter out;
+        open_pair(state, in, out);
+        StripResult r = strip_program(in, &out, false);
+        if (r.end != StripEnd::Counted) state.SkipWithError("strip did not finish");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_StripPass)->Unit(benchmark::kMillisecond);
+
+void BM_RenumberPass(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        DosWriter out;
+        open_pair(state, in, out);
+        kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{});
+        if (r.end != kordix::PassEnd::Complete) state.SkipWithError("renumber did not finish");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
+
+// kordix's backup copy: text in, text out.
+void BM_CopyText(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        DosWriter out;
+        open_pair(state, in, out);
+        kordix::copy_text(in, out);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_CopyText)->Unit(benchmark::kMillisecond);
+
+// The floor under every pass: the reader's raw blocks, nothing done with them.
+void BM_DosReaderBlocks(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        if (!in.open(source().path())) state.SkipWithError("open failed");
+        size_t total = 0;
+        do {
+            total += size_t(in.raw_end() - in.raw_begin());
+            in.raw_consume(size_t(in.raw_end() - in.raw_begin()));
+        } while (in.refill());
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_DosReaderBlocks)->Unit(benchmark::kMillisecond);
+
+// The DOS text reader one character at a time, as the printing and simple passes read.
+void BM_DosReaderGet(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        if (!in.open(source().path())) state.SkipWithError("open failed");
+        unsigned sum = 0;
+        for (int c; (c = in.get()) != DOSFILE_EOF;) sum += unsigned(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_DosReaderGet)->Unit(benchmark::kMillisecond);
+
+// ... and a line at a time into a 128-byte buffer, as fgets.
+void BM_DosReaderGetLine(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader in;
+        if (!in.open(source().path())) state.SkipWithError("open failed");
+        char line[128];
+        size_t total = 0;
+        while (size_t n = in.get_line(line, sizeof line)) total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+BENCHMARK(BM_DosReaderGetLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

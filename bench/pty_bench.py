@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""veltra over pseudo-terminals, for scripts/bench.sh.
+
+  pty_bench.py serial VELTRA SOURCE   /X with the auxiliary device a pseudo-terminal
+                                      whose other end is read as fast as it can be:
+                                      prints "BYTES SECONDS"
+  pty_bench.py frames VELTRA SOURCE   the menu on an 80 x 25 xterm-256color terminal:
+                                      prints "FIRST_FRAME_BYTES UPDATE_BYTES", the bytes
+                                      up to the complete menu, then those after the key
+                                      C (one switch value changes)
+"""
+import fcntl
+import os
+import select
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+
+def serial(veltra, source):
+    master, slave = os.openpty()
+    env = dict(os.environ, VELTRA_AUX=os.ttyname(slave))
+    target = source + ".x274"
+    start = time.monotonic()
+    # setsid: no controlling terminal, so nothing is drawn; Enter cuts the hold.
+    proc = subprocess.Popen(["setsid", veltra, source, target, "/X", "/G"], env=env,
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    proc.stdin.write(b"\n")
+    proc.stdin.close()
+    got = 0
+    last = start
+    while True:
+        r, _, _ = select.select([master], [], [], 0.05)
+        if r:
+            got += len(os.read(master, 1 << 20))
+            last = time.monotonic()
+        elif proc.poll() is not None:
+            break
+    status = proc.wait()
+    want = os.path.getsize(target)
+    os.unlink(target)
+    if status != 0 or got != want:
+        sys.exit(f"serial: status {status}, {got} bytes on the line, {want} in the target")
+    print(got, f"{last - start:.6f}")
+
+
+def read_until_quiet(master, quiet, limit=10.0):
+    out = b""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        r, _, _ = select.select([master], [], [], quiet)
+        if not r:
+            break
+        try:
+            out += os.read(master, 65536)
+        except OSError:
+            break
+    return out
+
+
+def frames(veltra, source):
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    env.pop("NO_COLOR", None)
+    target = source + ".f274"
+    if os.path.exists(target):
+        os.unlink(target)
+    proc = subprocess.Popen([veltra, source, target], env=env, stdin=slave, stdout=slave,
+                            stderr=slave, start_new_session=True)
+    os.close(slave)
+    first = b""
+    end = time.monotonic() + 10
+    while b"first letter of the desired action" not in first and time.monotonic() < end:
+        first += read_until_quiet(master, 0.2, 1.0)
+    first += read_until_quiet(master, 0.5)
+    os.write(master, b"c")
+    update = read_until_quiet(master, 0.5)
+    os.write(master, b"e")
+    read_until_quiet(master, 0.5, 5.0)
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    if b"first letter of the desired action" not in first or b"YES" not in update:
+        sys.exit(f"frames: menu or YES not seen ({len(first)}, {len(update)} bytes)")
+    print(len(first), len(update))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] in ("serial", "frames"):
+        {"serial": serial, "frames": frames}[sys.argv[1]](sys.argv[2], sys.argv[3])
+    else:
+        sys.exit(__doc__)

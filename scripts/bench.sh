@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Benchmarks: veltra and kordix against the plain copy on a large generated program,
+# peak memory, the serial line into a pseudo-terminal, the menu's terminal bytes, and
+# the microbenchmarks of the passes. Prints medians and ratios. Not a test: the
+# figures depend on the machine and on what else runs on it.
+#
+#   bash scripts/bench.sh
+#
+# Environment: RUNS (runs per figure, default 7), SIZE (default 200M), BIG_SIZE (the
+# memory check's large file, default 2G; 0 skips it), BUILD_DIR (default build-release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/${BUILD_DIR:-build-release}
+runs=${RUNS:-7}
+size=${SIZE:-200M}
+big_size=${BIG_SIZE:-2G}
+
+bash scripts/setup.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target veltra kordix gen_program peak_rss >/dev/null
+cmake --build "$build" --target passes_bench >/dev/null 2>&1 || true
+veltra=$build/veltra
+kordix=$build/kordix
+gen=$build/bench/gen_program
+peak_rss=$build/bench/peak_rss
+
+# A tmpfs folder where there is one (no disk under the figures), and one on the disk.
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+    mem=$(mktemp -d /dev/shm/vk-bench.XXXXXX)
+else
+    mem=$(mktemp -d)
+fi
+disk=$(mktemp -d "$build/bench-disk.XXXXXX")
+trap 'rm -rf "$mem" "$disk"' EXIT
+printf '\n' >"$mem/enter"  # cuts the hold after the success message short
+
+# Every run of the programs: no controlling terminal (nothing is drawn), Enter on
+# standard input, output dropped.
+run_quiet() { setsid -w "$@" <"$mem/enter" >/dev/null 2>&1; }
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
+
+# compare LABEL PREP CMD_A CMD_B: RUNS alternating timed runs of the two shell
+# commands in the current folder, each after the untimed PREP (one warm-up of each
+# first); sets a_us, b_us to the medians.
+compare() {
+    local label=$1 prep=$2 cmd_a=$3 cmd_b=$4 i s
+    local ta=() tb=()
+    eval "$prep"; eval "$cmd_a"; eval "$prep"; eval "$cmd_b"
+    for ((i = 0; i < runs; ++i)); do
+        eval "$prep"; s=$(now_us); eval "$cmd_a"; ta+=($(($(now_us) - s)))
+        eval "$prep"; s=$(now_us); eval "$cmd_b"; tb+=($(($(now_us) - s)))
+    done
+    a_us=$(printf '%s\n' "${ta[@]}" | median)
+    b_us=$(printf '%s\n' "${tb[@]}" | median)
+    printf '  %-44s %10s %10s   %s x\n' "$label" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$b_us" "$a_us")"
+}
+
+echo "== machine: $(nproc) cores; $runs runs each, medians; program $size"
+"$gen" "$mem/pristine.nc" "$size"
+bytes=$(stat -c %s "$mem/pristine.nc")
+cp "$mem/pristine.nc" "$disk/pristine.nc"
+
+echo "== whole programs                              copy     program   ratio"
+declare -A fig
+for where in mem disk; do
+    cd "${!where}"
+    cp pristine.nc big.nc
+    cat big.nc >/dev/null  # in the page cache
+    compare "veltra /G vs cat ($where)" ":" \
+        "cat big.nc > copy" \
+        "run_quiet $veltra big.nc big.274 /G"
+    fig[strip_$where]="$a_us $b_us"
+    compare "kordix /R vs two cp ($where)" "cp pristine.nc big.nc" \
+        "cp big.nc a && cp a big.nc" \
+        "run_quiet $kordix big.nc /R"
+    fig[renum_$where]="$a_us $b_us"
+    rm -f copy a big.274 big.org
+done
+cd "$mem"
+
+echo "== peak resident size (KiB)"
+peak() {  # peak FILE: both programs on it
+    cp "$1" big.nc
+    run_quiet "$peak_rss" rss.v "$veltra" big.nc big.274 /G
+    rm -f big.274
+    run_quiet "$peak_rss" rss.k "$kordix" big.nc /R
+    rm -f big.org
+    printf '  %-10s veltra %6s   kordix %6s\n' "$2" "$(cat rss.v)" "$(cat rss.k)"
+    fig[rss_$2]="$(cat rss.v) $(cat rss.k)"
+}
+peak pristine.nc "$size"
+if [ "$big_size" != 0 ]; then
+    "$gen" huge.nc "$big_size"
+    peak huge.nc "$big_size"
+    rm -f huge.nc big.nc
+fi
+
+echo "== serial line (/X into a pseudo-terminal)"
+"$gen" serial.nc 32M
+rates=()
+for ((i = 0; i < runs; ++i)); do
+    read -r n secs < <(python3 "$root/bench/pty_bench.py" serial "$veltra" serial.nc)
+    rates+=("$(awk -v n="$n" -v s="$secs" 'BEGIN { printf "%.0f", n / s }')")
+done
+rate=$(printf '%s\n' "${rates[@]}" | median)
+# 115200 baud with 8 data bits, no parity, one stop bit: 11520 bytes a second.
+printf '  %.1f MB/s, %s x a 115200-baud line\n' "$(awk -v r="$rate" 'BEGIN { print r / 1e6 }')" \
+    "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')"
+fig[serial]=$rate
+
+echo "== terminal bytes (80 x 25, xterm-256color, UTF-8)"
+cp "$root/samples/part.nc" part.nc
+read -r first update < <(python3 "$root/bench/pty_bench.py" frames "$veltra" part.nc)
+printf '  first menu frame %s bytes; one-value update (key C) %s bytes\n' "$first" "$update"
+
+echo "== microbenchmarks (in-memory data)"
+if [ -x "$build/bench/passes_bench" ]; then
+    "$build/bench/passes_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+        2>/dev/null | awk '/_median/ { sub("_median", "", $1); for (i = 2; i <= NF; ++i) if ($i ~ /bytes_per_second/) { sub("bytes_per_second=", "", $i); printf "  %-22s %s\n", $1, $i } }'
+else
+    echo "  (Google Benchmark missing: libbenchmark-dev)"
+fi
+
+echo "== summary"
+printf '  %-34s %s\n' \
+    "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
+    "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
+    "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
+    "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
+    "first frame, update (bytes)" "$first $update   target <= 8192, <= 256"
+echo "  ($bytes bytes of program; $(nproc) cores)"
