@@ -1,7 +1,7 @@
 // The stripping pass. The meaning of every body character lives in body_char();
 // the block loop around it only skips runs of bytes that body_char() would copy
-// unchanged (and CR LF pairs, which it would turn back into CR LF), copying each run
-// with one write.
+// unchanged (CR LF pairs included, which it would turn back into CR LF), copying each
+// run with one write. The runs are found 16 bytes at a time where SSE2 is there.
 #include "stripper/strip.h"
 
 #include <array>
@@ -11,6 +11,10 @@
 
 #include "pc/serial.h"
 #include "pc/signals.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,21 +27,63 @@ constexpr std::array<bool, 256> strip_action_table() {
 }
 constexpr std::array<bool, 256> kAction = strip_action_table();
 
+// Whether body_char() must see the byte at q of the unread bytes [p, e): a CR LF
+// pair goes through as it is; a CR at the end may still get its LF from the next
+// block; an LF at p is a bare one (a pair is never split between two steps).
+bool strip_is_action(const uint8_t* q, const uint8_t* p, const uint8_t* e) {
+    uint8_t c = *q;
+    if (!kAction[c]) return false;
+    if (c == '\r') return q + 1 == e || q[1] != '\n';
+    if (c == '\n') return q == p || q[-1] != '\r';
+    return true;
+}
+
+// The first byte of [p, e) that body_char() must see, or e.
+const uint8_t* strip_next_action(const uint8_t* p, const uint8_t* e) {
+    const uint8_t* q = p;
+#if defined(__SSE2__)
+    if (q < e && strip_is_action(q, p, e)) return q;
+    if (q < e) ++q;
+    // Each lane's neighbours come from the loads one byte before and after, so
+    // the loop needs q - 1 >= p and q + 17 <= e.
+    const __m128i pct = _mm_set1_epi8('%'), brace = _mm_set1_epi8('{'), dollar = _mm_set1_epi8('$');
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (e - q >= 17) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+        __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, brace)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, tab)));
+        __m128i lone_cr = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(v, cr));
+        __m128i bare_lf = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
+        int mask = _mm_movemask_epi8(_mm_or_si128(hit, _mm_or_si128(lone_cr, bare_lf)));
+        if (mask) return q + __builtin_ctz(unsigned(mask));
+        q += 16;
+    }
+#endif
+    while (q < e && !strip_is_action(q, p, e)) ++q;
+    return q;
+}
+
 // Longest read one get_line(buf, 128) can make in raw bytes: 126 lone CRs, a CR LF
 // pair, and one byte of look-ahead after a CR.
 constexpr size_t kLineReadBytes = 130;
 
 // Where the stripped bytes go: the target file (stored as given: the pass writes
-// its own CR before each LF) and, when transmitting, the auxiliary device. Aux
+// its own CR before each LF) and, when transmitting, the auxiliary device. Target
+// bytes are gathered in a block of their own, which the writer takes without
+// copying it again, so a short run costs a small copy rather than a call. Aux
 // bytes are collected only while the current input block lasts: send() runs
 // before anything more is read.
 class StripOutput {
 public:
     StripOutput(DosWriter* target, bool transmit)
-        : target_(target), aux_(transmit ? new char[kAuxSize] : nullptr) {}
+        : target_(target),
+          stage_(target ? new char[kStageSize] : nullptr),
+          aux_(transmit ? new char[kAuxSize] : nullptr) {}
 
     void emit(const char* bytes, size_t n) {
-        if (target_) target_->write_raw(bytes, n);
+        if (target_) stage(bytes, n);
         if (!aux_ || aux_failed_) return;
         if (n > kAuxSize - aux_len_) {
             send();
@@ -72,12 +118,33 @@ public:
     // write shows now rather than at the caller's close.
     void finish() {
         send();
-        if (target_) target_->flush();
+        if (!target_) return;
+        flush_stage();
+        target_->flush();
     }
 
 private:
+    void stage(const char* bytes, size_t n) {
+        if (n > kStageSize - stage_len_) {
+            flush_stage();
+            if (n > kStageSize / 2) {
+                target_->write_raw(bytes, n);
+                return;
+            }
+        }
+        std::memcpy(stage_.get() + stage_len_, bytes, n);
+        stage_len_ += n;
+    }
+    void flush_stage() {
+        if (stage_len_) target_->write_raw(stage_.get(), stage_len_);
+        stage_len_ = 0;
+    }
+
+    static constexpr size_t kStageSize = 64 * 1024;
     static constexpr size_t kAuxSize = 16 * 1024;
     DosWriter* target_;
+    std::unique_ptr<char[]> stage_;
+    size_t stage_len_ = 0;
     std::unique_ptr<char[]> aux_;
     size_t aux_len_ = 0;
     bool aux_failed_ = false;
@@ -152,16 +219,10 @@ Step strip_body(DosReader& src, StripOutput& out) {
     for (;;) {
         const uint8_t* p = src.raw_begin();
         const uint8_t* e = src.raw_end();
-        const uint8_t* q = p;
-        while (q < e && !kAction[*q]) ++q;
+        const uint8_t* q = strip_next_action(p, e);
         if (q != p) {
             out.emit(reinterpret_cast<const char*>(p), size_t(q - p));
             src.raw_consume(size_t(q - p));
-        }
-        if (e - q >= 2 && q[0] == '\r' && q[1] == '\n') {
-            out.emit("\r\n", 2);  // a line end, stored as it came
-            src.raw_consume(2);
-            continue;
         }
         // get() below may load the next block (also to see past a final CR).
         if (!out.before_read(src, 2)) return Step::Failed;
