@@ -116,9 +116,17 @@ void render_frame(RenderFront& front, const VideoScreen& model, unsigned bell_co
     }
     int cr = std::clamp(model.cursor_row, 0, std::max(rows - 1, 0));
     int cc = std::clamp(model.cursor_col, 0, std::max(cols - 1, 0));
-    if (out.size() == start && cr == front.cursor_row && cc == front.cursor_col) return;
-    if (hidden) out += caps.cnorm;
-    out += caps.cup(cr, cc);
-    front.cursor_row = cr;
-    front.cursor_col = cc;
+    bool shown = model.cursor_visible;
+    bool cursor_as_before = shown ? (front.cursor_shown && cr == front.cursor_row && cc == front.cursor_col)
+                                  : !front.cursor_shown;
+    if (out.size() == start && cursor_as_before) return;
+    if (shown) {
+        if (hidden || !front.cursor_shown) out += caps.cnorm;
+        out += caps.cup(cr, cc);
+    } else {
+        hide();
+    }
+    front.cursor_row = shown ? cr : -2;  // a hidden cursor is placed again when shown
+    front.cursor_col = shown ? cc : -2;
+    front.cursor_shown = shown;
 }

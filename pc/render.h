@@ -27,6 +27,7 @@ struct RenderFront {
     VideoCell cells[VIDEO_ROWS][VIDEO_COLS];
     unsigned bells = 0;  // bell count already sounded
     int cursor_row = -1, cursor_col = -1;  // where the last frame left the cursor
+    bool cursor_shown = true;              // whether it left it visible
     std::string sgr;     // attribute sequence in force; empty when unknown
 };
 

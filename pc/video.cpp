@@ -43,6 +43,13 @@ void video_set_cursor(int row, int col) {
 int video_cursor_row() { return g_screen.cursor_row; }
 int video_cursor_col() { return g_screen.cursor_col; }
 
+void video_show_cursor(bool visible) {
+    g_screen.cursor_visible = visible;
+    ++g_generation;
+}
+
+bool video_cursor_visible() { return g_screen.cursor_visible; }
+
 void video_scroll_up(int lines, int top, int left, int bottom, int right, uint8_t attr) {
     top = std::max(top, 0);
     left = std::max(left, 0);

@@ -18,6 +18,7 @@ struct VideoScreen {
     VideoCell cells[VIDEO_ROWS][VIDEO_COLS];
     int cursor_row = 0;
     int cursor_col = 0;
+    bool cursor_visible = true;
 };
 
 // The live screen. Tests read it directly.
@@ -35,6 +36,9 @@ VideoCell video_get(int row, int col);
 void video_set_cursor(int row, int col);
 int video_cursor_row();
 int video_cursor_col();
+// The hardware cursor can be switched off (a window that doesn't follow it).
+void video_show_cursor(bool visible);
+bool video_cursor_visible();
 
 // BIOS scroll-up of a rectangle (inclusive corners): lines == 0 blanks it whole.
 // The rectangle is clipped to the screen; the cursor does not move.

@@ -201,3 +201,30 @@ TEST(Cp437, TableHasOneDistinctGlyphPerCode) {
     EXPECT_STREQ(cp437_utf8(0xC9), "╔");
     EXPECT_STREQ(cp437_utf8(0xDB), "█");
 }
+
+TEST(Render, HiddenCursorStaysHiddenAndReturnsWhereItIs) {
+    VideoScreen s = boxed_screen();
+    RenderFront front;
+    RenderCaps caps = caps_with(8);
+    frame(front, s, caps);
+    s.cursor_visible = false;
+    std::string hide = frame(front, s, caps);
+    EXPECT_NE(hide.find(caps.civis), std::string::npos);
+    EXPECT_EQ(hide.find(caps.cnorm), std::string::npos);
+    s.cells[3][3] = VideoCell{'x', 0x07};
+    std::string draw = frame(front, s, caps);
+    EXPECT_EQ(draw.find(caps.cnorm), std::string::npos);  // drawing doesn't show it
+    s.cursor_visible = true;
+    std::string show = frame(front, s, caps);
+    EXPECT_NE(show.find(caps.cnorm), std::string::npos);
+    EXPECT_NE(show.find(caps.cup(1, 2)), std::string::npos);
+}
+
+TEST(Render, NothingToSendWhileTheHiddenCursorWaits) {
+    VideoScreen s = boxed_screen();
+    RenderFront front;
+    RenderCaps caps = caps_with(8);
+    s.cursor_visible = false;
+    frame(front, s, caps);
+    EXPECT_EQ(frame(front, s, caps), "");
+}

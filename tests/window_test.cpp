@@ -204,3 +204,17 @@ TEST_F(WindowTest, SyncPutsTheHardwareCursorAtTheTextCursor) {
     EXPECT_EQ(video_cursor_col(), 10);
     EXPECT_EQ(video_get(22, 10), (VideoCell{' ', 0x74}));
 }
+
+TEST_F(WindowTest, CursorIsHiddenUnderAWindowThatDoesNotFollowIt) {
+    ASSERT_TRUE(video_cursor_visible());
+    wcb* followed = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+    EXPECT_FALSE(video_cursor_visible());  // until the window follows the cursor
+    wn_sync(followed, 1);
+    EXPECT_TRUE(video_cursor_visible());
+    wcb* unfollowed = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
+    EXPECT_FALSE(video_cursor_visible());
+    wn_close(unfollowed);
+    EXPECT_TRUE(video_cursor_visible());
+    wn_close(followed);
+    EXPECT_TRUE(video_cursor_visible());
+}

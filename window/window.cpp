@@ -88,12 +88,14 @@ wcb* wn_open(int page, int row, int col, int width, int height, int wattr, int b
             wn->saved[r * frame_cols(wn) + c] = video_get(row + r, col + c);
     wn->saved_cursor_row = video_cursor_row();
     wn->saved_cursor_col = video_cursor_col();
+    wn->saved_cursor_visible = video_cursor_visible();
 
     wn_explode(wn);
     wn_draw_box(row, col, row + height + 1, col + width + 1, wn->wattr, wn->battr);
     wn->below = g_top;
     g_top = wn;
-    wn_follow(wn);
+    // The cursor is shown again only for a window that follows it (wn_sync).
+    video_show_cursor(false);
     return wn;
 }
 
@@ -105,6 +107,7 @@ void wn_close(wcb* wn) {
             video_put(wn->row + r, wn->col + c, cell.ch, cell.attr);
         }
     video_set_cursor(wn->saved_cursor_row, wn->saved_cursor_col);
+    video_show_cursor(wn->saved_cursor_visible);
     // Normally the top window; unlink it wherever it sits all the same.
     for (wcb** link = &g_top; *link; link = &(*link)->below) {
         if (*link == wn) {
@@ -132,6 +135,7 @@ void wn_clr(wcb* wn) {
 
 void wn_sync(wcb* wn, int on) {
     wn->sync = on != 0;
+    video_show_cursor(wn->sync);
     wn_follow(wn);
 }
 

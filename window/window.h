@@ -16,6 +16,7 @@ struct wcb {
     bool sync = false;             // hardware cursor follows the text cursor
     VideoCell* saved = nullptr;    // cells under the window, frame included
     int saved_cursor_row = 0, saved_cursor_col = 0;
+    bool saved_cursor_visible = true;
     wcb* below = nullptr;          // the window opened before this one
 };
 
