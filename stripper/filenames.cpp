@@ -16,13 +16,16 @@ void vWriteAt(int row, int col, const char* text) {
     wn_printf(pWnMain, "%s", text);
 }
 
-// The entry field holds 24 positions; the buffer may hold a longer name given on the
-// command line, which the field then shows and keeps cut to its 24 positions.
+// The entry field holds 24 positions; the buffer may hold a longer name (from the
+// command line, or derived from one). The field shows its first 24 characters; when
+// they come back unchanged the whole name stands, so accepting a long default never
+// cuts it into another file's name.
 void vEnterName(int row, char* buffer) {
     char field[VELTRA_FIELD_LEN + 1] = {};
     std::strncpy(field, buffer, VELTRA_FIELD_LEN);
     wn_input(pWnMain, row, 45, "", pzASCIIMask, 176, blue * 16 + 7, field, "");
-    std::strcpy(buffer, field);
+    bool long_name_kept = std::strlen(buffer) > VELTRA_FIELD_LEN && std::strncmp(field, buffer, VELTRA_FIELD_LEN) == 0;
+    if (!long_name_kept) std::strcpy(buffer, field);
 }
 
 void vCutAtBlank(char* name) {

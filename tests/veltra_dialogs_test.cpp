@@ -143,6 +143,18 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     for (int row = 19; row <= 21; ++row) EXPECT_EQ(main_text(video_screen(), row, 9, 60), std::string(60, ' '));
 }
 
+TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenEdited) {
+    const std::string long_name = "/tmp/abcdefghijklmnopqrstuvwxyz/p.274";
+    std::strcpy(achTarget, long_name.c_str());
+    type_script(keys.keys, {K_ENTER});
+    vGetTarget();
+    EXPECT_EQ(std::string(achTarget), long_name);  // not cut to the field's 24 positions
+
+    type_script(keys.keys, {'X', K_ENTER});  // an edit: the field is the name now
+    vGetTarget();
+    EXPECT_EQ(std::string(achTarget), "X" + long_name.substr(1, 23));
+}
+
 // ---- the name rules ----
 
 struct NameCase {
