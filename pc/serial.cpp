@@ -67,6 +67,8 @@ bool serial_open() {
 
 }  // namespace
 
+bool serial_is_open() { return serial_state.fd >= 0; }
+
 bool serial_write(const char* bytes, size_t n) {
     SerialState& s = serial_state;
     if (s.error) return false;

@@ -10,6 +10,8 @@
 // later write fails at once until serial_close().
 bool serial_write(const char* bytes, size_t n);
 const char* serial_path();
+// True once the device is open: a failure then was a write, not the open.
+bool serial_is_open();
 int serial_error();
 // Gives the line its old output settings back and closes it; clears the error, so
 // the next write opens the device afresh.

@@ -119,6 +119,7 @@ void vRunFilter() {
     case StripEnd::TargetFailed:
         vWriteFailed(achTarget, pzTargetFile.error());
     case StripEnd::AuxFailed:
+        if (!serial_is_open()) vFatal({pzMsgPromptEO, nullptr, serial_path(), "     ", pzReason(serial_error())});
         vWriteFailed(serial_path(), serial_error());
     }
     if (pzSourceFile.failed()) vFatal({pzMsgPromptER, nullptr, achSource, "     ", pzReason(pzSourceFile.error())});
