@@ -39,6 +39,9 @@ bool batch_backup_name();
 // Cuts fname at its first '.', blank or end and appends '.' and new_ext. False, with
 // fname unchanged, when the result would not fit a name buffer.
 bool get_new_ext(char* fname, const char* new_ext);
+// Names that lead to one file: equal without regard to case, or the same file under
+// another spelling or through a link.
+bool same_names(const char* a, const char* b);
 int16_t iMinMax(int16_t value, int16_t minval, int16_t maxval);
 
 void vHeader();

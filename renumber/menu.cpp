@@ -48,7 +48,7 @@ struct Menu {
     // While the backup names the source, it takes the extension 000, then ~~~.
     void make_names_differ(const char* warning) {
         bool first = true;
-        while (strcasecmp(tfile, sfile) == 0) {
+        while (same_names(tfile, sfile)) {
             message(warning);
             vDelay(2);
             keyboard_flush();

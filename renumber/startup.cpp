@@ -50,8 +50,6 @@ void clear_console_line() {
     vClearCurrentLine();
 }
 
-bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
-
 [[noreturn]] void exit_to_help(bool too_many) {
     vClearScreen();
     vHeader();
@@ -69,6 +67,9 @@ bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || 
 }
 
 }  // namespace
+
+bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
+
 
 ArgsEnd parse_args(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -204,6 +204,18 @@ TEST_F(KordixMenu, BWithTheSourceNameInAnotherCaseBecomes000) {
     EXPECT_STREQ(run.end.tfile, "PART.000");
 }
 
+TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
+    write_file("part.nc", "%\n%\n");
+    ASSERT_EQ(symlink("part.nc", "link.nc"), 0);
+    for (const char* backup : {"./part.nc", "link.nc"}) {
+        names("part.nc", backup);
+        type({'O'}).later(4000, 'R');  // overwrite asked first, then the rename
+        KordixForked run = menu();
+        EXPECT_EQ(run.status, -1) << backup;
+        EXPECT_FALSE(kordix::same_names(run.end.tfile, "part.nc")) << backup << " stayed " << run.end.tfile;
+    }
+}
+
 struct NumberCase {
     const char* what;
     uint16_t command;
