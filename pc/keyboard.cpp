@@ -159,6 +159,9 @@ bool keyboard_read_line(char* buffer, int size) {
     case Kind::TERMINAL:
         source();
         got = g_terminal.read_line(line);
+        // The line takes at most size - 1 characters: the screen keeps only those, and
+        // the redraw takes back what the terminal echoed beyond them.
+        if (line.size() > size_t(size - 1)) line.resize(size_t(size - 1));
         if (got) model_learns_line(line);
         break;
     default:
