@@ -183,12 +183,12 @@ int renumber_run(const char* sfile, const char* tfile, int16_t start_val, int16_
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
     int status = rewrite(line, fpbackup, sfile, tfile, PassSettings{start_val, incrval, fSaveBlock});
+    // The count line's end comes before an interrupt that waited may end the program.
+    if (status == 0 && fGoRenum) console_puts(1, "\n");
     signals_hold_exit(false);
     if (status != 0) return status;
 
-    if (fGoRenum) {
-        console_puts(1, "\n");
-    } else {
+    if (!fGoRenum) {
         vDelay(1);
         line.clear();
         console_puts(2, "Bye bye.");
