@@ -1,10 +1,13 @@
-# veltra killed with SIGINT, SIGTERM or SIGHUP in the menu, in each dialog and in each
-# hold: afterwards the terminal is the shell's again (the same stty settings, cursor
-# shown, normal screen with the earlier output, colours reset).
+# veltra and kordix killed with SIGINT, SIGTERM or SIGHUP in the menu, in each dialog
+# and in each hold: afterwards the terminal is the shell's again (the same stty
+# settings, cursor shown, colours reset; for veltra also the normal screen with the
+# earlier output, which kordix's plain screen clears as it always did).
 source "$(dirname "$0")/lib.sh"
 cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
+cp "$SAMPLES/part.nc" "$VK_WORK/k.nc"
 cd "$VK_WORK"
 echo keep > old.274
+echo keep > k.org
 vk_start
 vk_type "cd $VK_WORK"
 vk_stty before
@@ -22,6 +25,11 @@ cases=(
   "$VELTRA part.nc old.274|N|Please type the name of the transmittable"
   "$VELTRA part.nc nodir/x.274 /G||FATAL ERROR"
   "$VELTRA part.nc out.274 /G||sucessfully stripped"
+  "$KORDIX||Please type the new source"
+  "$KORDIX k.nc k.org||already exists"
+  "$KORDIX k.nc k.org|N|Please type a new backup filename"
+  "$KORDIX k.nc k.bak||desired menu item"
+  "$KORDIX k.nc k.bak|I|min & max values"
 )
 
 tmux_flag() { tmux -L "$VK_SOCKET" display -p -t vk "#{$1}"; }
@@ -53,7 +61,9 @@ for c in "${cases[@]}"; do
     cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after$n || vk_fail "stty settings changed by $what"
     [ "$(tmux_flag alternate_on)" = 0 ] || vk_fail "still on the alternate screen after $what"
     [ "$(tmux_flag cursor_flag)" = 1 ] || vk_fail "cursor hidden after $what"
-    vk_screen | grep -q "^BEFORE-$n" || vk_fail "the shell's screen did not come back after $what"
+    case "$cmd" in
+      "$VELTRA"*) vk_screen | grep -q "^BEFORE-$n" || vk_fail "the shell's screen did not come back after $what" ;;
+    esac
     vk_type "echo AFTER-$n"
     vk_wait_for "^AFTER-$n"
     vk_screen_attrs | grep "^AFTER-$n" | grep -q $'\e\\[' && vk_fail "colours not reset after $what"
