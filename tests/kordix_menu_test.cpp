@@ -16,6 +16,7 @@
 #include "pc/video.h"
 #include "renumber/kordix.h"
 #include "tests/support/kordix_fork.h"
+#include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
 
@@ -25,33 +26,13 @@ constexpr uint16_t kEnter = keyboard_word(keyboard_scan::ENTER, 13);
 constexpr uint16_t kEsc = keyboard_word(keyboard_scan::ESC, 27);
 constexpr uint16_t kUp = keyboard_word(keyboard_scan::UP, 0);  // its second code is 'H'
 
-std::string placed(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string row;
-    for (auto& [col, text] : parts) {
-        row.resize(size_t(col), ' ');
-        row += text;
-    }
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
 std::string item(const std::string& text, const std::string& value = "") {
     return placed({{17, text}, {49, value}});
 }
 std::string message(const std::string& text) { return placed({{17, text}}); }
 
-class KordixMenu : public ::testing::Test {
+class KordixMenu : public KordixScreen {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        old_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        video_reset();
-        console_force_screen(true);
-        kordix::set_defaults();
-    }
-    void TearDown() override {
-        console_force_screen(false);
-        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-    }
     void names(const char* source, const char* backup) {
         std::strcpy(kordix::sfile, source);
         std::strcpy(kordix::tfile, backup);
@@ -79,9 +60,6 @@ protected:
         });
     }
 
-    ScriptKeysScope keys_;
-    TempDir dir_;
-    std::string old_cwd_;
 };
 
 TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {

@@ -15,6 +15,7 @@
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 #include "tests/support/kordix_fork.h"
+#include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
 
@@ -31,40 +32,21 @@ std::string cells(int row, int col, int n) {
     return text;
 }
 
-// Text placed at columns of one row, as KordixShot::row gives it back.
-std::string placed(std::initializer_list<std::pair<int, std::string>> parts) {
-    std::string row;
-    for (auto& [col, text] : parts) {
-        row.resize(size_t(col), ' ');
-        row += text;
-    }
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
 
-class KordixPrompt : public ::testing::Test {
+class KordixPrompt : public KordixScreen {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        old_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        video_reset();
-        console_force_screen(true);
-        kordix::set_defaults();
+        KordixScreen::SetUp();
         // Keys that run out are the test's fault: fail it rather than end the binary.
         keyboard_set_end_handler([] { throw std::runtime_error("no more keys"); });
     }
     void TearDown() override {
         keyboard_set_end_handler(nullptr);
-        console_force_screen(false);
-        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+        KordixScreen::TearDown();
     }
     void type(const std::vector<uint16_t>& words) {
         for (uint16_t w : words) keys_.keys.type(w);
     }
-
-    ScriptKeysScope keys_;
-    TempDir dir_;
-    std::string old_cwd_;
 };
 
 struct NumberCase {
