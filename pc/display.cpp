@@ -239,30 +239,10 @@ void display_passthrough_erase_line() {
     display_mark_shown();
 }
 
-void display_close() {
-    if (!g_active) {
-        tty_restore();  // keys may have been read without a usable display
-        return;
-    }
-    g_suspended = false;
-    display_present();  // the last screen state stays visible
-    std::string out;
-    if (g_alternate) {
-        out += g_caps.sgr0;
-        out += g_caps.rmcup;
-        g_alternate = false;
-    }
-    out += g_caps.sgr0;
-    out += g_caps.cnorm;
-    display_park_cursor(out);
-    display_write(out);
-    tty_restore();
-    g_active = false;
-}
-
-void display_suspend() {
-    if (!g_active || g_suspended) return;
-    g_suspended_mode = tty_mode();
+namespace {
+// Every mode the program set, undone in reverse order: the normal screen, colours,
+// the cursor shown under the program's last text, then the terminal's settings.
+void display_give_back() {
     std::string out;
     if (g_alternate) out += g_caps.sgr0 + g_caps.rmcup;
     out += g_caps.sgr0;
@@ -270,6 +250,25 @@ void display_suspend() {
     display_park_cursor(out);
     display_write(out);
     tty_restore();
+}
+}  // namespace
+
+void display_close() {
+    if (!g_active) {
+        tty_restore();  // keys may have been read without a usable display
+        return;
+    }
+    g_suspended = false;
+    display_present();  // the last screen state stays visible
+    display_give_back();
+    g_alternate = false;
+    g_active = false;
+}
+
+void display_suspend() {
+    if (!g_active || g_suspended) return;
+    g_suspended_mode = tty_mode();
+    display_give_back();  // the alternate screen is entered again on resume
     g_suspended = true;
 }
 

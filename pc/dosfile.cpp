@@ -18,13 +18,17 @@ bool dosfile_is_directory(int fd) {
 
 // Opens without waiting: a FIFO with no process at its other end would block the
 // open for ever (for writing it fails with ENXIO instead; for reading it reads as
-// empty). Reads and writes block as usual after.
+// empty). Reads and writes block as usual after. A directory is refused (EISDIR).
 int dosfile_open(const char* path, int flags, mode_t mode = 0) {
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return -1;
+    int err = 0;
     int fl = fcntl(fd, F_GETFL);
-    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
-        int err = errno;
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
+        err = errno;
+    else if (dosfile_is_directory(fd))
+        err = EISDIR;
+    if (err) {
         ::close(fd);
         errno = err;
         return -1;
@@ -42,11 +46,6 @@ bool DosReader::open(const char* path) {
     close();
     int fd = dosfile_open(path, O_RDONLY);
     if (fd < 0) return false;
-    if (dosfile_is_directory(fd)) {
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
     fd_ = fd;
     buf_ = new uint8_t[BLOCK];
     error_ = 0;
@@ -144,11 +143,6 @@ bool DosWriter::open(const char* path) {
     close();
     int fd = dosfile_open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
-    if (dosfile_is_directory(fd)) {  // O_WRONLY already refuses one; be sure
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
     fd_ = fd;
     buf_ = new char[BLOCK];
     error_ = 0;
