@@ -2,6 +2,10 @@
 # run, the exit status, the files; and with standard error redirected, plain bytes.
 source "$(dirname "$0")/lib.sh"
 cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
+# A short command line, so the shell's echo of it takes one row wherever the build is:
+# batch output follows on from where the prompt left the cursor.
+ln -s "$KORDIX" "$VK_WORK/kordix"
+KORDIX=./kordix
 vk_start
 vk_type "cd $VK_WORK && clear && echo BEFORE-RUN"
 vk_wait_for '^BEFORE-RUN'
