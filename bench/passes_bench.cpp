@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bench/program_gen.h"
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
 

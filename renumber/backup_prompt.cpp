@@ -2,9 +2,9 @@
 // another name, or abort.
 #include <cstdlib>
 
-#include "pc/console.h"
-#include "pc/dosfile.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/dos/dosfile.h"
+#include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 

@@ -1,6 +1,6 @@
 // Numeric entry: up to four digits, an optional leading '-', typed at the cursor.
-#include "pc/console.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 
 namespace kordix {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/console.h"
-#include "pc/display.h"
-#include "pc/dosfile.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/term/display.h"
+#include "pc/dos/dosfile.h"
+#include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 

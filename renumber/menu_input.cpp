@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/console.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pc/signals.h"
+#include "pc/process/signals.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 
 namespace kordix {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/console.h"
-#include "pc/dosfile.h"
-#include "pc/signals.h"
+#include "pc/input/console.h"
+#include "pc/dos/dosfile.h"
+#include "pc/process/signals.h"
 #include "renumber/kordix.h"
 #include "renumber/renumber_pass.h"
 #include "screen/screen.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/console.h"
-#include "pc/display.h"
-#include "pc/dosfile.h"
-#include "pc/signals.h"
+#include "pc/input/console.h"
+#include "pc/term/display.h"
+#include "pc/dos/dosfile.h"
+#include "pc/process/signals.h"
 #include "renumber/kordix.h"
-#include "pc/switches.h"
+#include "pc/dos/switches.h"
 #include "screen/screen.h"
 
 namespace kordix {

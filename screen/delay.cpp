@@ -1,7 +1,7 @@
 // The hold of whole seconds: Esc or Enter cuts it, Space holds it until one more key.
 // Between clock readings it sleeps in the keyboard wait instead of spinning.
-#include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/dos/clock.h"
+#include "pc/input/keyboard.h"
 #include "screen/screen.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // becomes a space in attribute 7; nothing checks its arguments.
 #include "screen/screen.h"
 
-#include "pc/display.h"
-#include "pc/video.h"
+#include "pc/term/display.h"
+#include "pc/term/video.h"
 
 namespace {
 constexpr uint8_t BLANK = 7;

@@ -1,7 +1,7 @@
 // VELTRA's command line: switches by their second character, then up to two names.
 #include <cstring>
 
-#include "pc/switches.h"
+#include "pc/dos/switches.h"
 #include "stripper/veltra.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/console.h"
+#include "pc/input/console.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/console.h"
-#include "pc/dosfile.h"
+#include "pc/input/console.h"
+#include "pc/dos/dosfile.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/display.h"
-#include "pc/dosfile.h"
-#include "pc/serial.h"
+#include "pc/term/display.h"
+#include "pc/dos/dosfile.h"
+#include "pc/devices/serial.h"
 #include "screen/screen.h"
 #include "stripper/print_stage.h"
 #include "stripper/strip.h"

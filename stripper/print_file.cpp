@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "pc/console.h"
-#include "pc/printer.h"
+#include "pc/input/console.h"
+#include "pc/devices/printer.h"
 #include "stripper/printer_status.h"
 
 namespace {

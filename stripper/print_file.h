@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 
 // Receives the listing's bytes in order, in runs.
 using PrintSink = std::function<void(const char* bytes, size_t n)>;

@@ -2,9 +2,9 @@
 // printer, then a report of a printer that failed while printing.
 #include "stripper/print_stage.h"
 
-#include "pc/console.h"
-#include "pc/display.h"
-#include "pc/printer.h"
+#include "pc/input/console.h"
+#include "pc/term/display.h"
+#include "pc/devices/printer.h"
 #include "screen/screen.h"
 #include "stripper/print_file.h"
 #include "stripper/veltra.h"

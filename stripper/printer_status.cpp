@@ -1,7 +1,7 @@
 #include "stripper/printer_status.h"
 
-#include "pc/console.h"
-#include "pc/printer.h"
+#include "pc/input/console.h"
+#include "pc/devices/printer.h"
 #include "window/window.h"
 
 uint8_t (*pfnReadPrinterStatus)() = printer_status;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/console.h"
-#include "pc/display.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/term/display.h"
+#include "pc/input/keyboard.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 

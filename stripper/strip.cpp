@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "pc/serial.h"
-#include "pc/signals.h"
+#include "pc/devices/serial.h"
+#include "pc/process/signals.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,7 +1,7 @@
 // The stripping pass: the program body between the first two '%' of the source, without
 // comments, tabs as single blanks, to the target file and/or the auxiliary device.
 #pragma once
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 
 enum class StripEnd {
     Counted,         // the body ended at the second '%'; the rest was counted

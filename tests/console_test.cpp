@@ -3,8 +3,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/console.h"
-#include "pc/video.h"
+#include "pc/input/console.h"
+#include "pc/term/video.h"
 
 namespace {
 struct ConsoleScreen : testing::Test {

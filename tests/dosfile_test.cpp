@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 #include "support/temp_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The keyboard API over scripted keys, a pipe (as piped standard input) and the
 // terminal decoder fed from a pipe.
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/keyboard_fd.h"
+#include "pc/input/keyboard_fd.h"
 #include "tests/support/script_keys.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Decoding terminal bytes into PC key words.
-#include "pc/keys.h"
+#include "pc/input/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 
 namespace {
 namespace ks = keyboard_scan;

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/video.h"
+#include "pc/input/console.h"
+#include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 #include "tests/support/kordix_fork.h"

@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/signals.h"
-#include "pc/video.h"
+#include "pc/input/console.h"
+#include "pc/process/signals.h"
+#include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 #include "tests/support/kordix_child.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/printer.h"
-#include "pc/video.h"
+#include "pc/input/console.h"
+#include "pc/devices/printer.h"
+#include "pc/term/video.h"
 #include "stripper/print_file.h"
 #include "stripper/printer_status.h"
 #include "tests/support/script_keys.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "pc/cp437.h"
-#include "pc/render.h"
+#include "pc/term/cp437.h"
+#include "pc/term/render.h"
 #include "tests/support/term_emulator.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/input/keyboard.h"
+#include "pc/term/video.h"
 #include "screen/screen.h"
 #include "tests/support/script_keys.h"
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/serial.h"
+#include "pc/devices/serial.h"
 #include "support/temp_files.h"
 
 namespace {

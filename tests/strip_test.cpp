@@ -11,8 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "pc/dosfile.h"
-#include "pc/serial.h"
+#include "pc/dos/dosfile.h"
+#include "pc/devices/serial.h"
 #include "stripper/strip.h"
 #include "support/temp_files.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/video.h"
+#include "pc/term/video.h"
 
 TEST(Video, ScrollUpBlanksOnlyTheRectangle) {
     video_reset();

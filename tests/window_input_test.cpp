@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/input/keyboard.h"
+#include "pc/term/video.h"
 #include "tests/support/script_keys.h"
 #include "window/window.h"
 

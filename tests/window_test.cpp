@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/video.h"
+#include "pc/term/video.h"
 #include "window/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "pc/display.h"
+#include "pc/term/display.h"
 #include "window/internal.h"
 
 namespace {

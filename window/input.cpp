@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 #include "window/internal.h"
 
 namespace {

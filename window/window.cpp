@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "pc/display.h"
+#include "pc/term/display.h"
 #include "window/internal.h"
 
 namespace {

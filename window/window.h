@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/video.h"
+#include "pc/term/video.h"
 
 struct wcb {
     int page = 0;

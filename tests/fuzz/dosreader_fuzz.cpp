@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

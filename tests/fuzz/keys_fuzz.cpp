@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/keys.h"
+#include "pc/input/keys.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

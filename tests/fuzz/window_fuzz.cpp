@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/input/keyboard.h"
+#include "pc/term/video.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/script_keys.h"
 #include "window/window.h"

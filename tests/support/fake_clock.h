@@ -1,6 +1,6 @@
 // A clock that moves only when told to, or when a scripted keyboard waits.
 #pragma once
-#include "pc/clock.h"
+#include "pc/dos/clock.h"
 
 struct FakeClock : ClockSource {
     int64_t now = 1'700'000'000'000;  // a calendar time in ms, on a whole second

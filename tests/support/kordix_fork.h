@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/clock.h"
-#include "pc/video.h"
+#include "pc/dos/clock.h"
+#include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "tests/support/script_keys.h"
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "pc/console.h"
-#include "pc/video.h"
+#include "pc/input/console.h"
+#include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"

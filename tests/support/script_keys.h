@@ -5,7 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 #include "tests/support/fake_clock.h"
 
 struct ScriptKeys : KeySource {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/console.h"
-#include "pc/keyboard.h"
+#include "pc/input/console.h"
+#include "pc/input/keyboard.h"
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"

@@ -1,4 +1,4 @@
-#include "pc/cp437.h"
+#include "pc/term/cp437.h"
 
 #include <cstdlib>
 #include <cstring>

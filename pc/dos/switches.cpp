@@ -1,4 +1,4 @@
-#include "pc/switches.h"
+#include "pc/dos/switches.h"
 
 #include <cstring>
 #include <string>

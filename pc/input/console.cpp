@@ -1,7 +1,7 @@
 // Console streams. On the terminal, text lands on the screen model as the PC's
 // teletype output wrote it (each character keeps the cell's attribute); redirected,
 // a stream gets exactly its bytes.
-#include "pc/console.h"
+#include "pc/input/console.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/display.h"
-#include "pc/tty.h"
-#include "pc/video.h"
+#include "pc/term/display.h"
+#include "pc/term/tty.h"
+#include "pc/term/video.h"
 
 namespace {
 bool g_forced = false;

@@ -1,4 +1,4 @@
-#include "pc/video.h"
+#include "pc/term/video.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pc/dosfile.h"
+#include "pc/dos/dosfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Reads the terminal's capabilities from terminfo (ncurses' tinfo) for the renderer.
 #pragma once
-#include "pc/render.h"
+#include "pc/term/render.h"
 
 enum class TerminfoResult {
     loaded,     // caps filled from terminfo

@@ -1,9 +1,9 @@
 // Decoding of terminal bytes into PC key words.
-#include "pc/keys.h"
+#include "pc/input/keys.h"
 
 #include <cstring>
 
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 
 namespace {
 namespace ks = keyboard_scan;

@@ -1,4 +1,4 @@
-#include "pc/clock.h"
+#include "pc/dos/clock.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "pc/printer.h"
+#include "pc/devices/printer.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "pc/serial.h"
+#include "pc/devices/serial.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "pc/terminfo_caps.h"
+#include "pc/term/terminfo_caps.h"
 
 #include <string>
 

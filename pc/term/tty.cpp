@@ -1,13 +1,13 @@
 // The terminal device: standard output when it is one, else /dev/tty. The settings
 // found at open are kept so every way out can put them back exactly.
-#include "pc/tty.h"
+#include "pc/term/tty.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "pc/tty_mode.h"
+#include "pc/term/tty_mode.h"
 
 namespace {
 int g_fd = -1;

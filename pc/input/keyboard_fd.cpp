@@ -1,5 +1,5 @@
 // Key input from a file descriptor, waiting in poll() beside the signal pipe.
-#include "pc/keyboard_fd.h"
+#include "pc/input/keyboard_fd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "pc/display.h"
-#include "pc/keys.h"
-#include "pc/signals.h"
-#include "pc/tty.h"
+#include "pc/term/display.h"
+#include "pc/input/keys.h"
+#include "pc/process/signals.h"
+#include "pc/term/tty.h"
 
 namespace {
 // How long the rest of an escape sequence may take, as tmux waits.

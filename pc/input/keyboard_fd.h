@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 
 class KeyboardFd : public KeySource {
 public:

@@ -2,8 +2,8 @@
 // the decoder because term.h defines many short macro names.
 #include <term.h>
 
-#include "pc/keyboard.h"
-#include "pc/keys.h"
+#include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 
 namespace {
 namespace ks = keyboard_scan;

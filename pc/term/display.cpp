@@ -2,7 +2,7 @@
 // (console text goes out as itself, as on a shell); once the program clears it or
 // places the cursor, the model owns it and frames are diffs. The window library's
 // screen is the terminal's alternate screen, so the shell's screen comes back after.
-#include "pc/display.h"
+#include "pc/term/display.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,13 +11,13 @@
 #include <string>
 #include <sys/ioctl.h>
 
-#include "pc/cp437.h"
-#include "pc/render.h"
-#include "pc/signals.h"
-#include "pc/terminfo_caps.h"
-#include "pc/tty.h"
-#include "pc/tty_mode.h"
-#include "pc/video.h"
+#include "pc/term/cp437.h"
+#include "pc/term/render.h"
+#include "pc/process/signals.h"
+#include "pc/term/terminfo_caps.h"
+#include "pc/term/tty.h"
+#include "pc/term/tty_mode.h"
+#include "pc/term/video.h"
 
 namespace {
 enum class NormalScreen { passthrough, synced };

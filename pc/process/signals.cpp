@@ -1,13 +1,13 @@
 // Signal handlers only set a flag and write a byte to a pipe (both safe in a handler);
 // signals_dispatch() does the real work from the main loop.
-#include "pc/signals.h"
+#include "pc/process/signals.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
 
-#include "pc/display.h"
+#include "pc/term/display.h"
 
 namespace {
 volatile sig_atomic_t g_int = 0, g_term = 0, g_hup = 0, g_tstp = 0, g_cont = 0, g_winch = 0;

@@ -1,9 +1,9 @@
-#include "pc/render.h"
+#include "pc/term/render.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "pc/cp437.h"
+#include "pc/term/cp437.h"
 
 namespace {
 // PC colour order (blue, green, cyan, red, ...) to ANSI order (red, green, yellow, blue, ...).

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "pc/video.h"
+#include "pc/term/video.h"
 
 // The terminal's abilities: terminfo's strings, or built-in xterm-like ones.
 struct RenderCaps {

@@ -5,7 +5,7 @@
 // A key word with character code 0 is read by the character-code calls as 0 and then
 // its scan code; that pending scan code counts as a waiting key. keyboard_read_word()
 // with one pending returns it as the word scan << 8.
-#include "pc/keyboard.h"
+#include "pc/input/keyboard.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,10 +13,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/console.h"
-#include "pc/display.h"
-#include "pc/keyboard_fd.h"
-#include "pc/tty.h"
+#include "pc/input/console.h"
+#include "pc/term/display.h"
+#include "pc/input/keyboard_fd.h"
+#include "pc/term/tty.h"
 
 namespace {
 KeySource* g_installed = nullptr;
