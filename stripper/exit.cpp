@@ -1,38 +1,18 @@
-// The ways out of VELTRA: windows closed newest first, the screen given back, then
-// any message, so it stays on the user's own screen.
-#include <cstdlib>
-#include <cstring>
-
+// VELTRA's part of the way out: its windows closed newest first and the screen given
+// back, registered as the exit action; and the way out to the help text.
 #include "pc/input/console.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
-void (*vExitHook)(int status) = nullptr;
-
-namespace {
-// Tests set the hook to leave by an exception instead of ending the process.
-[[noreturn]] void vEnd(int status) {
-    if (vExitHook) vExitHook(status);
-    std::exit(status);
-}
-
-void vCloseAll() {
+void vCloseWindows() {
     while (wcb* top = wn_top()) wn_close(top);
     pWnMain = nullptr;
     wn_exit();
 }
-}  // namespace
-
-void vExitWithMessage(int status, int fd, const char* message) {
-    vCloseAll();
-    if (message) console_puts(fd, message);
-    vEnd(status);
-}
-
-void vExitProgram(int status) { vExitWithMessage(status, 1, nullptr); }
 
 void vExitToHelp(int status, bool too_many) {
-    vCloseAll();
+    exit_run_actions();
     vClearScreen();
     vHeader();
     if (too_many) {
@@ -40,5 +20,5 @@ void vExitToHelp(int status, bool too_many) {
         console_puts(2, "Too many filenames... Program terminated");
     }
     vHelpScreen();
-    vEnd(status);
+    exit_program(status);
 }

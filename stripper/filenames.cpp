@@ -6,6 +6,7 @@
 
 #include "pc/input/console.h"
 #include "pc/dos/dosfile.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
@@ -52,7 +53,7 @@ wcb* pWnOpenWarning() {
 
 // A warning window that can't be opened leaves no way to ask: end the run.
 [[noreturn]] void vCannotAsk() {
-    vExitWithMessage(1, 2, "\nUnable to open Warning Window.  Program aborted.\n");
+    exit_with_message(1, 2, "\nUnable to open Warning Window.  Program aborted.\n");
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void vDisplaySource() {
 void vCheckSource() {
     while (!dosfile_exists(achSource)) {
         char reply = chGAS(achSource, 0);
-        if (reply == 'A') vExitProgram(1);
+        if (reply == 'A') exit_program(1);
         if (reply == 'N') {
             vGetSource();
             vDisplaySource();
@@ -122,7 +123,7 @@ void vCheckTarget() {
 void vIfTargetExists() {
     while (dosfile_exists(achTarget)) {
         char reply = chGAS(achTarget, 1);
-        if (reply == 'A') vExitProgram(1);
+        if (reply == 'A') exit_program(1);
         if (reply == 'N') {
             vGetTarget();
             vCheckTarget();

@@ -7,6 +7,7 @@
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/devices/serial.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/print_stage.h"
 #include "stripper/strip.h"
@@ -43,7 +44,7 @@ wcb* pWnOpenPrompt(const char* title) {
     if (wn == nullptr) {
         pzSourceFile.close();
         pzTargetFile.close();
-        vExitWithMessage(1, 1, pzMsgNoPrompt);
+        exit_with_message(1, 1, pzMsgNoPrompt);
     }
     wn_titla(wn, title, 0xF4);
     wn_sync(wn, 1);
@@ -77,7 +78,7 @@ struct FatalText {
     pzSourceFile.close();
     pzTargetFile.close();
     serial_close();
-    vExitProgram(1);
+    exit_program(1);
 }
 
 // Why a write failed, on the window's second line.
@@ -146,5 +147,5 @@ void vRunFilter() {
         wn_close(wn);
     }
     vPrintStage();
-    vExitProgram(cPercent == 2 ? 0 : 1);
+    exit_program(cPercent == 2 ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
@@ -136,7 +137,7 @@ void vMenuScreen() {
                 vDrawYesNo(11, fPrintTarget);
             }
         }
-        if (ch1 == 'E' || ch1 == 27) vExitProgram(0);
+        if (ch1 == 'E' || ch1 == 27) exit_program(0);
         if (ch1 == 'H' || ch1 == '?') vExitToHelp(0, false);
     }
 }

@@ -1,12 +1,11 @@
 // VELTRA's start-up: the screen, the main window with its banner, the command line;
 // then the menu screen and the filter, which ends the program.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "pc/input/console.h"
 #include "pc/term/display.h"
 #include "pc/input/keyboard.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 // Input ran out while a key was awaited: give the screen back and say so.
 void vInputEnded() {
-    vExitWithMessage(1, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
+    exit_with_message(1, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
 }
 
 }  // namespace
@@ -23,7 +22,7 @@ int veltra_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::fputs("VELTRA Version 1.03\n", stdout);
-            std::exit(0);
+            exit_program(0);
         }
     }
     display_open();
@@ -34,12 +33,9 @@ int veltra_main(int argc, char** argv) {
     iWnBatrib = blue * 16 + 15;
     iWnWatrib = blue * 16 + 7;
     wn_init();
+    exit_push_action(vCloseWindows);
     pWnMain = wn_open(800, 0, 0, 78, 23, iWnWatrib, iWnBatrib);
-    if (pWnMain == nullptr) {
-        wn_exit();
-        console_puts(1, "\nUnable to open Main Window.  Program aborted.\n");
-        std::exit(1);
-    }
+    if (pWnMain == nullptr) exit_with_message(1, 1, "\nUnable to open Main Window.  Program aborted.\n");
     wn_titla(pWnMain, pzTitle, blue * 16 + 15);
     wn_locate(pWnMain, 1, 11);
     wn_printf(pWnMain, "%s", pzMsgWhatItIs);
@@ -60,9 +56,9 @@ int veltra_main(int argc, char** argv) {
     case ArgsEnd::TooManyNames:
         vExitToHelp(1, true);
     case ArgsEnd::NameTooLong:
-        vExitWithMessage(1, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
+        exit_with_message(1, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
     case ArgsEnd::WarningFailed:
-        vExitProgram(1);
+        exit_program(1);
     }
     if (fGo && achSource[0] == '\0') fGo = 0;
 

@@ -38,17 +38,12 @@ extern const char pzTitle[];
 enum class ArgsEnd { Done, Help, TooManyNames, NameTooLong, WarningFailed };
 ArgsEnd vParseArgs(int argc, char** argv);
 
-// Every way out once the window library runs: closes the open windows, newest first,
-// gives the screen back (wn_exit) and ends the program.
-[[noreturn]] void vExitProgram(int status);
-// The same, writing a message to a stream after the screen is given back.
-[[noreturn]] void vExitWithMessage(int status, int fd, const char* message);
-// The same, then the banner and the help text on the cleared plain console; with
+// The exit action once the window library runs: closes the open windows, newest
+// first, and gives the screen back (wn_exit). The program ends through screen/exit.h.
+void vCloseWindows();
+// The way out to the banner and the help text on the cleared plain console; with
 // too_many, the refusal of a third file name between them.
 [[noreturn]] void vExitToHelp(int status, bool too_many);
-// Called with the status just before those ways out end the process; null normally.
-// Tests set it to throw, so dialogs that end the program can run in-process.
-extern void (*vExitHook)(int status);
 
 // Menu screen (drawn in every run) and its key loop.
 void vMenuScreen();

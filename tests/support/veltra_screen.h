@@ -12,6 +12,7 @@
 
 #include "pc/input/console.h"
 #include "pc/input/keyboard.h"
+#include "screen/exit.h"
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
@@ -54,13 +55,14 @@ protected:
         ASSERT_NE(pWnMain, nullptr);
         wn_titla(pWnMain, pzTitle, 0x1F);
         wn_sync(pWnMain, 1);
-        vExitHook = [](int status) { throw VeltraExit{status}; };
+        exit_hook = [](int status) { throw VeltraExit{status}; };
         // As the program's own handler does: the keys ran out, so the run ends with 1.
-        keyboard_set_end_handler([] { vExitWithMessage(1, 2, "(test) no more keys\n"); });
+        keyboard_set_end_handler([] { exit_with_message(1, 2, "(test) no more keys\n"); });
         console_force_screen(true);  // bells written to the console reach the model
     }
     void TearDown() override {
-        vExitHook = nullptr;
+        exit_hook = nullptr;
+        exit_clear_actions();
         keyboard_set_end_handler(nullptr);
         console_force_screen(false);
         if (wn_top()) {
@@ -82,6 +84,8 @@ protected:
     // Runs a stretch of the program: the exit status when it ended the program, -1 when
     // it returned.
     int run(const std::function<void()>& stretch) {
+        exit_clear_actions();
+        exit_push_action(vCloseWindows);
         try {
             stretch();
         } catch (const VeltraExit& e) {
