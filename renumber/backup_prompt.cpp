@@ -11,6 +11,8 @@
 namespace kordix {
 namespace {
 
+constexpr char MSG_OVERWRITE_CHOICES[] = "(O)verwrite, (N)ew filename, or (A)bort:";
+
 // A reply key, shown at the cursor. A cursor or function key is read whole, so its
 // second code is not taken for the next reply.
 int read_reply() {
@@ -19,16 +21,16 @@ int read_reply() {
     return key;
 }
 
-void ask() { console_puts(2, "  (O)\b\b"); }
+void show_default_reply() { console_puts(2, "  (O)\b\b"); }
 
 }  // namespace
 
-void get_OK_for_backup(char* backup) {
+void ask_overwrite_backup(char* backup) {
     vPosCursorClear(23, 17);
     console_printf(2, "Backup file %s already exists. ", backup);
     vPosCursorClear(24, 17);
-    console_puts(2, "(O)verwrite, (N)ew filename, or (A)bort:");
-    ask();
+    console_puts(2, MSG_OVERWRITE_CHOICES);
+    show_default_reply();
     int key = read_reply();
     for (;;) {
         vPosCursorClear(24, 17);
@@ -41,12 +43,12 @@ void get_OK_for_backup(char* backup) {
             while (!read_name(backup));
             vPosCursorClear(15, 49);
             console_puts(2, backup);
-            if (dosfile_exists(backup)) get_OK_for_backup(backup);
+            if (dosfile_exists(backup)) ask_overwrite_backup(backup);
             return;
         case 'A':
         case 'a':
             vPosCursorClear(23, 17);
-            console_puts(2, "KORDIX terminated by user. ");
+            console_puts(2, MSG_TERMINATED_BY_USER);
             std::exit(0);
         case '\r':
         case 'O':
@@ -56,8 +58,8 @@ void get_OK_for_backup(char* backup) {
             vPosCursorClear(23, 17);
             console_puts(2, "... Illegal reply. Try again! ... ");
             vPosCursorClear(24, 17);
-            console_puts(2, "(O)verwrite, (N)ew filename, or (A)bort:");
-            ask();
+            console_puts(2, MSG_OVERWRITE_CHOICES);
+            show_default_reply();
             key = read_reply();
             break;
         }

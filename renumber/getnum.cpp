@@ -5,7 +5,7 @@
 
 namespace kordix {
 
-int16_t getnum_def(int16_t default_val) {
+int16_t read_number(int16_t default_val) {
     int total = 0, sign = 1, count = 0, key = 0;
     for (;;) {
         key = keyboard_getch();

@@ -1,6 +1,7 @@
 // The interactive menu on the plain screen: the header and the settings list, the
 // names asked for where the command line gave none, and the one-letter commands.
 // It returns when the run is to start; help and exit end the program here.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -15,124 +16,127 @@
 namespace kordix {
 namespace {
 
-constexpr int ROW_SOURCE = 14, ROW_BACKUP = 15, ROW_INCR = 16, ROW_BLOCK = 17, ROW_START = 18;
+constexpr int ROW_SOURCE = 14, ROW_BACKUP = 15, ROW_INCREMENT = 16, ROW_BLOCK = 17, ROW_START = 18;
 constexpr int ROW_MESSAGE = 23, COL_ITEM = 17, COL_VALUE = 49;
 constexpr int KEY_ENTER = 13, KEY_ESC = 27;
+// The menu's B command says it with an ampersand.
+constexpr char MSG_NAMES_MUST_DIFFER_AMPERSAND[] = "The source & backup file names MUST be different! ";
+constexpr char MSG_ASK_SOURCE_NAME[] = "Please type the new source (original) filename.";
 
 void put_at(int row, int col, const char* text) {
     vPosCursorClear(row, col);
     console_puts(2, text);
 }
-void item(int row, const char* text) { put_at(row, COL_ITEM, text); }
-void value(int row, const char* text) { put_at(row, COL_VALUE, text); }
-void value(int row, int16_t number) {
+void show_item(int row, const char* text) { put_at(row, COL_ITEM, text); }
+void show_value(int row, const char* text) { put_at(row, COL_VALUE, text); }
+void show_value(int row, int16_t number) {
     vPosCursorClear(row, COL_VALUE);
     console_printf(2, "%d", int(number));
 }
-void message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
+void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
 
 int fold(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 struct Menu {
-    char* sfile;
-    char* tfile;
+    char* source_name;
+    char* backup_name;
     char* ext;
-    int16_t& start_val;
-    int16_t& incrval;
-    bool& fSaveBlock;
+    int16_t& start_value;
+    int16_t& increment;
+    bool& keep_blocking;
 
     void ask_backup_if_exists() {
-        if (dosfile_exists(tfile)) get_OK_for_backup(tfile);
+        if (dosfile_exists(backup_name)) ask_overwrite_backup(backup_name);
     }
 
     // While the backup names the source, it takes the extension 000, then ~~~.
     void make_names_differ(const char* warning) {
         bool first = true;
-        while (same_names(tfile, sfile)) {
-            message(warning);
+        while (same_names(backup_name, source_name)) {
+            show_message(warning);
             vDelay(2);
             keyboard_flush();
             char before[NAME_BUF_SIZE];
-            std::strcpy(before, tfile);
+            std::strcpy(before, backup_name);
             std::strcpy(ext, first ? "000" : "~~~");
-            set_ext(tfile, ext);
-            value(ROW_BACKUP, tfile);
+            set_extension(backup_name, ext);
+            show_value(ROW_BACKUP, backup_name);
             // A name that ~~~ no longer changes differs from the source's in case
             // only: the run itself refuses a backup that is the source.
-            bool stuck = !first && std::strcmp(before, tfile) == 0;
+            bool stuck = !first && std::strcmp(before, backup_name) == 0;
             first = false;
-            if (dosfile_exists(tfile))
-                get_OK_for_backup(tfile);
+            if (dosfile_exists(backup_name))
+                ask_overwrite_backup(backup_name);
             else if (stuck)
                 break;
-            value(ROW_BACKUP, tfile);
+            show_value(ROW_BACKUP, backup_name);
         }
     }
 
     void ask_backup_name() {
-        message("New name for (unrenumbered) original (<CR> ");
+        show_message("New name for (unrenumbered) original (<CR> ");
         console_puts(2, "accepts default)");
         vPosCursor(ROW_BACKUP, COL_VALUE);
-        read_name(tfile);
+        read_name(backup_name);
     }
 
     void first_drawing() {
-        vHeader();
+        show_header();
         put_at(12, 18, "ITEM TO CHANGE:");
         put_at(12, 47, "DEFAULT:");
-        item(ROW_SOURCE, "<F>ilename of source");
+        show_item(ROW_SOURCE, "<F>ilename of source");
         vPosCursor(ROW_SOURCE, COL_VALUE);
-        console_puts(2, sfile);
-        if (std::strcmp(sfile, pzNoSource) == 0) {
-            message("Please type the new source (original) filename.");
+        console_puts(2, source_name);
+        if (std::strcmp(source_name, NO_SOURCE_NAME) == 0) {
+            show_message(MSG_ASK_SOURCE_NAME);
             do vPosCursor(ROW_SOURCE, COL_VALUE);
-            while (!read_name(sfile));
+            while (!read_name(source_name));
             keyboard_flush();
-            value(ROW_SOURCE, sfile);
+            show_value(ROW_SOURCE, source_name);
         }
-        item(ROW_BACKUP, "<B>ackup filename");
-        if (std::strcmp(tfile, pzNoBackup) == 0) {
-            std::strcpy(tfile, sfile);
-            set_ext(tfile, "org");
-            value(ROW_BACKUP, tfile);
+        show_item(ROW_BACKUP, "<B>ackup filename");
+        if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
+            std::strcpy(backup_name, source_name);
+            set_extension(backup_name, "org");
+            show_value(ROW_BACKUP, backup_name);
             ask_backup_name();
         }
-        value(ROW_BACKUP, tfile);
+        show_value(ROW_BACKUP, backup_name);
         ask_backup_if_exists();
-        make_names_differ("The source and backup file names MUST be different! ");
+        make_names_differ(MSG_NAMES_MUST_DIFFER);
         vPosCursorClear(ROW_MESSAGE, COL_ITEM);
 
-        item(ROW_INCR, "<I>ncrement Value");
-        vPosCursor(ROW_INCR, COL_VALUE);
-        console_printf(2, "%d", int(incrval));
-        item(ROW_BLOCK, "<M>aintain Blocking");
+        show_item(ROW_INCREMENT, "<I>ncrement Value");
+        vPosCursor(ROW_INCREMENT, COL_VALUE);
+        console_printf(2, "%d", int(increment));
+        show_item(ROW_BLOCK, "<M>aintain Blocking");
         vPosCursor(ROW_BLOCK, COL_VALUE);
-        console_puts(2, fSaveBlock ? "YES" : "NO  ");
-        item(ROW_START, "<S>tarting Value");
+        console_puts(2, keep_blocking ? "YES" : "NO  ");
+        show_item(ROW_START, "<S>tarting Value");
         vPosCursor(ROW_START, COL_VALUE);
-        console_printf(2, "%d", int(start_val));
-        item(19, "<H>elp or <?>");
-        item(20, "<E>xit or <Esc>ape to DOS ");
-        item(21, "<R>enumber file ");
+        console_printf(2, "%d", int(start_value));
+        show_item(19, "<H>elp or <?>");
+        show_item(20, "<E>xit or <Esc>ape to DOS ");
+        show_item(21, "<R>enumber file ");
         vPosCursor(10, 13);
         console_puts(2, "Please type the first letter of the desired menu item:");
     }
 
     void change_source() {
-        message("Please type the new source (original) filename.");
+        show_message(MSG_ASK_SOURCE_NAME);
         vPosCursor(ROW_SOURCE, COL_VALUE);
-        read_name(sfile);
-        value(ROW_SOURCE, sfile);
-        std::strcpy(tfile, sfile);
-        set_ext(tfile, "org");
-        value(ROW_BACKUP, tfile);
+        read_name(source_name);
+        show_value(ROW_SOURCE, source_name);
+        std::strcpy(backup_name, source_name);
+        set_extension(backup_name, "org");
+        show_value(ROW_BACKUP, backup_name);
     }
 
     void change_backup() {
         ask_backup_name();
-        value(ROW_BACKUP, tfile);
+        show_value(ROW_BACKUP, backup_name);
         ask_backup_if_exists();
-        make_names_differ("The source & backup file names MUST be different! ");
+        make_names_differ(MSG_NAMES_MUST_DIFFER_AMPERSAND);
     }
 
     // The allowed range on the message line, the entry at the value, then clamped.
@@ -141,21 +145,21 @@ struct Menu {
         console_printf(2, "The min & max values are %d & ", int(min));
         console_printf(2, "%d (<CR>:  No change)", int(max));
         vPosCursor(row, COL_VALUE);
-        int16_t number = iMinMax(getnum_def(current), min, max);
-        value(row, number);
+        int16_t number = std::clamp(read_number(current), min, max);
+        show_value(row, number);
         return number;
     }
 
     void toggle_blocking() {
         vPosCursorClear(ROW_BLOCK, COL_VALUE);
-        fSaveBlock = !fSaveBlock;
-        console_puts(2, fSaveBlock ? "YES" : "NO");
+        keep_blocking = !keep_blocking;
+        console_puts(2, keep_blocking ? "YES" : "NO");
     }
 
     void command_loop() {
         int choice = 0;
         while (choice != 'R' && choice != KEY_ENTER) {
-            message("Your Choice:  R\b");
+            show_message("Your Choice:  R\b");
             choice = keyboard_getche();
             vPosCursorClear(ROW_MESSAGE, COL_ITEM);
             // Both codes of a cursor or function key are read before typed-ahead keys
@@ -173,17 +177,17 @@ struct Menu {
             }
             switch (choice) {
             case 'B': change_backup(); break;
-            case 'I': incrval = change_number(ROW_INCR, incrval, INCR_MIN, INCR_MAX); break;
+            case 'I': increment = change_number(ROW_INCREMENT, increment, INCREMENT_MIN, INCREMENT_MAX); break;
             case 'M': toggle_blocking(); break;
-            case 'S': start_val = change_number(ROW_START, start_val, START_MIN, START_MAX); break;
+            case 'S': start_value = change_number(ROW_START, start_value, START_MIN, START_MAX); break;
             case 'H':
             case '?':
                 vClearBelow(9);
-                help_screen();
+                show_help();
                 std::exit(0);
             case 'E':
             case KEY_ESC:
-                message("KORDIX terminated by user. ");
+                show_message(MSG_TERMINATED_BY_USER);
                 std::exit(0);
             default: break;
             }
@@ -193,9 +197,9 @@ struct Menu {
 
 }  // namespace
 
-void run_menu(char* sfile, char* tfile, char* ext, int16_t& start_val, int16_t& incrval, bool& fSaveBlock) {
+void run_menu(char* source_name, char* backup_name, char* ext, int16_t& start_value, int16_t& increment, bool& keep_blocking) {
     keyboard_set_end_handler(input_ended_at_key);
-    Menu menu{sfile, tfile, ext, start_val, incrval, fSaveBlock};
+    Menu menu{source_name, backup_name, ext, start_value, increment, keep_blocking};
     menu.first_drawing();
     menu.command_loop();
 }

@@ -33,7 +33,7 @@ bool read_name(char* name) {
     return true;
 }
 
-void set_ext(char* name, const char* new_ext) {
+void set_extension(char* name, const char* new_ext) {
     if (get_new_ext(name, new_ext)) return;
     // Too long for the buffer with its new extension: the name part gives way.
     name[NAME_LEN_MAX - 1 - std::strlen(new_ext)] = '\0';

@@ -14,6 +14,8 @@
 namespace kordix {
 namespace {
 
+constexpr char MSG_TERMINATING[] = "Terminating KORDIX.";
+
 const char* g_rewrite_path = nullptr;
 
 // Where messages go: rows 23 and 24 after the menu, the console line in batch mode.
@@ -59,19 +61,19 @@ void terminating(const MessageLine& line, const char* text, const char* name, co
         line.closing_second_line();
     else
         line.second_line();
-    console_puts(2, "Terminating KORDIX.");
+    console_puts(2, MSG_TERMINATING);
 }
 
 // The rewritten source could not be written: the backup holds the original.
-int write_failed(const MessageLine& line, const char* sfile, const char* tfile) {
+int write_failed(const MessageLine& line, const char* source_name, const char* backup_name) {
     line.clear();
     bell();
     console_puts(2, "Error in writing source file ");
-    console_puts(2, sfile);
+    console_puts(2, source_name);
     console_puts(2, ".  Original is in ");
-    console_puts(2, tfile);
+    console_puts(2, backup_name);
     line.second_line();
-    console_puts(2, "Terminating KORDIX.");
+    console_puts(2, MSG_TERMINATING);
     return 12;
 }
 
@@ -97,49 +99,49 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
 
 // Copy phase (source read, backup written). Returns 0 when the backup is complete and
 // safe on disk, or the failure's status.
-int backup_copy(const MessageLine& line, const char* sfile, const char* tfile) {
-    DosReader fpsource;
-    DosWriter fpbackup;
-    if (!fpsource.open(sfile)) {
+int backup_copy(const MessageLine& line, const char* source_name, const char* backup_name) {
+    DosReader source;
+    DosWriter backup;
+    if (!source.open(source_name)) {
         bell();
-        terminating(line, "Unable to open source file ", sfile, " for reading.");
+        terminating(line, "Unable to open source file ", source_name, " for reading.");
         return 2;
     }
     // A backup that is the source under another name would empty the source.
-    if (dosfile_same_file(sfile, tfile) || !fpbackup.open(tfile)) {
+    if (dosfile_same_file(source_name, backup_name) || !backup.open(backup_name)) {
         bell();
-        terminating(line, "Unable to open backup file ", tfile, " for writing.");
+        terminating(line, "Unable to open backup file ", backup_name, " for writing.");
         return 3;
     }
     console_puts(2, "Backing up source file...");
-    copy_text(fpsource, fpbackup);
-    bool read_failed = fpsource.failed();
-    bool backup_ok = fpbackup.sync();
-    if (!fpbackup.close() || !backup_ok) {
+    copy_text(source, backup);
+    bool read_failed = source.failed();
+    bool backup_ok = backup.sync();
+    if (!backup.close() || !backup_ok) {
         line.clear();
         bell();
-        terminating(line, "Error in closing backup file ", tfile, "", true);
+        terminating(line, "Error in closing backup file ", backup_name, "", true);
         return 5;
     }
     // A read error would leave the backup short: the source must then stay as it is.
-    if (!fpsource.close() || read_failed) {
+    if (!source.close() || read_failed) {
         line.clear();
         bell();
-        terminating(line, "Error in closing source file ", sfile, "", true);
+        terminating(line, "Error in closing source file ", source_name, "", true);
         return 4;
     }
     return 0;
 }
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
-int rewrite(const MessageLine& line, DosReader& fpbackup, const char* sfile, const char* tfile,
+int rewrite(const MessageLine& line, DosReader& backup, const char* source_name, const char* backup_name,
             const PassSettings& settings) {
-    DosWriter fpsource;
-    if (!fpsource.open(g_rewrite_path ? g_rewrite_path : sfile)) {
+    DosWriter source;
+    if (!source.open(g_rewrite_path ? g_rewrite_path : source_name)) {
         line.clear();
         bell();
-        terminating(line, "Unable to reopen source file ", sfile, " for writing.");
-        fpbackup.close();
+        terminating(line, "Unable to reopen source file ", source_name, " for writing.");
+        backup.close();
         return 6;
     }
     if (line.batch()) {
@@ -150,10 +152,10 @@ int rewrite(const MessageLine& line, DosReader& fpbackup, const char* sfile, con
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
-    PassResult result = renumber_pass(fpbackup, fpsource, settings);
-    fpbackup.close();
-    bool written = fpsource.close();
-    if (!written) return write_failed(line, sfile, tfile);
+    PassResult result = renumber_pass(backup, source, settings);
+    backup.close();
+    bool written = source.close();
+    if (!written) return write_failed(line, source_name, backup_name);
     if (result.end != PassEnd::Complete) {
         end_of_file_message(line, result.end);
         return int(result.end);
@@ -166,29 +168,29 @@ int rewrite(const MessageLine& line, DosReader& fpbackup, const char* sfile, con
 
 void set_rewrite_path_for_test(const char* path) { g_rewrite_path = path; }
 
-int renumber_run(const char* sfile, const char* tfile, int16_t start_val, int16_t incrval, bool fSaveBlock,
-                 bool fGoRenum) {
-    MessageLine line(fGoRenum);
-    if (int status = backup_copy(line, sfile, tfile)) return status;
+int renumber_run(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment, bool keep_blocking,
+                 bool renumber_now) {
+    MessageLine line(renumber_now);
+    if (int status = backup_copy(line, source_name, backup_name)) return status;
 
-    DosReader fpbackup;
-    if (!fpbackup.open(tfile)) {
+    DosReader backup;
+    if (!backup.open(backup_name)) {
         line.clear();
         bell();
-        terminating(line, "Unable to reopen backup file ", tfile, " for reading.");
+        terminating(line, "Unable to reopen backup file ", backup_name, " for reading.");
         return 7;
     }
     // Up to here an interrupt ends the run with nothing changed; from the moment the
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
-    int status = rewrite(line, fpbackup, sfile, tfile, PassSettings{start_val, incrval, fSaveBlock});
+    int status = rewrite(line, backup, source_name, backup_name, PassSettings{start_value, increment, keep_blocking});
     // The count line's end comes before an interrupt that waited may end the program.
-    if (status == 0 && fGoRenum) console_puts(1, "\n");
+    if (status == 0 && renumber_now) console_puts(1, "\n");
     signals_hold_exit(false);
     if (status != 0) return status;
 
-    if (!fGoRenum) {
+    if (!renumber_now) {
         vDelay(1);
         line.clear();
         console_puts(2, "Bye bye.");
@@ -198,9 +200,9 @@ int renumber_run(const char* sfile, const char* tfile, int16_t start_val, int16_
     return 0;
 }
 
-void renumber_file(const char* sfile, const char* tfile, int16_t start_val, int16_t incrval, bool fSaveBlock,
-                   bool fGoRenum) {
-    std::exit(renumber_run(sfile, tfile, start_val, incrval, fSaveBlock, fGoRenum));
+void renumber_and_exit(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment, bool keep_blocking,
+                   bool renumber_now) {
+    std::exit(renumber_run(source_name, backup_name, start_value, increment, keep_blocking, renumber_now));
 }
 
 }  // namespace kordix

@@ -6,18 +6,18 @@
 
 namespace kordix {
 
-void vHeader() {
+void show_header() {
     vPosCursor(2, 33);
     console_puts(2, "KORDIX");
     vPosCursor(3, 31);
     console_puts(2, "Version 1.03");
     vPosCursor(4, 13);
-    console_puts(2, pzNotice);
+    console_puts(2, MAKER_NOTICE);
     vPosCursor(6, 16);
     console_puts(2, "RS-274D CNC/NC Script File Renumbering Utility");
 }
 
-void help_screen() {
+void show_help() {
     vPosCursor(9, 2);
     console_puts(1, "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] ");
     console_puts(1, "[/M(+/-)] [/Sval] [/R] [?]");
@@ -26,7 +26,7 @@ void help_screen() {
     console_puts(1, "\t   source.ext:\tName of (original) file to be renumbered\n");
     console_puts(1, "\t   backup.ext:\tNew name for the (unrenumbered) original file\n");
     console_puts(1, "\t        /Ival:\tSet Increment value\n");
-    console_printf(1, "\t              \t  val = an integer value between 1 and %d\n", INCR_MAX);
+    console_printf(1, "\t              \t  val = an integer value between 1 and %d\n", INCREMENT_MAX);
     console_puts(1, "\t              \t  Default: val = 10\n");
     console_puts(1, "\t   /M+ or /M-:\tSet Maintain Blocking ON(+)(default) ");
     console_puts(1, "or OFF(-)\n");

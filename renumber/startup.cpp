@@ -1,6 +1,7 @@
 // KORDIX's start-up: defaults, the command line, then the batch steps or the menu,
 // and the run, which ends the program.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -52,12 +53,12 @@ void clear_console_line() {
 
 [[noreturn]] void exit_to_help(bool too_many) {
     vClearScreen();
-    vHeader();
+    show_header();
     if (too_many) {
         vPosCursor(8, 19);
         console_puts(2, "Too many filenames... Program terminated");
     }
-    help_screen();
+    show_help();
     std::exit(1);
 }
 
@@ -74,58 +75,58 @@ bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || 
 ArgsEnd parse_args(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
+        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::HELP;
         if (switches_is_switch(arg)) {
             char letter = fold(arg[1]);
             switch (letter) {
             case 'I':
-                incrval = iMinMax(switch_value(arg + 2), INCR_MIN, INCR_MAX);
+                increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
                 break;
             case 'M':
-                if (arg[2] == '-') fSaveBlock = false;
+                if (arg[2] == '-') keep_blocking = false;
                 break;
             case 'R':
-                fGoRenum = true;
+                renumber_now = true;
                 break;
             case 'S':
-                start_val = iMinMax(switch_value(arg + 2), START_MIN, START_MAX);
+                start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
                 break;
             case '?':
-                return ArgsEnd::Help;
+                return ArgsEnd::HELP;
             default:
                 illegal_switch(letter);
                 break;
             }
             continue;
         }
-        if (arg[0] == '?') return ArgsEnd::Help;
-        if (std::strcmp(sfile, pzNoSource) == 0) {
-            if (!take_name(sfile, arg)) return ArgsEnd::NameTooLong;
-        } else if (std::strcmp(tfile, pzNoBackup) == 0) {
-            if (!take_name(tfile, arg)) return ArgsEnd::NameTooLong;
+        if (arg[0] == '?') return ArgsEnd::HELP;
+        if (std::strcmp(source_name, NO_SOURCE_NAME) == 0) {
+            if (!take_name(source_name, arg)) return ArgsEnd::NAME_TOO_LONG;
+        } else if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
+            if (!take_name(backup_name, arg)) return ArgsEnd::NAME_TOO_LONG;
         } else {
-            return ArgsEnd::TooManyNames;
+            return ArgsEnd::TOO_MANY_NAMES;
         }
     }
-    return ArgsEnd::Done;
+    return ArgsEnd::DONE;
 }
 
 bool batch_backup_name() {
-    if (std::strcmp(tfile, pzNoBackup) == 0) {
-        std::strcpy(tfile, sfile);
-        if (!get_new_ext(tfile, "org")) return false;
+    if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
+        std::strcpy(backup_name, source_name);
+        if (!get_new_ext(backup_name, "org")) return false;
     }
     // Two passes always suffice for names; a link to the source under every new
     // name is left to the run, which refuses to write a backup over its source.
-    for (int pass = 0; pass < 2 && same_names(tfile, sfile); ++pass) {
+    for (int pass = 0; pass < 2 && same_names(backup_name, source_name); ++pass) {
         console_puts(1, "\a");
-        console_puts(2, "The source and backup file names MUST be different! ");
+        console_puts(2, MSG_NAMES_MUST_DIFFER);
         vDelay(2);
         clear_console_line();
         std::strcpy(ext, pass == 0 ? "000" : "~~~");
-        if (!get_new_ext(tfile, ext)) return false;
+        if (!get_new_ext(backup_name, ext)) return false;
         console_puts(2, "Renaming the backup file to ");
-        console_puts(2, tfile);
+        console_puts(2, backup_name);
         vDelay(2);
         clear_console_line();
     }
@@ -147,28 +148,28 @@ int kordix_main(int argc, char** argv) {
 
     set_defaults();
     switch (parse_args(argc, argv)) {
-    case ArgsEnd::Done:
+    case ArgsEnd::DONE:
         break;
-    case ArgsEnd::Help:
+    case ArgsEnd::HELP:
         exit_to_help(false);
-    case ArgsEnd::TooManyNames:
+    case ArgsEnd::TOO_MANY_NAMES:
         exit_to_help(true);
-    case ArgsEnd::NameTooLong:
+    case ArgsEnd::NAME_TOO_LONG:
         exit_name_too_long();
     }
-    if (fGoRenum && std::strcmp(sfile, pzNoSource) == 0) fGoRenum = false;
+    if (renumber_now && std::strcmp(source_name, NO_SOURCE_NAME) == 0) renumber_now = false;
 
-    if (!fGoRenum) {
+    if (!renumber_now) {
         vClearScreen();
         vPosCursor(0, 0);
-        run_menu(sfile, tfile, ext, start_val, incrval, fSaveBlock);
+        run_menu(source_name, backup_name, ext, start_value, increment, keep_blocking);
     } else {
         console_puts(2, "KORDIX\t");
         console_puts(2, "Version 1.03");
         console_puts(2, "\n");
-        console_puts(2, pzNotice);
+        console_puts(2, MAKER_NOTICE);
         console_puts(2, "\n");
         if (!batch_backup_name()) exit_name_too_long();
     }
-    renumber_file(sfile, tfile, start_val, incrval, fSaveBlock, fGoRenum);
+    renumber_and_exit(source_name, backup_name, start_value, increment, keep_blocking, renumber_now);
 }

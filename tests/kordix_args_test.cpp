@@ -43,8 +43,8 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
     *os << line;
 }
 
-const std::string kNoSource = "nosource.", kNoBackup = "nobackup.";
-const std::string k127 = std::string(123, 'x') + ".abc";
+const std::string NO_SOURCE = "nosource.", NO_BACKUP = "nobackup.";
+const std::string NAME_127 = std::string(123, 'x') + ".abc";
 
 class KordixArgs : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -54,12 +54,12 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
     kordix::set_defaults();
     FdCapture out(1), err(2);
     EXPECT_EQ(parse(c.args), c.end);
-    EXPECT_EQ(kordix::sfile, c.source);
-    EXPECT_EQ(kordix::tfile, c.backup);
-    EXPECT_EQ(kordix::incrval, c.incr);
-    EXPECT_EQ(kordix::start_val, c.start);
-    EXPECT_EQ(kordix::fSaveBlock, c.blocking);
-    EXPECT_EQ(kordix::fGoRenum, c.go);
+    EXPECT_EQ(kordix::source_name, c.source);
+    EXPECT_EQ(kordix::backup_name, c.backup);
+    EXPECT_EQ(kordix::increment, c.incr);
+    EXPECT_EQ(kordix::start_value, c.start);
+    EXPECT_EQ(kordix::keep_blocking, c.blocking);
+    EXPECT_EQ(kordix::renumber_now, c.go);
     if (c.warning.empty()) {
         EXPECT_EQ(out.text() + err.text(), "");
     } else {
@@ -72,35 +72,35 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixArgs,
     ::testing::Values(
-        ArgsCase{{}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{"/I", "20"}, ArgsEnd::Done, "20.", kNoBackup, 1, 10, true, false, ""},
-        ArgsCase{{"/i0"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
-        ArgsCase{{"/I99"}, ArgsEnd::Done, kNoSource, kNoBackup, 50, 10, true, false, ""},
-        ArgsCase{{"-I25"}, ArgsEnd::Done, kNoSource, kNoBackup, 25, 10, true, false, ""},
-        ArgsCase{{"/S-5"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 0, true, false, ""},
-        ArgsCase{{"/S2500"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 2000, true, false, ""},
-        ArgsCase{{"/s 700"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 700, true, false, ""},
-        ArgsCase{{"/Iabc"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
-        ArgsCase{{"/S"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 0, true, false, ""},
-        ArgsCase{{"/I99999"}, ArgsEnd::Done, kNoSource, kNoBackup, 50, 10, true, false, ""},
-        ArgsCase{{"/I-99999"}, ArgsEnd::Done, kNoSource, kNoBackup, 1, 10, true, false, ""},
-        ArgsCase{{"/S70000"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 2000, true, false, ""},
-        ArgsCase{{"/M-", "/M+"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, false, false, ""},
-        ArgsCase{{"/m"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{"PART", "/R"}, ArgsEnd::Done, "PART.", kNoBackup, 10, 10, true, true, ""},
-        ArgsCase{{"PART.ORG", "/r"}, ArgsEnd::Done, "PART.ORG", kNoBackup, 10, 10, true, true, ""},
-        ArgsCase{{"A.000", "A.000", "/R"}, ArgsEnd::Done, "A.000", "A.000", 10, 10, true, true, ""},
-        ArgsCase{{"/R"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, true, ""},
-        ArgsCase{{"A", "B", "C"}, ArgsEnd::TooManyNames, "A.", "B.", 10, 10, true, false, ""},
-        ArgsCase{{"/x", "A.NC"}, ArgsEnd::Done, "A.NC", kNoBackup, 10, 10, true, false, "X"},
-        ArgsCase{{"/tmp/part.nc"}, ArgsEnd::Done, "/tmp/part.nc", kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::Done, kNoSource, kNoBackup, 10, 10, true, false, "N"},
-        ArgsCase{{"/R", "?", "PART"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, true, ""},
-        ArgsCase{{"-?"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{"--help"}, ArgsEnd::Help, kNoSource, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{k127}, ArgsEnd::Done, k127, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{k127 + "d"}, ArgsEnd::NameTooLong, kNoSource, kNoBackup, 10, 10, true, false, ""},
-        ArgsCase{{std::string(127, 'x')}, ArgsEnd::NameTooLong, kNoSource, kNoBackup, 10, 10, true, false, ""}));
+        ArgsCase{{}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/I", "20"}, ArgsEnd::DONE, "20.", NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/i0"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/I99"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"-I25"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 25, 10, true, false, ""},
+        ArgsCase{{"/S-5"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/S2500"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/s 700"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 700, true, false, ""},
+        ArgsCase{{"/Iabc"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/I99999"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"/I-99999"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S70000"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/M-", "/M+"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, false, false, ""},
+        ArgsCase{{"/m"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"PART", "/R"}, ArgsEnd::DONE, "PART.", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"PART.ORG", "/r"}, ArgsEnd::DONE, "PART.ORG", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A.000", "A.000", "/R"}, ArgsEnd::DONE, "A.000", "A.000", 10, 10, true, true, ""},
+        ArgsCase{{"/R"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A", "B", "C"}, ArgsEnd::TOO_MANY_NAMES, "A.", "B.", 10, 10, true, false, ""},
+        ArgsCase{{"/x", "A.NC"}, ArgsEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "X"},
+        ArgsCase{{"/tmp/part.nc"}, ArgsEnd::DONE, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "N"},
+        ArgsCase{{"/R", "?", "PART"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"-?"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"--help"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{NAME_127}, ArgsEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{NAME_127 + "d"}, ArgsEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{std::string(127, 'x')}, ArgsEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
 
 struct BatchNameCase {
     std::vector<std::string> args;
@@ -114,17 +114,17 @@ void PrintTo(const BatchNameCase& c, std::ostream* os) { PrintTo(ArgsCase{c.args
 
 class KordixBatchName : public ::testing::TestWithParam<BatchNameCase> {};
 
-const std::string kDifferent = "The source and backup file names MUST be different! \r";
+const std::string MUST_DIFFER = "The source and backup file names MUST be different! \r";
 
 TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
     ScriptKeysScope keys;
     kordix::set_defaults();
-    ASSERT_EQ(parse(c.args), ArgsEnd::Done);
+    ASSERT_EQ(parse(c.args), ArgsEnd::DONE);
     FdCapture out(1), err(2);
     EXPECT_EQ(kordix::batch_backup_name(), c.fits);
     if (!c.fits) return;
-    EXPECT_EQ(kordix::tfile, c.backup);
+    EXPECT_EQ(kordix::backup_name, c.backup);
     EXPECT_EQ(err.text(), c.messages);
     EXPECT_EQ(out.text(), std::string(size_t(c.bells), '\a'));
 }
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchNameCase{{"MY PART.NC"}, true, "MY.org", "", 0},
         BatchNameCase{{"..\\PART.NC"}, true, ".org", "", 0},
         BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", "", 0},
-        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", kDifferent + "Renaming the backup file to PART.000\r", 1},
+        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\r", 1},
         BatchNameCase{{"A.000", "a.000", "/R"}, true, "a.~~~",
-                      kDifferent + "Renaming the backup file to a.000\r" + kDifferent +
+                      MUST_DIFFER + "Renaming the backup file to a.000\r" + MUST_DIFFER +
                           "Renaming the backup file to a.~~~\r",
                       2},
         BatchNameCase{{std::string(125, 'x')}, false, "", "", 0}));
@@ -150,10 +150,10 @@ TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     write_file(dir.file("part.nc"), "%\n%\n");
     ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
     kordix::set_defaults();
-    ASSERT_EQ(parse({dir.file("part.nc"), dir.file("alias.nc")}), ArgsEnd::Done);
+    ASSERT_EQ(parse({dir.file("part.nc"), dir.file("alias.nc")}), ArgsEnd::DONE);
     FdCapture out(1), err(2);
     EXPECT_TRUE(kordix::batch_backup_name());
-    EXPECT_EQ(kordix::tfile, dir.file("alias.000"));
+    EXPECT_EQ(kordix::backup_name, dir.file("alias.000"));
 }
 
 TEST(KordixGetNewExt, CutsAtTheFirstDotOrBlank) {

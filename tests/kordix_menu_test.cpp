@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr uint16_t kEnter = keyboard_word(keyboard_scan::ENTER, 13);
-constexpr uint16_t kEsc = keyboard_word(keyboard_scan::ESC, 27);
-constexpr uint16_t kUp = keyboard_word(keyboard_scan::UP, 0);  // its second code is 'H'
+constexpr uint16_t ENTER = keyboard_word(keyboard_scan::ENTER, 13);
+constexpr uint16_t ESC = keyboard_word(keyboard_scan::ESC, 27);
+constexpr uint16_t UP = keyboard_word(keyboard_scan::UP, 0);  // its second code is 'H'
 
 std::string item(const std::string& text, const std::string& value = "") {
     return placed({{17, text}, {49, value}});
@@ -34,8 +34,8 @@ std::string message(const std::string& text) { return placed({{17, text}}); }
 class KordixMenu : public KordixScreen {
 protected:
     void names(const char* source, const char* backup) {
-        std::strcpy(kordix::sfile, source);
-        std::strcpy(kordix::tfile, backup);
+        std::strcpy(kordix::source_name, source);
+        std::strcpy(kordix::backup_name, backup);
     }
 public:  // chained from the tests' own classes
     // Keys ready at once; text is typed key by key.
@@ -55,15 +55,15 @@ public:  // chained from the tests' own classes
 protected:
     KordixForked menu() {
         return run_forked(keys_.keys, [] {
-            kordix::run_menu(kordix::sfile, kordix::tfile, kordix::ext, kordix::start_val, kordix::incrval,
-                             kordix::fSaveBlock);
+            kordix::run_menu(kordix::source_name, kordix::backup_name, kordix::ext, kordix::start_value, kordix::increment,
+                             kordix::keep_blocking);
         });
     }
 
 };
 
 TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
-    type({kEnter}).text("part.nc").type({kEnter, kEnter, 'R'});
+    type({ENTER}).text("part.nc").type({ENTER, ENTER, 'R'});
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 11u);
 
@@ -101,8 +101,8 @@ TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
     EXPECT_EQ(list.cursor_col, 31);
 
     EXPECT_EQ(run.status, -1) << "R starts the run";
-    EXPECT_STREQ(run.end.sfile, "part.nc");
-    EXPECT_STREQ(run.end.tfile, "part.org");
+    EXPECT_STREQ(run.end.source_name, "part.nc");
+    EXPECT_STREQ(run.end.backup_name, "part.org");
     EXPECT_EQ(run.end.row(23), "");
     EXPECT_EQ(run.end.cursor_row, 23);
     EXPECT_EQ(run.end.cursor_col, 17);
@@ -110,21 +110,21 @@ TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
 
 TEST_F(KordixMenu, BlockingOffIsFirstDrawnWithTwoBlanks) {
     names("part.nc", "part.org");
-    kordix::fSaveBlock = false;
+    kordix::keep_blocking = false;
     type({'M', 'r'});
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 2u);
     EXPECT_EQ(run.keys[0].row(17), item("<M>aintain Blocking", "NO"));
     EXPECT_EQ(run.keys[1].row(17), item("<M>aintain Blocking", "YES"));
     EXPECT_EQ(run.status, -1) << "r starts the run";
-    EXPECT_TRUE(run.end.fSaveBlock);
+    EXPECT_TRUE(run.end.keep_blocking);
 }
 
 TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
     write_file("A.NC", "%\n%\n");
     write_file("A.000", "%\n%\n");
     names("A.NC", "A.NC");  // as from the command line
-    type({'O'}).later(1000, 'x').later(4000, 'o').later(5000, kEnter);
+    type({'O'}).later(1000, 'x').later(4000, 'o').later(5000, ENTER);
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 4u);
     EXPECT_EQ(run.keys[0].row(23), message("Backup file A.NC already exists."));
@@ -135,7 +135,7 @@ TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
     EXPECT_EQ(run.keys[2].row(23), message("Backup file A.000 already exists."));
     EXPECT_EQ(run.keys[3].row(23), message("Your Choice:  R"));
     EXPECT_EQ(run.status, -1) << "Enter starts the run";
-    EXPECT_STREQ(run.end.tfile, "A.000");
+    EXPECT_STREQ(run.end.backup_name, "A.000");
 }
 
 TEST_F(KordixMenu, SameNameLoopGoesOnToTildes) {
@@ -143,13 +143,13 @@ TEST_F(KordixMenu, SameNameLoopGoesOnToTildes) {
     type({}).later(9000, 'R');
     KordixForked run = menu();
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.tfile, "a.~~~");
+    EXPECT_STREQ(run.end.backup_name, "a.~~~");
     EXPECT_EQ(run.end.row(15), item("<B>ackup filename", "a.~~~"));
 }
 
 TEST_F(KordixMenu, FWithAnEmptyLineKeepsTheSourceAndResetsTheBackup) {
     names("part.nc", "old.bak");
-    type({'F', kEnter, kEnter, 'R'});
+    type({'F', ENTER, ENTER, 'R'});
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 4u);
     EXPECT_EQ(run.keys[1].row(23), message("Please type the new source (original) filename."));
@@ -157,29 +157,29 @@ TEST_F(KordixMenu, FWithAnEmptyLineKeepsTheSourceAndResetsTheBackup) {
     EXPECT_EQ(run.keys[2].row(15), item("<B>ackup filename", "part.org"));
     EXPECT_EQ(run.keys[2].row(23), message("New name for (unrenumbered) original (<CR> accepts default)"));
     EXPECT_EQ(run.keys[2].cursor_row, 15);
-    EXPECT_STREQ(run.end.sfile, "part.nc");
-    EXPECT_STREQ(run.end.tfile, "part.org");
+    EXPECT_STREQ(run.end.source_name, "part.nc");
+    EXPECT_STREQ(run.end.backup_name, "part.org");
 }
 
 TEST_F(KordixMenu, FTypedNameGetsNoDot) {
     names("part.nc", "part.org");
-    type({'f'}).text("PART").type({kEnter, kEnter, 'R'});
+    type({'f'}).text("PART").type({ENTER, ENTER, 'R'});
     KordixForked run = menu();
-    EXPECT_STREQ(run.end.sfile, "PART");
-    EXPECT_STREQ(run.end.tfile, "PART.org");
+    EXPECT_STREQ(run.end.source_name, "PART");
+    EXPECT_STREQ(run.end.backup_name, "PART.org");
     EXPECT_EQ(run.end.row(14), item("<F>ilename of source", "PART"));
 }
 
 TEST_F(KordixMenu, BWithTheSourceNameInAnotherCaseBecomes000) {
     write_file("part.nc", "%\n%\n");
     names("part.nc", "part.org");
-    type({'B'}).text("PART.NC").type({kEnter}).later(1000, 'x').later(4000, 'R');
+    type({'B'}).text("PART.NC").type({ENTER}).later(1000, 'x').later(4000, 'R');
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 11u);
     EXPECT_EQ(run.keys[9].row(23), message("The source & backup file names MUST be different!"));
     EXPECT_EQ(run.keys[9].row(15), item("<B>ackup filename", "PART.NC"));
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.tfile, "PART.000");
+    EXPECT_STREQ(run.end.backup_name, "PART.000");
 }
 
 TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
@@ -190,7 +190,7 @@ TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
         type({'O'}).later(4000, 'R');  // overwrite asked first, then the rename
         KordixForked run = menu();
         EXPECT_EQ(run.status, -1) << backup;
-        EXPECT_FALSE(kordix::same_names(run.end.tfile, "part.nc")) << backup << " stayed " << run.end.tfile;
+        EXPECT_FALSE(kordix::same_names(run.end.backup_name, "part.nc")) << backup << " stayed " << run.end.backup_name;
     }
 }
 
@@ -208,7 +208,7 @@ class KordixMenuNumbers : public KordixMenu, public ::testing::WithParamInterfac
 TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
     const NumberCase& c = GetParam();
     names("part.nc", "part.org");
-    type({c.command}).text(c.typed).type({kEnter, 'R'});
+    type({c.command}).text(c.typed).type({ENTER, 'R'});
     KordixForked run = menu();
     ASSERT_GE(run.keys.size(), 2u);
     bool incr = c.command == 'I' || c.command == 'i';
@@ -217,8 +217,8 @@ TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
                                           : "The min & max values are 0 & 2000 (<CR>:  No change)"));
     EXPECT_EQ(entry.cursor_row, incr ? 16 : 18);
     EXPECT_EQ(entry.cursor_col, 49);
-    EXPECT_EQ(run.end.incrval, c.incr) << c.what;
-    EXPECT_EQ(run.end.start_val, c.start) << c.what;
+    EXPECT_EQ(run.end.increment, c.incr) << c.what;
+    EXPECT_EQ(run.end.start_value, c.start) << c.what;
     EXPECT_EQ(run.end.row(incr ? 16 : 18), item(incr ? "<I>ncrement Value" : "<S>tarting Value",
                                                 std::to_string(incr ? c.incr : c.start)))
         << c.what;
@@ -257,21 +257,21 @@ TEST_P(KordixMenuEnds, CommandEndsTheProgram) {
     EXPECT_NE(access("part.org", F_OK), 0) << c.what << ": no backup written";
 }
 
-const std::string kUsage = "  USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]";
+const std::string USAGE_LINE = "  USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixMenuEnds,
-    ::testing::Values(EndCase{"H", {'H'}, 0, 9, kUsage}, EndCase{"?", {'?'}, 0, 9, kUsage},
+    ::testing::Values(EndCase{"H", {'H'}, 0, 9, USAGE_LINE}, EndCase{"?", {'?'}, 0, 9, USAGE_LINE},
                       EndCase{"h: the list is gone", {'h'}, 0, 13, placed({{16, "/Ival:"}, {24, "Set Increment value"}})},
                       EndCase{"E", {'E'}, 0, 23, message("KORDIX terminated by user.")},
-                      EndCase{"Esc", {kEsc}, 0, 23, message("KORDIX terminated by user.")},
-                      EndCase{"a cursor key does nothing, both codes read", {kUp, 'e'}, 0, 23,
+                      EndCase{"Esc", {ESC}, 0, 23, message("KORDIX terminated by user.")},
+                      EndCase{"a cursor key does nothing, both codes read", {UP, 'e'}, 0, 23,
                               message("KORDIX terminated by user.")},
                       EndCase{"input ends at the prompt", {'M'}, 1, 23,
                               message("End of input while waiting for a key.  KORDIX terminated.")}));
 
 TEST_F(KordixMenu, InputEndingAtTheFirstSourcePromptEndsTheProgram) {
-    type({kEnter});
+    type({ENTER});
     KordixForked run = menu();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.end.row(23), message("End of input while reading a file name.  KORDIX terminated."));

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr uint16_t kEnter = keyboard_word(keyboard_scan::ENTER, 13);
-constexpr uint16_t kEsc = keyboard_word(keyboard_scan::ESC, 27);
-constexpr uint16_t kUp = keyboard_word(keyboard_scan::UP, 0);    // its scan code reads as 'H'
-constexpr uint16_t kEnd = keyboard_word(keyboard_scan::END, 0);  // and this one's as 'O'
+constexpr uint16_t ENTER = keyboard_word(keyboard_scan::ENTER, 13);
+constexpr uint16_t ESC = keyboard_word(keyboard_scan::ESC, 27);
+constexpr uint16_t UP = keyboard_word(keyboard_scan::UP, 0);    // its scan code reads as 'H'
+constexpr uint16_t END = keyboard_word(keyboard_scan::END, 0);  // and this one's as 'O'
 
 std::string cells(int row, int col, int n) {
     std::string text;
@@ -64,24 +64,24 @@ TEST_P(KordixNumber, EntryGivesItsNumberOrTheDefault) {
     const NumberCase& c = GetParam();
     type(c.keys);
     vPosCursor(16, 49);
-    EXPECT_EQ(kordix::getnum_def(10), c.result) << c.what;
+    EXPECT_EQ(kordix::read_number(10), c.result) << c.what;
     EXPECT_EQ(cells(16, 49, 6), c.shown + std::string(6 - c.shown.size(), ' ')) << c.what;
     EXPECT_TRUE(keys_.keys.keys.empty()) << c.what << ": every key is used up";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixNumber,
-    ::testing::Values(NumberCase{"Enter alone", {kEnter}, 10, ""}, NumberCase{"Esc alone", {kEsc}, 10, ""},
-                      NumberCase{"a non-digit", {'x'}, 10, ""}, NumberCase{"5 Enter", {'5', kEnter}, 5, "5"},
-                      NumberCase{"Esc after digits", {'1', '2', kEsc}, 10, "12"},
+    ::testing::Values(NumberCase{"Enter alone", {ENTER}, 10, ""}, NumberCase{"Esc alone", {ESC}, 10, ""},
+                      NumberCase{"a non-digit", {'x'}, 10, ""}, NumberCase{"5 Enter", {'5', ENTER}, 5, "5"},
+                      NumberCase{"Esc after digits", {'1', '2', ESC}, 10, "12"},
                       NumberCase{"a fifth key", {'1', '2', '3', '4', '5'}, 1234, "1234"},
-                      NumberCase{"Esc as the fifth key", {'1', '2', '3', '4', kEsc}, 10, "1234"},
-                      NumberCase{"- 5 Enter", {'-', '5', kEnter}, -5, "-5"},
-                      NumberCase{"- Enter", {'-', kEnter}, 10, "-"}, NumberCase{"- -", {'-', '-'}, 10, "-"},
+                      NumberCase{"Esc as the fifth key", {'1', '2', '3', '4', ESC}, 10, "1234"},
+                      NumberCase{"- 5 Enter", {'-', '5', ENTER}, -5, "-5"},
+                      NumberCase{"- Enter", {'-', ENTER}, 10, "-"}, NumberCase{"- -", {'-', '-'}, 10, "-"},
                       NumberCase{"5 -", {'5', '-'}, 5, "5"},
-                      NumberCase{"- then four digits", {'-', '9', '9', '9', '9', kEnter}, -9999, "-9999"},
-                      NumberCase{"a cursor key first", {kUp}, 0, ""},
-                      NumberCase{"5 then a cursor key", {'5', kUp}, 10, "5"}));
+                      NumberCase{"- then four digits", {'-', '9', '9', '9', '9', ENTER}, -9999, "-9999"},
+                      NumberCase{"a cursor key first", {UP}, 0, ""},
+                      NumberCase{"5 then a cursor key", {'5', UP}, 10, "5"}));
 
 // The question, in a child since an abort ends the program.
 struct ReplyCase {
@@ -96,26 +96,26 @@ void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
 
 class KordixBackupQuestion : public KordixPrompt, public ::testing::WithParamInterface<ReplyCase> {};
 
-const std::string kQuestion = "(O)verwrite, (N)ew filename, or (A)bort:  (O)";
-const std::string kIllegal = "... Illegal reply. Try again! ...";
-const std::string kExists = "Backup file part.org already exists.";
+const std::string OVERWRITE_QUESTION = "(O)verwrite, (N)ew filename, or (A)bort:  (O)";
+const std::string ILLEGAL_REPLY = "... Illegal reply. Try again! ...";
+const std::string BACKUP_EXISTS = "Backup file part.org already exists.";
 
 TEST_P(KordixBackupQuestion, ReplyDecides) {
     const ReplyCase& c = GetParam();
     write_file("part.org", "%\n%\n");
     write_file("new.bak", "%\n%\n");
     type(c.keys);
-    std::strcpy(kordix::tfile, "part.org");
-    KordixForked run = run_forked(keys_.keys, [] { kordix::get_OK_for_backup(kordix::tfile); });
+    std::strcpy(kordix::backup_name, "part.org");
+    KordixForked run = run_forked(keys_.keys, [] { kordix::ask_overwrite_backup(kordix::backup_name); });
     ASSERT_FALSE(run.keys.empty()) << c.what;
     const KordixShot& asked = run.keys[0];
-    EXPECT_EQ(asked.row(23), placed({{17, kExists}})) << c.what;
-    EXPECT_EQ(asked.row(24), placed({{17, kQuestion}})) << c.what;
+    EXPECT_EQ(asked.row(23), placed({{17, BACKUP_EXISTS}})) << c.what;
+    EXPECT_EQ(asked.row(24), placed({{17, OVERWRITE_QUESTION}})) << c.what;
     EXPECT_EQ(asked.cursor_row, 24);
-    EXPECT_EQ(asked.cursor_col, 17 + int(kQuestion.size()) - 2) << "the cursor on the default O";
+    EXPECT_EQ(asked.cursor_col, 17 + int(OVERWRITE_QUESTION.size()) - 2) << "the cursor on the default O";
 
     EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(std::string(run.end.tfile), c.backup) << c.what;
+    EXPECT_EQ(std::string(run.end.backup_name), c.backup) << c.what;
     EXPECT_EQ(run.end.row(23), placed({{17, c.row23}})) << c.what;
     EXPECT_EQ(run.end.row(24), "") << c.what;
 }
@@ -123,15 +123,15 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixBackupQuestion,
     ::testing::Values(
-        ReplyCase{"Enter", {kEnter}, -1, "part.org", kExists}, ReplyCase{"o", {'o'}, -1, "part.org", kExists},
-        ReplyCase{"O", {'O'}, -1, "part.org", kExists},
+        ReplyCase{"Enter", {ENTER}, -1, "part.org", BACKUP_EXISTS}, ReplyCase{"o", {'o'}, -1, "part.org", BACKUP_EXISTS},
+        ReplyCase{"O", {'O'}, -1, "part.org", BACKUP_EXISTS},
         ReplyCase{"a", {'a'}, 0, "part.org", "KORDIX terminated by user."},
         ReplyCase{"A", {'A'}, 0, "part.org", "KORDIX terminated by user."},
-        ReplyCase{"Esc is illegal", {kEsc, 'O'}, -1, "part.org", kIllegal},
-        ReplyCase{"a cursor key is illegal, whole", {kEnd, 'a'}, 0, "part.org", "KORDIX terminated by user."},
-        ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', kEnter}, -1, "x.bak",
+        ReplyCase{"Esc is illegal", {ESC, 'O'}, -1, "part.org", ILLEGAL_REPLY},
+        ReplyCase{"a cursor key is illegal, whole", {END, 'a'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', ENTER}, -1, "x.bak",
                   "Please type a new backup filename."},
-        ReplyCase{"n, an empty line, a name", {'n', kEnter, 'x', kEnter}, -1, "x",
+        ReplyCase{"n, an empty line, a name", {'n', ENTER, 'x', ENTER}, -1, "x",
                   "Please type a new backup filename."},
         ReplyCase{"n, then input ends", {'n'}, 1, "part.org", "End of input while reading a file name.  KORDIX terminated."}));
 
@@ -140,9 +140,9 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     write_file("new.bak", "%\n%\n");
     type({'N'});
     keys_.keys.type_text("new.bak");
-    type({kEnter, 'X', 'O'});
-    std::strcpy(kordix::tfile, "part.org");
-    KordixForked run = run_forked(keys_.keys, [] { kordix::get_OK_for_backup(kordix::tfile); });
+    type({ENTER, 'X', 'O'});
+    std::strcpy(kordix::backup_name, "part.org");
+    KordixForked run = run_forked(keys_.keys, [] { kordix::ask_overwrite_backup(kordix::backup_name); });
     ASSERT_EQ(run.keys.size(), 11u);
     const KordixShot& typing = run.keys[1];  // the name goes where the menu shows the backup
     EXPECT_EQ(typing.row(23), placed({{17, "Please type a new backup filename."}}));
@@ -152,12 +152,12 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     const KordixShot& again = run.keys[9];
     EXPECT_EQ(again.row(15), placed({{49, "new.bak"}}));
     EXPECT_EQ(again.row(23), placed({{17, "Backup file new.bak already exists."}}));
-    EXPECT_EQ(again.row(24), placed({{17, kQuestion}}));
+    EXPECT_EQ(again.row(24), placed({{17, OVERWRITE_QUESTION}}));
     const KordixShot& illegal = run.keys[10];
-    EXPECT_EQ(illegal.row(23), placed({{17, kIllegal}}));
-    EXPECT_EQ(illegal.row(24), placed({{17, kQuestion}}));
+    EXPECT_EQ(illegal.row(23), placed({{17, ILLEGAL_REPLY}}));
+    EXPECT_EQ(illegal.row(24), placed({{17, OVERWRITE_QUESTION}}));
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.tfile, "new.bak");
+    EXPECT_STREQ(run.end.backup_name, "new.bak");
 }
 
 }  // namespace

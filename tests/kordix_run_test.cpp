@@ -23,8 +23,8 @@
 
 namespace {
 
-const std::string kScript = "%\r\nN5 G90\r\nN10 X1\r\nN500 G00\r\nN505 Y2\r\n%\r\n";
-const std::string kRenumbered = "%\r\nN0010  G90\r\nN0020  X1\r\nN0500  G00\r\nN0510  Y2\r\n%\r\n";
+const std::string SCRIPT = "%\r\nN5 G90\r\nN10 X1\r\nN500 G00\r\nN505 Y2\r\n%\r\n";
+const std::string RENUMBERED = "%\r\nN0010  G90\r\nN0020  X1\r\nN0500  G00\r\nN0510  Y2\r\n%\r\n";
 
 std::string row_text(int row) {
     std::string text;
@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         video_reset();
         console_force_screen(true);
-        write_file("part.nc", kScript);
+        write_file("part.nc", SCRIPT);
     }
     void TearDown() override {
         console_force_screen(false);
@@ -89,21 +89,21 @@ TEST_P(KordixRunFaults, BatchRunEndsWithItsStatus) {
         EXPECT_EQ(read_file("part.nc"), c.source_after) << c.what;
 }
 
-const char* const kSame = "part.nc";
+const char* const SAME_NAME = "part.nc";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixRunFaults,
     ::testing::Values(
-        FaultCase{"success", kScript.c_str(), "part.org", false, false, 0, 0,
-                  {"Renumbering source file...4 lines sucessfully renumbered.", ""}, kRenumbered},
+        FaultCase{"success", SCRIPT.c_str(), "part.org", false, false, 0, 0,
+                  {"Renumbering source file...4 lines sucessfully renumbered.", ""}, RENUMBERED},
         FaultCase{"2: no source", "", "part.org", false, false, 2, 1,
                   {"Unable to open source file part.nc for reading.", "Terminating KORDIX."}, "-"},
-        FaultCase{"3: no such directory", kScript.c_str(), "nodir/part.org", false, false, 3, 1,
-                  {"Unable to open backup file nodir/part.org for writing.", "Terminating KORDIX."}, kScript},
-        FaultCase{"3: the backup is the source", kScript.c_str(), "./part.nc", false, false, 3, 1,
-                  {"Unable to open backup file ./part.nc for writing.", "Terminating KORDIX."}, kScript},
-        FaultCase{"5: backup on a full disk", kScript.c_str(), "full.org", true, false, 5, 1,
-                  {"Error in closing backup file full.org...Terminating KORDIX.", ""}, kScript},
+        FaultCase{"3: no such directory", SCRIPT.c_str(), "nodir/part.org", false, false, 3, 1,
+                  {"Unable to open backup file nodir/part.org for writing.", "Terminating KORDIX."}, SCRIPT},
+        FaultCase{"3: the backup is the source", SCRIPT.c_str(), "./part.nc", false, false, 3, 1,
+                  {"Unable to open backup file ./part.nc for writing.", "Terminating KORDIX."}, SCRIPT},
+        FaultCase{"5: backup on a full disk", SCRIPT.c_str(), "full.org", true, false, 5, 1,
+                  {"Error in closing backup file full.org...Terminating KORDIX.", ""}, SCRIPT},
         FaultCase{"8: no %", "N10 X\r\n", "part.org", false, false, 8, 0,
                   {"Unexpected End of File.  Expecting 1st \"%\".", ""}, "N10 X\r\n"},
         FaultCase{"10: one %", "%\r\nN1\r\n", "part.org", false, false, 10, 0,
@@ -115,7 +115,7 @@ TEST_F(KordixRun, FullDiskOnRewriteKeepsTheBackup) {
     EXPECT_EQ(video_bell_count(), 1u);
     EXPECT_EQ(row_text(0), "Error in writing source file part.nc.  Original is in part.org");
     EXPECT_EQ(row_text(1), "Terminating KORDIX.");
-    EXPECT_EQ(read_file("part.org"), kScript);
+    EXPECT_EQ(read_file("part.org"), SCRIPT);
 }
 
 TEST_F(KordixRun, InteractiveMessagesUseRows23And24) {
@@ -130,22 +130,22 @@ TEST_F(KordixRun, InteractiveSuccessLeavesTheLineEmpty) {
     vPosCursor(23, 17);
     EXPECT_EQ(run("part.org", false), 0);
     EXPECT_EQ(row_text(23), "");
-    EXPECT_EQ(read_file("part.nc"), kRenumbered);
-    EXPECT_EQ(read_file("part.org"), kScript);
+    EXPECT_EQ(read_file("part.nc"), RENUMBERED);
+    EXPECT_EQ(read_file("part.org"), SCRIPT);
 }
 
 // The program as batch files start it: the exact bytes of both streams.
 TEST(KordixBatch, WholeRunThroughTheCommandLine) {
     TempDir dir;
-    write_file(dir.file("part.nc"), kScript);
+    write_file(dir.file("part.nc"), SCRIPT);
     KordixChild child = run_kordix(dir.path(), {"part.nc", "/R"});
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err,
               "KORDIX\tVersion 1.03\n   Free software for the shop floor.  Use at your own risk.\n"
               "Backing up source file...\rRenumbering source file...");
     EXPECT_EQ(child.out, "4 lines sucessfully renumbered.\n");
-    EXPECT_EQ(read_file(dir.file("part.nc")), kRenumbered);
-    EXPECT_EQ(read_file(dir.file("part.org")), kScript);
+    EXPECT_EQ(read_file(dir.file("part.nc")), RENUMBERED);
+    EXPECT_EQ(read_file(dir.file("part.org")), SCRIPT);
 
     KordixChild missing = run_kordix(dir.path(), {"none.nc", "/R"});
     EXPECT_EQ(missing.status, 2);

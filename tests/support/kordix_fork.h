@@ -21,9 +21,9 @@ struct KordixShot {
     int cursor_row, cursor_col;
     unsigned bells;
     int64_t ms;  // the fake clock's time since the keys' start
-    char sfile[kordix::NAME_BUF_SIZE], tfile[kordix::NAME_BUF_SIZE];
-    int16_t start_val, incrval;
-    bool fSaveBlock;
+    char source_name[kordix::NAME_BUF_SIZE], backup_name[kordix::NAME_BUF_SIZE];
+    int16_t start_value, increment;
+    bool keep_blocking;
 
     // A row without its trailing blanks.
     std::string row(int r) const {
@@ -53,11 +53,11 @@ inline void send() {
     s.cursor_col = v.cursor_col;
     s.bells = video_bell_count();
     s.ms = clock_now_ms() - g_start;
-    std::memcpy(s.sfile, kordix::sfile, sizeof s.sfile);
-    std::memcpy(s.tfile, kordix::tfile, sizeof s.tfile);
-    s.start_val = kordix::start_val;
-    s.incrval = kordix::incrval;
-    s.fSaveBlock = kordix::fSaveBlock;
+    std::memcpy(s.source_name, kordix::source_name, sizeof s.source_name);
+    std::memcpy(s.backup_name, kordix::backup_name, sizeof s.backup_name);
+    s.start_value = kordix::start_value;
+    s.increment = kordix::increment;
+    s.keep_blocking = kordix::keep_blocking;
     ssize_t ignored = ::write(g_fd, &s, sizeof s);
     (void)ignored;
 }
