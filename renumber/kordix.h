@@ -1,42 +1,28 @@
-// KORDIX's shared state and routines. The run settings are plain globals: the command
-// line (and later the menu) fill them, the run reads them. Everything sits in its own
-// namespace, since the tests link veltra too and it has routines of the same names.
+// KORDIX's routines. Everything sits in its own namespace, since the tests link veltra
+// too and it has routines of the same names.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "renumber/settings.h"
+
 namespace kordix {
 
-constexpr size_t NAME_BUF_SIZE = 128;  // a name buffer: 127 characters and the zero
-constexpr size_t NAME_LEN_MAX = NAME_BUF_SIZE - 1;
-constexpr int16_t INCREMENT_MIN = 1, INCREMENT_MAX = 50;
-constexpr int16_t START_MIN = 0, START_MAX = 2000;
-
-// A name buffer holding its placeholder has not been given yet (case counts).
-extern const char NO_SOURCE_NAME[];  // "nosource."
-extern const char NO_BACKUP_NAME[];  // "nobackup."
-extern const char MAKER_NOTICE[];    // the maker's notice line, as veltra shows it
+extern const char MAKER_NOTICE[];            // the maker's notice line, as veltra shows it
 extern const char MSG_NAMES_MUST_DIFFER[];   // "The source and backup file names MUST be different! "
 extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
 
-extern char source_name[NAME_BUF_SIZE];
-extern char backup_name[NAME_BUF_SIZE];
-extern char ext[4];
-extern int16_t start_value;
-extern int16_t increment;
-extern bool keep_blocking;
-extern bool renumber_now;
-
-// The defaults of a new run.
-void set_defaults();
-
 // The command line into the settings; how it ended tells the caller what to show.
 enum class ArgsEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG };
-ArgsEnd parse_args(int argc, char** argv);
+struct ParsedArgs {
+    ArgsEnd end;
+    Settings settings;  // as far as the arguments went
+};
+ParsedArgs parse_args(int argc, char** argv);
 
 // Batch mode: the default backup name, and a new extension while it names the source.
 // False when the name would no longer fit its buffer.
-bool batch_backup_name();
+bool batch_backup_name(Settings& settings);
 
 // Cuts name at its first '.', blank or end and appends '.' and new_ext. False, with
 // name unchanged, when the result would not fit a name buffer.
@@ -50,7 +36,7 @@ void show_help();
 
 // The interactive menu: settles the names and settings with the user and returns when
 // the run is to start; help and exit end the program from inside.
-void run_menu(char* source_name, char* backup_name, char* ext, int16_t& start_value, int16_t& increment, bool& keep_blocking);
+void run_menu(Settings& settings);
 
 // The existing-backup question for the file named in backup: returns when the user
 // accepts overwriting it or has typed another name into backup; abort ends the program.
@@ -69,11 +55,9 @@ void set_extension(char* name, const char* new_ext);
 [[noreturn]] void input_ended_at_key();
 
 // The run: backup copy, rewrite, report. Returns the exit status (0, or 2 to 12).
-int renumber_run(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment, bool keep_blocking,
-                 bool renumber_now);
+int renumber_run(const Settings& settings);
 // The same, ending the program with that status.
-[[noreturn]] void renumber_and_exit(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment,
-                                bool keep_blocking, bool renumber_now);
+[[noreturn]] void renumber_and_exit(const Settings& settings);
 
 // For tests: the rewrite opens this path instead of the source (nullptr: the source),
 // so a failing disk can stand in for it.

@@ -38,12 +38,9 @@ void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
 int fold(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 struct Menu {
-    char* source_name;
-    char* backup_name;
-    char* ext;
-    int16_t& start_value;
-    int16_t& increment;
-    bool& keep_blocking;
+    Settings& settings;
+    char* source_name = settings.source_name;
+    char* backup_name = settings.backup_name;
 
     void ask_backup_if_exists() {
         if (dosfile_exists(backup_name)) ask_overwrite_backup(backup_name);
@@ -58,8 +55,7 @@ struct Menu {
             keyboard_flush();
             char before[NAME_BUF_SIZE];
             std::strcpy(before, backup_name);
-            std::strcpy(ext, first ? "000" : "~~~");
-            set_extension(backup_name, ext);
+            set_extension(backup_name, first ? "000" : "~~~");
             show_value(ROW_BACKUP, backup_name);
             // A name that ~~~ no longer changes differs from the source's in case
             // only: the run itself refuses a backup that is the source.
@@ -87,7 +83,7 @@ struct Menu {
         show_item(ROW_SOURCE, "<F>ilename of source");
         vPosCursor(ROW_SOURCE, COL_VALUE);
         console_puts(2, source_name);
-        if (std::strcmp(source_name, NO_SOURCE_NAME) == 0) {
+        if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
             do vPosCursor(ROW_SOURCE, COL_VALUE);
             while (!read_name(source_name));
@@ -95,7 +91,7 @@ struct Menu {
             show_value(ROW_SOURCE, source_name);
         }
         show_item(ROW_BACKUP, "<B>ackup filename");
-        if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
+        if (!has_backup_name(settings)) {
             std::strcpy(backup_name, source_name);
             set_extension(backup_name, "org");
             show_value(ROW_BACKUP, backup_name);
@@ -108,13 +104,13 @@ struct Menu {
 
         show_item(ROW_INCREMENT, "<I>ncrement Value");
         vPosCursor(ROW_INCREMENT, COL_VALUE);
-        console_printf(2, "%d", int(increment));
+        console_printf(2, "%d", int(settings.increment));
         show_item(ROW_BLOCK, "<M>aintain Blocking");
         vPosCursor(ROW_BLOCK, COL_VALUE);
-        console_puts(2, keep_blocking ? "YES" : "NO  ");
+        console_puts(2, settings.keep_blocking ? "YES" : "NO  ");
         show_item(ROW_START, "<S>tarting Value");
         vPosCursor(ROW_START, COL_VALUE);
-        console_printf(2, "%d", int(start_value));
+        console_printf(2, "%d", int(settings.start_value));
         show_item(19, "<H>elp or <?>");
         show_item(20, "<E>xit or <Esc>ape to DOS ");
         show_item(21, "<R>enumber file ");
@@ -152,8 +148,8 @@ struct Menu {
 
     void toggle_blocking() {
         vPosCursorClear(ROW_BLOCK, COL_VALUE);
-        keep_blocking = !keep_blocking;
-        console_puts(2, keep_blocking ? "YES" : "NO");
+        settings.keep_blocking = !settings.keep_blocking;
+        console_puts(2, settings.keep_blocking ? "YES" : "NO");
     }
 
     void command_loop() {
@@ -177,9 +173,13 @@ struct Menu {
             }
             switch (choice) {
             case 'B': change_backup(); break;
-            case 'I': increment = change_number(ROW_INCREMENT, increment, INCREMENT_MIN, INCREMENT_MAX); break;
+            case 'I':
+                settings.increment = change_number(ROW_INCREMENT, settings.increment, INCREMENT_MIN, INCREMENT_MAX);
+                break;
             case 'M': toggle_blocking(); break;
-            case 'S': start_value = change_number(ROW_START, start_value, START_MIN, START_MAX); break;
+            case 'S':
+                settings.start_value = change_number(ROW_START, settings.start_value, START_MIN, START_MAX);
+                break;
             case 'H':
             case '?':
                 vClearBelow(9);
@@ -197,9 +197,9 @@ struct Menu {
 
 }  // namespace
 
-void run_menu(char* source_name, char* backup_name, char* ext, int16_t& start_value, int16_t& increment, bool& keep_blocking) {
+void run_menu(Settings& settings) {
     keyboard_set_end_handler(input_ended_at_key);
-    Menu menu{source_name, backup_name, ext, start_value, increment, keep_blocking};
+    Menu menu{settings};
     menu.first_drawing();
     menu.command_loop();
 }

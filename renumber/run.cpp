@@ -168,9 +168,10 @@ int rewrite(const MessageLine& line, DosReader& backup, const char* source_name,
 
 void set_rewrite_path_for_test(const char* path) { g_rewrite_path = path; }
 
-int renumber_run(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment, bool keep_blocking,
-                 bool renumber_now) {
-    MessageLine line(renumber_now);
+int renumber_run(const Settings& settings) {
+    const char* source_name = settings.source_name;
+    const char* backup_name = settings.backup_name;
+    MessageLine line(settings.renumber_now);
     if (int status = backup_copy(line, source_name, backup_name)) return status;
 
     DosReader backup;
@@ -184,13 +185,14 @@ int renumber_run(const char* source_name, const char* backup_name, int16_t start
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
-    int status = rewrite(line, backup, source_name, backup_name, PassSettings{start_value, increment, keep_blocking});
+    PassSettings pass{settings.start_value, settings.increment, settings.keep_blocking};
+    int status = rewrite(line, backup, source_name, backup_name, pass);
     // The count line's end comes before an interrupt that waited may end the program.
-    if (status == 0 && renumber_now) console_puts(1, "\n");
+    if (status == 0 && line.batch()) console_puts(1, "\n");
     signals_hold_exit(false);
     if (status != 0) return status;
 
-    if (!renumber_now) {
+    if (!line.batch()) {
         vDelay(1);
         line.clear();
         console_puts(2, "Bye bye.");
@@ -200,9 +202,6 @@ int renumber_run(const char* source_name, const char* backup_name, int16_t start
     return 0;
 }
 
-void renumber_and_exit(const char* source_name, const char* backup_name, int16_t start_value, int16_t increment, bool keep_blocking,
-                   bool renumber_now) {
-    std::exit(renumber_run(source_name, backup_name, start_value, increment, keep_blocking, renumber_now));
-}
+void renumber_and_exit(const Settings& settings) { std::exit(renumber_run(settings)); }
 
 }  // namespace kordix

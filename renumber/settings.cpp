@@ -1,33 +1,19 @@
-// The run settings and the two small rules that both modes apply to them.
+// The run settings' placeholders, the extension rule, and the texts more than one
+// part of kordix shows.
+#include "renumber/settings.h"
+
 #include <cstring>
 
 #include "renumber/kordix.h"
 
 namespace kordix {
 
-const char NO_SOURCE_NAME[] = "nosource.";
-const char NO_BACKUP_NAME[] = "nobackup.";
 const char MAKER_NOTICE[] = "   Free software for the shop floor.  Use at your own risk.";
 const char MSG_NAMES_MUST_DIFFER[] = "The source and backup file names MUST be different! ";
 const char MSG_TERMINATED_BY_USER[] = "KORDIX terminated by user. ";
 
-char source_name[NAME_BUF_SIZE];
-char backup_name[NAME_BUF_SIZE];
-char ext[4];
-int16_t start_value;
-int16_t increment;
-bool keep_blocking;
-bool renumber_now;
-
-void set_defaults() {
-    std::strcpy(source_name, NO_SOURCE_NAME);
-    std::strcpy(backup_name, NO_BACKUP_NAME);
-    ext[0] = '\0';
-    start_value = 10;
-    increment = 10;
-    keep_blocking = true;
-    renumber_now = false;
-}
+bool has_source_name(const Settings& settings) { return std::strcmp(settings.source_name, NO_SOURCE_NAME) != 0; }
+bool has_backup_name(const Settings& settings) { return std::strcmp(settings.backup_name, NO_BACKUP_NAME) != 0; }
 
 bool get_new_ext(char* name, const char* new_ext) {
     // The first '.' of the whole path counts, the directory part included.

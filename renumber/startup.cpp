@@ -67,12 +67,7 @@ void clear_console_line() {
     std::exit(1);
 }
 
-}  // namespace
-
-bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
-
-
-ArgsEnd parse_args(int argc, char** argv) {
+ArgsEnd read_args(int argc, char** argv, Settings& settings) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) return ArgsEnd::HELP;
@@ -80,16 +75,16 @@ ArgsEnd parse_args(int argc, char** argv) {
             char letter = fold(arg[1]);
             switch (letter) {
             case 'I':
-                increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
+                settings.increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
                 break;
             case 'M':
-                if (arg[2] == '-') keep_blocking = false;
+                if (arg[2] == '-') settings.keep_blocking = false;
                 break;
             case 'R':
-                renumber_now = true;
+                settings.renumber_now = true;
                 break;
             case 'S':
-                start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
+                settings.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
                 break;
             case '?':
                 return ArgsEnd::HELP;
@@ -100,10 +95,10 @@ ArgsEnd parse_args(int argc, char** argv) {
             continue;
         }
         if (arg[0] == '?') return ArgsEnd::HELP;
-        if (std::strcmp(source_name, NO_SOURCE_NAME) == 0) {
-            if (!take_name(source_name, arg)) return ArgsEnd::NAME_TOO_LONG;
-        } else if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
-            if (!take_name(backup_name, arg)) return ArgsEnd::NAME_TOO_LONG;
+        if (!has_source_name(settings)) {
+            if (!take_name(settings.source_name, arg)) return ArgsEnd::NAME_TOO_LONG;
+        } else if (!has_backup_name(settings)) {
+            if (!take_name(settings.backup_name, arg)) return ArgsEnd::NAME_TOO_LONG;
         } else {
             return ArgsEnd::TOO_MANY_NAMES;
         }
@@ -111,20 +106,30 @@ ArgsEnd parse_args(int argc, char** argv) {
     return ArgsEnd::DONE;
 }
 
-bool batch_backup_name() {
-    if (std::strcmp(backup_name, NO_BACKUP_NAME) == 0) {
-        std::strcpy(backup_name, source_name);
+}  // namespace
+
+ParsedArgs parse_args(int argc, char** argv) {
+    ParsedArgs parsed{ArgsEnd::DONE, Settings{}};
+    parsed.end = read_args(argc, argv, parsed.settings);
+    return parsed;
+}
+
+bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
+
+bool batch_backup_name(Settings& settings) {
+    char* backup_name = settings.backup_name;
+    if (!has_backup_name(settings)) {
+        std::strcpy(backup_name, settings.source_name);
         if (!get_new_ext(backup_name, "org")) return false;
     }
     // Two passes always suffice for names; a link to the source under every new
     // name is left to the run, which refuses to write a backup over its source.
-    for (int pass = 0; pass < 2 && same_names(backup_name, source_name); ++pass) {
+    for (int pass = 0; pass < 2 && same_names(backup_name, settings.source_name); ++pass) {
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
         vDelay(2);
         clear_console_line();
-        std::strcpy(ext, pass == 0 ? "000" : "~~~");
-        if (!get_new_ext(backup_name, ext)) return false;
+        if (!get_new_ext(backup_name, pass == 0 ? "000" : "~~~")) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
         vDelay(2);
@@ -146,8 +151,8 @@ int kordix_main(int argc, char** argv) {
     display_open();
     signals_install();  // also without a terminal, so the rewrite can hold an interrupt
 
-    set_defaults();
-    switch (parse_args(argc, argv)) {
+    ParsedArgs parsed = parse_args(argc, argv);
+    switch (parsed.end) {
     case ArgsEnd::DONE:
         break;
     case ArgsEnd::HELP:
@@ -157,19 +162,20 @@ int kordix_main(int argc, char** argv) {
     case ArgsEnd::NAME_TOO_LONG:
         exit_name_too_long();
     }
-    if (renumber_now && std::strcmp(source_name, NO_SOURCE_NAME) == 0) renumber_now = false;
+    Settings& settings = parsed.settings;
+    if (!has_source_name(settings)) settings.renumber_now = false;
 
-    if (!renumber_now) {
+    if (!settings.renumber_now) {
         vClearScreen();
         vPosCursor(0, 0);
-        run_menu(source_name, backup_name, ext, start_value, increment, keep_blocking);
+        run_menu(settings);
     } else {
         console_puts(2, "KORDIX\t");
         console_puts(2, "Version 1.03");
         console_puts(2, "\n");
         console_puts(2, MAKER_NOTICE);
         console_puts(2, "\n");
-        if (!batch_backup_name()) exit_name_too_long();
+        if (!batch_backup_name(settings)) exit_name_too_long();
     }
-    renumber_and_exit(source_name, backup_name, start_value, increment, keep_blocking, renumber_now);
+    renumber_and_exit(settings);
 }

@@ -19,7 +19,7 @@ namespace {
 
 using kordix::ArgsEnd;
 
-kordix::ArgsEnd parse(std::vector<std::string> args) {
+kordix::ParsedArgs parse(std::vector<std::string> args) {
     args.insert(args.begin(), "kordix");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -51,15 +51,16 @@ class KordixArgs : public ::testing::TestWithParam<ArgsCase> {};
 TEST_P(KordixArgs, SettingsFollowTheArguments) {
     const ArgsCase& c = GetParam();
     ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
-    kordix::set_defaults();
     FdCapture out(1), err(2);
-    EXPECT_EQ(parse(c.args), c.end);
-    EXPECT_EQ(kordix::source_name, c.source);
-    EXPECT_EQ(kordix::backup_name, c.backup);
-    EXPECT_EQ(kordix::increment, c.incr);
-    EXPECT_EQ(kordix::start_value, c.start);
-    EXPECT_EQ(kordix::keep_blocking, c.blocking);
-    EXPECT_EQ(kordix::renumber_now, c.go);
+    kordix::ParsedArgs parsed = parse(c.args);
+    const kordix::Settings& settings = parsed.settings;
+    EXPECT_EQ(parsed.end, c.end);
+    EXPECT_EQ(settings.source_name, c.source);
+    EXPECT_EQ(settings.backup_name, c.backup);
+    EXPECT_EQ(settings.increment, c.incr);
+    EXPECT_EQ(settings.start_value, c.start);
+    EXPECT_EQ(settings.keep_blocking, c.blocking);
+    EXPECT_EQ(settings.renumber_now, c.go);
     if (c.warning.empty()) {
         EXPECT_EQ(out.text() + err.text(), "");
     } else {
@@ -119,12 +120,12 @@ const std::string MUST_DIFFER = "The source and backup file names MUST be differ
 TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
     ScriptKeysScope keys;
-    kordix::set_defaults();
-    ASSERT_EQ(parse(c.args), ArgsEnd::DONE);
+    kordix::ParsedArgs parsed = parse(c.args);
+    ASSERT_EQ(parsed.end, ArgsEnd::DONE);
     FdCapture out(1), err(2);
-    EXPECT_EQ(kordix::batch_backup_name(), c.fits);
+    EXPECT_EQ(kordix::batch_backup_name(parsed.settings), c.fits);
     if (!c.fits) return;
-    EXPECT_EQ(kordix::backup_name, c.backup);
+    EXPECT_EQ(parsed.settings.backup_name, c.backup);
     EXPECT_EQ(err.text(), c.messages);
     EXPECT_EQ(out.text(), std::string(size_t(c.bells), '\a'));
 }
@@ -149,11 +150,11 @@ TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     TempDir dir;
     write_file(dir.file("part.nc"), "%\n%\n");
     ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
-    kordix::set_defaults();
-    ASSERT_EQ(parse({dir.file("part.nc"), dir.file("alias.nc")}), ArgsEnd::DONE);
+    kordix::ParsedArgs parsed = parse({dir.file("part.nc"), dir.file("alias.nc")});
+    ASSERT_EQ(parsed.end, ArgsEnd::DONE);
     FdCapture out(1), err(2);
-    EXPECT_TRUE(kordix::batch_backup_name());
-    EXPECT_EQ(kordix::backup_name, dir.file("alias.000"));
+    EXPECT_TRUE(kordix::batch_backup_name(parsed.settings));
+    EXPECT_EQ(parsed.settings.backup_name, dir.file("alias.000"));
 }
 
 TEST(KordixGetNewExt, CutsAtTheFirstDotOrBlank) {

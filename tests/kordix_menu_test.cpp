@@ -34,8 +34,8 @@ std::string message(const std::string& text) { return placed({{17, text}}); }
 class KordixMenu : public KordixScreen {
 protected:
     void names(const char* source, const char* backup) {
-        std::strcpy(kordix::source_name, source);
-        std::strcpy(kordix::backup_name, backup);
+        std::strcpy(settings_.source_name, source);
+        std::strcpy(settings_.backup_name, backup);
     }
 public:  // chained from the tests' own classes
     // Keys ready at once; text is typed key by key.
@@ -54,10 +54,7 @@ public:  // chained from the tests' own classes
     }
 protected:
     KordixForked menu() {
-        return run_forked(keys_.keys, [] {
-            kordix::run_menu(kordix::source_name, kordix::backup_name, kordix::ext, kordix::start_value, kordix::increment,
-                             kordix::keep_blocking);
-        });
+        return run_forked(keys_.keys, settings_, [this] { kordix::run_menu(settings_); });
     }
 
 };
@@ -110,7 +107,7 @@ TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
 
 TEST_F(KordixMenu, BlockingOffIsFirstDrawnWithTwoBlanks) {
     names("part.nc", "part.org");
-    kordix::keep_blocking = false;
+    settings_.keep_blocking = false;
     type({'M', 'r'});
     KordixForked run = menu();
     ASSERT_EQ(run.keys.size(), 2u);

@@ -105,8 +105,8 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     write_file("part.org", "%\n%\n");
     write_file("new.bak", "%\n%\n");
     type(c.keys);
-    std::strcpy(kordix::backup_name, "part.org");
-    KordixForked run = run_forked(keys_.keys, [] { kordix::ask_overwrite_backup(kordix::backup_name); });
+    std::strcpy(settings_.backup_name, "part.org");
+    KordixForked run = run_forked(keys_.keys, settings_, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
     ASSERT_FALSE(run.keys.empty()) << c.what;
     const KordixShot& asked = run.keys[0];
     EXPECT_EQ(asked.row(23), placed({{17, BACKUP_EXISTS}})) << c.what;
@@ -141,8 +141,8 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     type({'N'});
     keys_.keys.type_text("new.bak");
     type({ENTER, 'X', 'O'});
-    std::strcpy(kordix::backup_name, "part.org");
-    KordixForked run = run_forked(keys_.keys, [] { kordix::ask_overwrite_backup(kordix::backup_name); });
+    std::strcpy(settings_.backup_name, "part.org");
+    KordixForked run = run_forked(keys_.keys, settings_, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
     ASSERT_EQ(run.keys.size(), 11u);
     const KordixShot& typing = run.keys[1];  // the name goes where the menu shows the backup
     EXPECT_EQ(typing.row(23), placed({{17, "Please type a new backup filename."}}));

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -25,6 +26,15 @@ namespace {
 
 const std::string SCRIPT = "%\r\nN5 G90\r\nN10 X1\r\nN500 G00\r\nN505 Y2\r\n%\r\n";
 const std::string RENUMBERED = "%\r\nN0010  G90\r\nN0020  X1\r\nN0500  G00\r\nN0510  Y2\r\n%\r\n";
+
+kordix::Settings settings(const std::string& source, const std::string& backup, bool keep_blocking, bool batch) {
+    kordix::Settings value;
+    std::snprintf(value.source_name, sizeof value.source_name, "%s", source.c_str());
+    std::snprintf(value.backup_name, sizeof value.backup_name, "%s", backup.c_str());
+    value.keep_blocking = keep_blocking;
+    value.renumber_now = batch;
+    return value;
+}
 
 std::string row_text(int row) {
     std::string text;
@@ -47,7 +57,7 @@ protected:
         kordix::set_rewrite_path_for_test(nullptr);
         EXPECT_EQ(chdir(cwd_), 0);
     }
-    int run(const char* backup, bool batch) { return kordix::renumber_run("part.nc", backup, 10, 10, true, batch); }
+    int run(const char* backup, bool batch) { return kordix::renumber_run(settings("part.nc", backup, true, batch)); }
 
     ScriptKeysScope keys_;  // the holds of the interactive run pass on the fake clock
     TempDir dir_;
@@ -168,7 +178,7 @@ TEST(KordixInterrupt, NeverLeavesAHalfWrittenSource) {
         dup2(devnull, 2);
         signals_install();
         raise(SIGINT);  // recorded, acted on between the blocks of the copy
-        _exit(kordix::renumber_run(dir.file("part.nc").c_str(), dir.file("part.org").c_str(), 10, 10, false, true));
+        _exit(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true)));
     }
     int raw = 0;
     waitpid(early, &raw, 0);
@@ -187,7 +197,7 @@ TEST(KordixInterrupt, NeverLeavesAHalfWrittenSource) {
         dup2(devnull, 2);
         signals_install();
         kordix::set_rewrite_path_for_test(fifo.c_str());
-        _exit(kordix::renumber_run(dir.file("part.nc").c_str(), dir.file("part.org").c_str(), 10, 10, false, true));
+        _exit(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true)));
     }
     pollfd ready{reader, POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 20000), 1);  // the rewrite has begun: the source is open

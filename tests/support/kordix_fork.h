@@ -43,6 +43,7 @@ struct KordixForked {
 namespace kordix_fork_detail {
 inline int g_fd = -1;
 inline int64_t g_start = 0;
+inline const kordix::Settings* g_settings = nullptr;
 
 inline void send() {
     KordixShot s{};
@@ -53,11 +54,11 @@ inline void send() {
     s.cursor_col = v.cursor_col;
     s.bells = video_bell_count();
     s.ms = clock_now_ms() - g_start;
-    std::memcpy(s.source_name, kordix::source_name, sizeof s.source_name);
-    std::memcpy(s.backup_name, kordix::backup_name, sizeof s.backup_name);
-    s.start_value = kordix::start_value;
-    s.increment = kordix::increment;
-    s.keep_blocking = kordix::keep_blocking;
+    std::memcpy(s.source_name, g_settings->source_name, sizeof s.source_name);
+    std::memcpy(s.backup_name, g_settings->backup_name, sizeof s.backup_name);
+    s.start_value = g_settings->start_value;
+    s.increment = g_settings->increment;
+    s.keep_blocking = g_settings->keep_blocking;
     ssize_t ignored = ::write(g_fd, &s, sizeof s);
     (void)ignored;
 }
@@ -69,8 +70,9 @@ inline void at_exit() {
 }
 }  // namespace kordix_fork_detail
 
-// Runs body in a child with the given scripted keys (the parent's, copied by the fork).
-inline KordixForked run_forked(ScriptKeys& keys, const std::function<void()>& body) {
+// Runs body in a child with the given scripted keys (the parent's, copied by the fork);
+// the shots carry the child's settings as body leaves them.
+inline KordixForked run_forked(ScriptKeys& keys, const kordix::Settings& settings, const std::function<void()>& body) {
     namespace d = kordix_fork_detail;
     int pipe_fd[2];
     if (pipe(pipe_fd) != 0) return {};
@@ -80,6 +82,7 @@ inline KordixForked run_forked(ScriptKeys& keys, const std::function<void()>& bo
         close(pipe_fd[0]);
         d::g_fd = pipe_fd[1];
         d::g_start = keys.start;
+        d::g_settings = &settings;
         keys.on_read = [](uint16_t) {
             char tag = 'K';
             ssize_t ignored = ::write(d::g_fd, &tag, 1);

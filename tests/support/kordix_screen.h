@@ -23,7 +23,6 @@ protected:
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         video_reset();
         console_force_screen(true);
-        kordix::set_defaults();
     }
     void TearDown() override {
         console_force_screen(false);
@@ -32,6 +31,7 @@ protected:
 
     ScriptKeysScope keys_;
     TempDir dir_;
+    kordix::Settings settings_;  // the defaults
     std::string old_cwd_;
 };
 

@@ -1,0 +1,30 @@
+// KORDIX's run settings as one value: the command line builds it, the menu edits it,
+// the run reads it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace kordix {
+
+constexpr size_t NAME_BUF_SIZE = 128;  // a name buffer: 127 characters and the zero
+constexpr size_t NAME_LEN_MAX = NAME_BUF_SIZE - 1;
+constexpr int16_t INCREMENT_MIN = 1, INCREMENT_MAX = 50;
+constexpr int16_t START_MIN = 0, START_MAX = 2000;
+
+// A name holding its placeholder has not been given yet (case counts).
+constexpr char NO_SOURCE_NAME[] = "nosource.";
+constexpr char NO_BACKUP_NAME[] = "nobackup.";
+
+struct Settings {
+    char source_name[NAME_BUF_SIZE] = "nosource.";
+    char backup_name[NAME_BUF_SIZE] = "nobackup.";
+    int16_t start_value = 10;
+    int16_t increment = 10;
+    bool keep_blocking = true;  // Maintain Blocking
+    bool renumber_now = false;  // /R: no menu, messages on the console line
+};
+
+bool has_source_name(const Settings& settings);
+bool has_backup_name(const Settings& settings);
+
+}  // namespace kordix
