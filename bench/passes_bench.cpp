@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kSourceSize = 32ULL * 1024 * 1024;
+constexpr uint64_t SOURCE_SIZE = 32ULL * 1024 * 1024;
 
 // The source text, made once for all benchmarks.
 class Source {
@@ -23,7 +23,7 @@ public:
     Source() {
         fd_ = memfd_create("bench-program", 0);
         std::FILE* f = fd_ >= 0 ? fdopen(dup(fd_), "wb") : nullptr;
-        if (!f || !program_gen_write(f, kSourceSize) || std::fclose(f) != 0) {
+        if (!f || !program_gen_write(f, SOURCE_SIZE) || std::fclose(f) != 0) {
             std::perror("bench source");
             std::exit(1);
         }

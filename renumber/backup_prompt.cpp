@@ -26,28 +26,28 @@ void show_default_reply() { console_puts(2, "  (O)\b\b"); }
 }  // namespace
 
 void ask_overwrite_backup(char* backup) {
-    vPosCursorClear(23, 17);
+    pos_cursor_clear(23, 17);
     console_printf(2, "Backup file %s already exists. ", backup);
-    vPosCursorClear(24, 17);
+    pos_cursor_clear(24, 17);
     console_puts(2, MSG_OVERWRITE_CHOICES);
     show_default_reply();
     int key = read_reply();
     for (;;) {
-        vPosCursorClear(24, 17);
+        pos_cursor_clear(24, 17);
         switch (key) {
         case 'N':
         case 'n':
-            vPosCursorClear(23, 17);
+            pos_cursor_clear(23, 17);
             console_puts(2, "Please type a new backup filename. ");
-            do vPosCursor(15, 49);
+            do pos_cursor(15, 49);
             while (!read_name(backup));
-            vPosCursorClear(15, 49);
+            pos_cursor_clear(15, 49);
             console_puts(2, backup);
             if (dosfile_exists(backup)) ask_overwrite_backup(backup);
             return;
         case 'A':
         case 'a':
-            vPosCursorClear(23, 17);
+            pos_cursor_clear(23, 17);
             console_puts(2, MSG_TERMINATED_BY_USER);
             std::exit(0);
         case '\r':
@@ -55,9 +55,9 @@ void ask_overwrite_backup(char* backup) {
         case 'o':
             return;
         default:
-            vPosCursorClear(23, 17);
+            pos_cursor_clear(23, 17);
             console_puts(2, "... Illegal reply. Try again! ... ");
-            vPosCursorClear(24, 17);
+            pos_cursor_clear(24, 17);
             console_puts(2, MSG_OVERWRITE_CHOICES);
             show_default_reply();
             key = read_reply();

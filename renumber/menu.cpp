@@ -24,13 +24,13 @@ constexpr char MSG_NAMES_MUST_DIFFER_AMPERSAND[] = "The source & backup file nam
 constexpr char MSG_ASK_SOURCE_NAME[] = "Please type the new source (original) filename.";
 
 void put_at(int row, int col, const char* text) {
-    vPosCursorClear(row, col);
+    pos_cursor_clear(row, col);
     console_puts(2, text);
 }
 void show_item(int row, const char* text) { put_at(row, COL_ITEM, text); }
 void show_value(int row, const char* text) { put_at(row, COL_VALUE, text); }
 void show_value(int row, int16_t number) {
-    vPosCursorClear(row, COL_VALUE);
+    pos_cursor_clear(row, COL_VALUE);
     console_printf(2, "%d", int(number));
 }
 void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
@@ -51,7 +51,7 @@ struct Menu {
         bool first = true;
         while (same_names(backup_name, source_name)) {
             show_message(warning);
-            vDelay(2);
+            delay_seconds(2);
             keyboard_flush();
             char before[NAME_BUF_SIZE];
             std::strcpy(before, backup_name);
@@ -72,7 +72,7 @@ struct Menu {
     void ask_backup_name() {
         show_message("New name for (unrenumbered) original (<CR> ");
         console_puts(2, "accepts default)");
-        vPosCursor(ROW_BACKUP, COL_VALUE);
+        pos_cursor(ROW_BACKUP, COL_VALUE);
         read_name(backup_name);
     }
 
@@ -81,11 +81,11 @@ struct Menu {
         put_at(12, 18, "ITEM TO CHANGE:");
         put_at(12, 47, "DEFAULT:");
         show_item(ROW_SOURCE, "<F>ilename of source");
-        vPosCursor(ROW_SOURCE, COL_VALUE);
+        pos_cursor(ROW_SOURCE, COL_VALUE);
         console_puts(2, source_name);
         if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
-            do vPosCursor(ROW_SOURCE, COL_VALUE);
+            do pos_cursor(ROW_SOURCE, COL_VALUE);
             while (!read_name(source_name));
             keyboard_flush();
             show_value(ROW_SOURCE, source_name);
@@ -100,27 +100,27 @@ struct Menu {
         show_value(ROW_BACKUP, backup_name);
         ask_backup_if_exists();
         make_names_differ(MSG_NAMES_MUST_DIFFER);
-        vPosCursorClear(ROW_MESSAGE, COL_ITEM);
+        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
 
         show_item(ROW_INCREMENT, "<I>ncrement Value");
-        vPosCursor(ROW_INCREMENT, COL_VALUE);
+        pos_cursor(ROW_INCREMENT, COL_VALUE);
         console_printf(2, "%d", int(settings.increment));
         show_item(ROW_BLOCK, "<M>aintain Blocking");
-        vPosCursor(ROW_BLOCK, COL_VALUE);
+        pos_cursor(ROW_BLOCK, COL_VALUE);
         console_puts(2, settings.keep_blocking ? "YES" : "NO  ");
         show_item(ROW_START, "<S>tarting Value");
-        vPosCursor(ROW_START, COL_VALUE);
+        pos_cursor(ROW_START, COL_VALUE);
         console_printf(2, "%d", int(settings.start_value));
         show_item(19, "<H>elp or <?>");
         show_item(20, "<E>xit or <Esc>ape to DOS ");
         show_item(21, "<R>enumber file ");
-        vPosCursor(10, 13);
+        pos_cursor(10, 13);
         console_puts(2, "Please type the first letter of the desired menu item:");
     }
 
     void change_source() {
         show_message(MSG_ASK_SOURCE_NAME);
-        vPosCursor(ROW_SOURCE, COL_VALUE);
+        pos_cursor(ROW_SOURCE, COL_VALUE);
         read_name(source_name);
         show_value(ROW_SOURCE, source_name);
         std::strcpy(backup_name, source_name);
@@ -137,17 +137,17 @@ struct Menu {
 
     // The allowed range on the message line, the entry at the value, then clamped.
     int16_t change_number(int row, int16_t current, int16_t min, int16_t max) {
-        vPosCursorClear(ROW_MESSAGE, COL_ITEM);
+        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
         console_printf(2, "The min & max values are %d & ", int(min));
         console_printf(2, "%d (<CR>:  No change)", int(max));
-        vPosCursor(row, COL_VALUE);
+        pos_cursor(row, COL_VALUE);
         int16_t number = std::clamp(read_number(current), min, max);
         show_value(row, number);
         return number;
     }
 
     void toggle_blocking() {
-        vPosCursorClear(ROW_BLOCK, COL_VALUE);
+        pos_cursor_clear(ROW_BLOCK, COL_VALUE);
         settings.keep_blocking = !settings.keep_blocking;
         console_puts(2, settings.keep_blocking ? "YES" : "NO");
     }
@@ -157,7 +157,7 @@ struct Menu {
         while (choice != 'R' && choice != KEY_ENTER) {
             show_message("Your Choice:  R\b");
             choice = keyboard_getche();
-            vPosCursorClear(ROW_MESSAGE, COL_ITEM);
+            pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
             // Both codes of a cursor or function key are read before typed-ahead keys
             // are dropped, so its second code is not left for the next choice.
             if (choice == 0 || choice == 0xFF) {
@@ -182,7 +182,7 @@ struct Menu {
                 break;
             case 'H':
             case '?':
-                vClearBelow(9);
+                clear_below(9);
                 show_help();
                 std::exit(0);
             case 'E':

@@ -13,8 +13,8 @@ namespace {
 // The message lines emptied and the reason on row 23; the line end leaves the cursor
 // on an empty row 24, so the shell's prompt comes up below the screen's text.
 [[noreturn]] void end_with(const char* reason) {
-    vPosCursorClear(24, 17);
-    vPosCursorClear(23, 17);
+    pos_cursor_clear(24, 17);
+    pos_cursor_clear(23, 17);
     console_puts(2, reason);
     console_puts(2, "  KORDIX terminated.\n");
     std::exit(1);

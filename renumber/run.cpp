@@ -26,23 +26,23 @@ public:
     void clear() const {
         if (batch_) {
             console_puts(2, "\r");
-            vClearCurrentLine();
+            clear_current_line();
         } else {
-            vPosCursorClear(23, 17);
+            pos_cursor_clear(23, 17);
         }
     }
     void second_line() const {
         if (batch_)
             console_puts(2, "\n");
         else
-            vPosCursorClear(24, 17);
+            pos_cursor_clear(24, 17);
     }
     // The closing failures stay on one line in batch mode.
     void closing_second_line() const {
         if (batch_)
             console_puts(2, "...");
         else
-            vPosCursorClear(24, 17);
+            pos_cursor_clear(24, 17);
     }
     bool batch() const { return batch_; }
 
@@ -148,7 +148,7 @@ int rewrite(const MessageLine& line, DosReader& backup, const char* source_name,
         line.clear();
     } else {
         console_puts(2, "...Backup complete");
-        vDelay(1);
+        delay_seconds(1);
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
@@ -193,10 +193,10 @@ int renumber_run(const Settings& settings) {
     if (status != 0) return status;
 
     if (!line.batch()) {
-        vDelay(1);
+        delay_seconds(1);
         line.clear();
         console_puts(2, "Bye bye.");
-        vDelay(1);
+        delay_seconds(1);
         line.clear();
     }
     return 0;

@@ -7,21 +7,21 @@
 namespace kordix {
 
 void show_header() {
-    vPosCursor(2, 33);
+    pos_cursor(2, 33);
     console_puts(2, "KORDIX");
-    vPosCursor(3, 31);
+    pos_cursor(3, 31);
     console_puts(2, "Version 1.03");
-    vPosCursor(4, 13);
+    pos_cursor(4, 13);
     console_puts(2, MAKER_NOTICE);
-    vPosCursor(6, 16);
+    pos_cursor(6, 16);
     console_puts(2, "RS-274D CNC/NC Script File Renumbering Utility");
 }
 
 void show_help() {
-    vPosCursor(9, 2);
+    pos_cursor(9, 2);
     console_puts(1, "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] ");
     console_puts(1, "[/M(+/-)] [/Sval] [/R] [?]");
-    vPosCursor(10, 2);
+    pos_cursor(10, 2);
     console_puts(1, "Command Line Options:\n");
     console_puts(1, "\t   source.ext:\tName of (original) file to be renumbered\n");
     console_puts(1, "\t   backup.ext:\tNew name for the (unrenumbered) original file\n");

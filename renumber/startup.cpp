@@ -40,22 +40,22 @@ void illegal_switch(char letter) {
     console_puts(1, "\a");
     console_printf(2, "Warning:  %c is an illegal ", letter);
     console_puts(2, "command line switch parameter.");
-    vDelay(2);
+    delay_seconds(2);
     console_puts(2, "\r");
-    vClearCurrentLine();
+    clear_current_line();
 }
 
 // The batch line is cleared for the next text: back to its start, then blanked.
 void clear_console_line() {
     console_puts(2, "\r");
-    vClearCurrentLine();
+    clear_current_line();
 }
 
 [[noreturn]] void exit_to_help(bool too_many) {
-    vClearScreen();
+    clear_screen();
     show_header();
     if (too_many) {
-        vPosCursor(8, 19);
+        pos_cursor(8, 19);
         console_puts(2, "Too many filenames... Program terminated");
     }
     show_help();
@@ -127,12 +127,12 @@ bool batch_backup_name(Settings& settings) {
     for (int pass = 0; pass < 2 && same_names(backup_name, settings.source_name); ++pass) {
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
-        vDelay(2);
+        delay_seconds(2);
         clear_console_line();
         if (!get_new_ext(backup_name, pass == 0 ? "000" : "~~~")) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
-        vDelay(2);
+        delay_seconds(2);
         clear_console_line();
     }
     return true;
@@ -166,8 +166,8 @@ int kordix_main(int argc, char** argv) {
     if (!has_source_name(settings)) settings.renumber_now = false;
 
     if (!settings.renumber_now) {
-        vClearScreen();
-        vPosCursor(0, 0);
+        clear_screen();
+        pos_cursor(0, 0);
         run_menu(settings);
     } else {
         console_puts(2, "KORDIX\t");

@@ -13,20 +13,20 @@ int ms_to_next_second() {
 }
 }  // namespace
 
-void vDelay(int16_t iNumberOfSeconds) {
-    int64_t target = int64_t(iNumberOfSeconds) + 1;
-    int64_t i2 = 0;
+void delay_seconds(int16_t seconds) {
+    int64_t target = int64_t(seconds) + 1;
+    int64_t elapsed = 0;
     int64_t start = clock_seconds();
-    while (i2 < target) {
+    while (elapsed < target) {
         bool had_key = false;
         if (keyboard_hit()) {
             had_key = true;
-            int i1 = keyboard_getch();
-            if (i1 == 27 || i1 == 13) return;
-            if (i1 == 32) keyboard_getch();  // held until any key, which is dropped
+            int key = keyboard_getch();
+            if (key == 27 || key == 13) return;
+            if (key == 32) keyboard_getch();  // held until any key, which is dropped
         }
         // After a key read the clock at once, so a hold that outlasted the delay ends it.
         if (!had_key) keyboard_wait(ms_to_next_second());
-        i2 = clock_seconds() - start;
+        elapsed = clock_seconds() - start;
     }
 }

@@ -10,41 +10,41 @@ constexpr uint8_t BLANK = 7;
 constexpr int LAST_ROW = VIDEO_ROWS - 1, LAST_COL = VIDEO_COLS - 1;
 }  // namespace
 
-uint8_t uchGetMonitorType() { return video_get_mode(); }
+uint8_t get_monitor_type() { return video_get_mode(); }
 
-void vSetMonitorType(uint8_t uchVideoMode) { video_set_mode(uchVideoMode); }
+void set_monitor_type(uint8_t video_mode) { video_set_mode(video_mode); }
 
-uint8_t uchInitVideo() {
-    uint8_t fchMonitorType = uchGetMonitorType();
-    switch (fchMonitorType) {
+uint8_t init_video() {
+    uint8_t mode = get_monitor_type();
+    switch (mode) {
         case 0:
         case 1:  // 40 columns: the 80-column mode of the same kind
-            fchMonitorType = uint8_t(fchMonitorType + 2);
-            vSetMonitorType(fchMonitorType);
+            mode = uint8_t(mode + 2);
+            set_monitor_type(mode);
             break;
         case 2:
         case 3:
         case 7:
             break;
         default:  // graphics: colour text, but report what was found
-            vSetMonitorType(3);
+            set_monitor_type(3);
             break;
     }
-    return fchMonitorType;
+    return mode;
 }
 
-void vClearScreen() { video_scroll_up(0, 0, 0, LAST_ROW, LAST_COL, BLANK); }
+void clear_screen() { video_scroll_up(0, 0, 0, LAST_ROW, LAST_COL, BLANK); }
 
-void vPosCursor(signed char chRow, signed char chColumn) { video_set_cursor(chRow, chColumn); }
+void pos_cursor(signed char row, signed char column) { video_set_cursor(row, column); }
 
-void vPosCursorClear(signed char chRow, signed char chColumn) {
-    video_set_cursor(chRow, chColumn);
-    video_scroll_up(0, chRow, chColumn, chRow, LAST_COL, BLANK);
+void pos_cursor_clear(signed char row, signed char column) {
+    video_set_cursor(row, column);
+    video_scroll_up(0, row, column, row, LAST_COL, BLANK);
 }
 
-void vClearBelow(signed char chRow) { video_scroll_up(0, chRow, 0, LAST_ROW, LAST_COL, BLANK); }
+void clear_below(signed char row) { video_scroll_up(0, row, 0, LAST_ROW, LAST_COL, BLANK); }
 
-void vClearCurrentLine() {
+void clear_current_line() {
     int row = video_cursor_row(), col = video_cursor_col();
     video_scroll_up(0, row, col, row, LAST_COL, BLANK);
     // On a console line that the terminal itself shows, this is an erase to the end

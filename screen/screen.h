@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-uint8_t uchGetMonitorType();
-void vSetMonitorType(uint8_t uchVideoMode);
-uint8_t uchInitVideo();
-void vClearScreen();
-void vPosCursor(signed char chRow, signed char chColumn);
-void vPosCursorClear(signed char chRow, signed char chColumn);
-void vClearBelow(signed char chRow);
-void vClearCurrentLine();
-void vDelay(int16_t iNumberOfSeconds);
+uint8_t get_monitor_type();
+void set_monitor_type(uint8_t video_mode);
+uint8_t init_video();
+void clear_screen();
+void pos_cursor(signed char row, signed char column);
+void pos_cursor_clear(signed char row, signed char column);
+void clear_below(signed char row);
+void clear_current_line();
+void delay_seconds(int16_t seconds);

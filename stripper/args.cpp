@@ -9,8 +9,8 @@ namespace {
 char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Copies a name, with a '.' appended when it holds none (never to COM1 as a target).
-bool fTakeName(char* buffer, const char* arg, bool allow_com1) {
-    bool add_dot = std::strchr(arg, '.') == nullptr && !(allow_com1 && fIsCom1(arg));
+bool take_name(char* buffer, const char* arg, bool allow_com1) {
+    bool add_dot = std::strchr(arg, '.') == nullptr && !(allow_com1 && is_com1(arg));
     if (std::strlen(arg) + (add_dot ? 1 : 0) > VELTRA_NAME_MAX) return false;
     std::strcpy(buffer, arg);
     if (add_dot) std::strcat(buffer, ".");
@@ -19,7 +19,7 @@ bool fTakeName(char* buffer, const char* arg, bool allow_com1) {
 
 }  // namespace
 
-ArgsEnd vParseArgs(int argc, char** argv) {
+ArgsEnd parse_args(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
@@ -27,32 +27,32 @@ ArgsEnd vParseArgs(int argc, char** argv) {
             char letter = fold(arg[1]);
             switch (letter) {
             case 'G':
-                fGo = 1;
+                go_at_once = 1;
                 break;
             case 'P':
                 if (arg[2] != '\0') {
                     char which = fold(arg[2]);
-                    if (which == 'S') fPrintSource = 1;
-                    if (which == 'T') fPrintTarget = 1;
+                    if (which == 'S') print_source = 1;
+                    if (which == 'T') print_target = 1;
                 }
                 break;
             case 'X':
-                fXmitTarget = 1;
-                if (achTarget[0] == '\0') std::strcpy(achTarget, "COM1");
+                transmit = 1;
+                if (target_name[0] == '\0') std::strcpy(target_name, "COM1");
                 break;
             case '?':
                 return ArgsEnd::Help;
             default:
-                if (vCLError(letter) == 0) return ArgsEnd::WarningFailed;
+                if (!warn_illegal_switch(letter)) return ArgsEnd::WarningFailed;
                 break;
             }
             continue;
         }
         if (arg[0] == '?') return ArgsEnd::Help;
-        if (achSource[0] == '\0') {
-            if (!fTakeName(achSource, arg, false)) return ArgsEnd::NameTooLong;
-        } else if (achTarget[0] == '\0') {
-            if (!fTakeName(achTarget, arg, true)) return ArgsEnd::NameTooLong;
+        if (source_name[0] == '\0') {
+            if (!take_name(source_name, arg, false)) return ArgsEnd::NameTooLong;
+        } else if (target_name[0] == '\0') {
+            if (!take_name(target_name, arg, true)) return ArgsEnd::NameTooLong;
         } else {
             return ArgsEnd::TooManyNames;
         }

@@ -5,20 +5,20 @@
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
-void vCloseWindows() {
+void close_windows() {
     while (wcb* top = wn_top()) wn_close(top);
-    pWnMain = nullptr;
+    main_window = nullptr;
     wn_exit();
 }
 
-void vExitToHelp(int status, bool too_many) {
+void exit_to_help(int status, bool too_many) {
     exit_run_actions();
-    vClearScreen();
-    vHeader();
+    clear_screen();
+    show_banner();
     if (too_many) {
-        vPosCursor(7, 19);
+        pos_cursor(7, 19);
         console_puts(2, "Too many filenames... Program terminated");
     }
-    vHelpScreen();
+    show_help();
     exit_program(status);
 }

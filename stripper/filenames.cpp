@@ -12,38 +12,38 @@
 
 namespace {
 
-void vWriteAt(int row, int col, const char* text) {
-    wn_locate(pWnMain, row, col);
-    wn_printf(pWnMain, "%s", text);
+void write_at(int row, int col, const char* text) {
+    wn_locate(main_window, row, col);
+    wn_printf(main_window, "%s", text);
 }
 
 // The entry field holds 24 positions; the buffer may hold a longer name (from the
 // command line, or derived from one). The field shows its first 24 characters; when
 // they come back unchanged the whole name stands, so accepting a long default never
 // cuts it into another file's name.
-void vEnterName(int row, char* buffer) {
+void enter_name(int row, char* buffer) {
     char field[VELTRA_FIELD_LEN + 1] = {};
     std::strncpy(field, buffer, VELTRA_FIELD_LEN);
-    wn_input(pWnMain, row, 45, "", pzASCIIMask, 176, blue * 16 + 7, field, "");
+    wn_input(main_window, row, 45, "", field_mask, 176, blue * 16 + 7, field, "");
     bool long_name_kept = std::strlen(buffer) > VELTRA_FIELD_LEN && std::strncmp(field, buffer, VELTRA_FIELD_LEN) == 0;
     if (!long_name_kept) std::strcpy(buffer, field);
 }
 
-void vCutAtBlank(char* name) {
+void cut_at_blank(char* name) {
     if (char* blank = std::strchr(name, ' ')) *blank = '\0';
 }
 
-void vAppendDot(char* name) {
+void append_dot(char* name) {
     if (std::strchr(name, '.') == nullptr && std::strlen(name) < VELTRA_NAME_MAX) std::strcat(name, ".");
 }
 
-void vShowName(int row, const char* name) {
-    vWriteAt(row, 45, pzDummyFill);
-    vWriteAt(row, 45, name);
+void show_name(int row, const char* name) {
+    write_at(row, 45, field_fill);
+    write_at(row, 45, name);
 }
 
 // Opens the warning window over the prompt box; null when it can't be opened.
-wcb* pWnOpenWarning() {
+wcb* open_warning_window() {
     wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
     if (wn == nullptr) return nullptr;
     wn_titla(wn, " WARNING ", 0xF4);
@@ -52,17 +52,17 @@ wcb* pWnOpenWarning() {
 }
 
 // A warning window that can't be opened leaves no way to ask: end the run.
-[[noreturn]] void vCannotAsk() {
+[[noreturn]] void cannot_ask() {
     exit_with_message(1, 2, "\nUnable to open Warning Window.  Program aborted.\n");
 }
 
 }  // namespace
 
-bool fSameName(const char* a, const char* b) {
+bool same_name(const char* a, const char* b) {
     return strcasecmp(a, b) == 0 || dosfile_same_file(a, b);
 }
 
-void vGetNewExt(char* name, const char* ext) {
+void set_new_ext(char* name, const char* ext) {
     size_t i = 0;
     while (name[i] != '.' && name[i] != ' ' && name[i] != '\0') ++i;
     name[i] = '.';
@@ -71,82 +71,82 @@ void vGetNewExt(char* name, const char* ext) {
     std::strncat(name, ext, VELTRA_NAME_SIZE - 1 - (i + 1));
 }
 
-void vGetSource() {
-    vWriteAt(20, 9, "   Please type a new CNC script file name for processing.   ");
+void ask_source() {
+    write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
     do {
-        vEnterName(7, achSource);
-    } while (achSource[0] == ' ');
-    vWriteAt(20, 9, pzMsgClear);
+        enter_name(7, source_name);
+    } while (source_name[0] == ' ');
+    write_at(20, 9, msg_blank_line);
 }
 
-void vDisplaySource() {
-    vCutAtBlank(achSource);
-    vAppendDot(achSource);
-    vShowName(7, achSource);
+void show_source() {
+    cut_at_blank(source_name);
+    append_dot(source_name);
+    show_name(7, source_name);
 }
 
-void vCheckSource() {
-    while (!dosfile_exists(achSource)) {
-        char reply = chGAS(achSource, 0);
+void check_source() {
+    while (!dosfile_exists(source_name)) {
+        char reply = ask_file_reply(source_name, 0);
         if (reply == 'A') exit_program(1);
         if (reply == 'N') {
-            vGetSource();
-            vDisplaySource();
+            ask_source();
+            show_source();
         }
-        if (reply == 0) vCannotAsk();
+        if (reply == 0) cannot_ask();
     }
 }
 
-void vGetTarget() {
-    vWriteAt(19, 9, "Please type the name of the transmittable (274 format) file.");
-    vWriteAt(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
-    vWriteAt(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
+void ask_target() {
+    write_at(19, 9, "Please type the name of the transmittable (274 format) file.");
+    write_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
+    write_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
     do {
-        vEnterName(8, achTarget);
-    } while (achTarget[0] == ' ');
-    for (int row = 19; row <= 21; ++row) vWriteAt(row, 9, pzMsgClear);
+        enter_name(8, target_name);
+    } while (target_name[0] == ' ');
+    for (int row = 19; row <= 21; ++row) write_at(row, 9, msg_blank_line);
 }
 
-void vCheckTarget() {
-    vCutAtBlank(achTarget);
-    if (!fIsCom1(achTarget)) vAppendDot(achTarget);
-    vShowName(8, achTarget);
-    if (!fSameName(achTarget, achSource)) return;
-    vNoDupsAllowed(fGo ? 0 : 1);
-    vGetNewExt(achTarget, "000");
+void check_target() {
+    cut_at_blank(target_name);
+    if (!is_com1(target_name)) append_dot(target_name);
+    show_name(8, target_name);
+    if (!same_name(target_name, source_name)) return;
+    warn_same_names(go_at_once ? 0 : 1);
+    set_new_ext(target_name, "000");
     // A second renaming gives ~~~; renaming again would give the same name, so once is
     // all that can help (and a loop could never end on names of one file).
-    if (fSameName(achTarget, achSource)) vGetNewExt(achTarget, "~~~");
-    vShowName(8, achTarget);
+    if (same_name(target_name, source_name)) set_new_ext(target_name, "~~~");
+    show_name(8, target_name);
 }
 
-void vIfTargetExists() {
-    while (dosfile_exists(achTarget)) {
-        char reply = chGAS(achTarget, 1);
+void check_target_exists() {
+    while (dosfile_exists(target_name)) {
+        char reply = ask_file_reply(target_name, 1);
         if (reply == 'A') exit_program(1);
         if (reply == 'N') {
-            vGetTarget();
-            vCheckTarget();
+            ask_target();
+            check_target();
         }
         if (reply == 'O') return;
-        if (reply == 0) vCannotAsk();
+        if (reply == 0) cannot_ask();
     }
 }
 
-char chGAS(const char* pxFile, int iMode) {
-    static const char* const apzPrompt[2] = {
+char ask_file_reply(const char* name, int mode) {
+    static const char* const prompts[2] = {
         "         (N)ew Source filename or (A)bort program:  (N) ",
         "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ",
     };
-    wcb* wn = pWnOpenWarning();
+    wcb* wn = open_warning_window();
     if (wn == nullptr) return 0;
     wn_locate(wn, 0, 0);
-    if (iMode == 0)
-        wn_printf(wn, "              Source file %s does not exist.", pxFile);
+    if (mode == 0)
+        wn_printf(wn, "              Source file %s does not exist.", name);
     else
-        wn_printf(wn, "              Target file %s already exists.", pxFile);
+        wn_printf(wn, "              Target file %s already exists.", name);
     wn_locate(wn, 1, 0);
-    wn_printf(wn, "%s", apzPrompt[iMode]);
+    wn_printf(wn, "%s", prompts[mode]);
     wn_locate(wn, 1, 53);
     for (;;) {
         wn_printf(wn, "\a");
@@ -155,36 +155,36 @@ char chGAS(const char* pxFile, int iMode) {
             wn_close(wn);
             return 'A';
         }
-        if (key == 'N' || key == 'n' || (key == '\r' && iMode == 0)) {
+        if (key == 'N' || key == 'n' || (key == '\r' && mode == 0)) {
             wn_close(wn);
             return 'N';
         }
-        if (iMode == 1 && (key == 'O' || key == 'o' || key == '\r')) {
+        if (mode == 1 && (key == 'O' || key == 'o' || key == '\r')) {
             wn_close(wn);
             return 'O';
         }
         wn_locate(wn, 1, 0);
         wn_printf(wn, "%s", "               Illegal reply.  Please try again.        ");
         wn_locate(wn, 2, 0);
-        wn_printf(wn, "%s", apzPrompt[iMode]);
+        wn_printf(wn, "%s", prompts[mode]);
         wn_locate(wn, 2, 53);
     }
 }
 
-void vNoDupsAllowed(int iInteractive) {
-    wcb* wn = pWnOpenWarning();
+void warn_same_names(int interactive) {
+    wcb* wn = open_warning_window();
     if (wn == nullptr) return;
     wn_locate(wn, 1, 5);
     wn_printf(wn, "%s", "The Source and Target file names MUST be different!");
     wn_printf(wn, "\a");
-    if (iInteractive) vDelay(3);
+    if (interactive) delay_seconds(3);
     wn_locate(wn, 2, 18);
     wn_printf(wn, "%s", "Renaming the Target file.");
-    if (iInteractive) {
+    if (interactive) {
         console_puts(1, "\a");
-        vDelay(3);
+        delay_seconds(3);
     } else {
-        vDelay(2);
+        delay_seconds(2);
     }
     wn_close(wn);
 }

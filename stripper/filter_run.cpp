@@ -14,37 +14,37 @@
 #include "stripper/veltra.h"
 
 namespace {
-const char pzMsgPromptUno[] = "           ...This should only take a moment...";
-const char pzMsgPromptEO[] = "              VELTRA unable to open file ";
-const char pzMsgPromptEW[] = "             VELTRA unable to write file ";
-const char pzMsgPromptER[] = "              VELTRA unable to read file ";
-const char pzMsgPromptRO[] = "    Target file may be READ ONLY.  Please check attributes  ";
-const char pzMsgPromptSame[] = "      Target file is the source file under another name.";
-const char pzMsgPromptUEOF[] = "   Unexpected End of File.  Expecting \"";
-const char pzMsgBlockEnd[] = "}\" block delimiter";
-const char pzMsgFileEnd[] = "%%\" file delimiter";
-const char pzMsgPromptOut6[] = "             Program may not transmit properly.";
-const char pzMsgPromptOut1[] = "Source file sucessfully stripped of comments and whitespaces";
-const char pzMsgPromptOut2[] = "           Please check target file for syntax errors.";
-const char pzMsgPromptOut7[] = "   More than two (2) \"%%\" characters found in source file.";
-const char pzMsgPromptOut8[] = "                Target file may be incomplete.";
-const char pzMsgNoPrompt[] = "\nUnable to open Prompt Window.  Program aborted.\n";
+const char msg_a_moment[] = "           ...This should only take a moment...";
+const char msg_cannot_open[] = "              VELTRA unable to open file ";
+const char msg_cannot_write[] = "             VELTRA unable to write file ";
+const char msg_cannot_read[] = "              VELTRA unable to read file ";
+const char msg_read_only[] = "    Target file may be READ ONLY.  Please check attributes  ";
+const char msg_same_file[] = "      Target file is the source file under another name.";
+const char msg_unexpected_eof[] = "   Unexpected End of File.  Expecting \"";
+const char msg_block_end[] = "}\" block delimiter";
+const char msg_file_end[] = "%%\" file delimiter";
+const char msg_may_not_transmit[] = "             Program may not transmit properly.";
+const char msg_success[] = "Source file sucessfully stripped of comments and whitespaces";
+const char msg_check_syntax[] = "           Please check target file for syntax errors.";
+const char msg_too_many_percents[] = "   More than two (2) \"%%\" characters found in source file.";
+const char msg_may_be_incomplete[] = "                Target file may be incomplete.";
+const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program aborted.\n";
 
-DosReader pzSourceFile;
-DosWriter pzTargetFile;
-unsigned cPercent = 0;
+DosReader source_file;
+DosWriter target_file;
+unsigned percent_count = 0;
 
-void vWriteMain(int row, const char* text) {
-    wn_locate(pWnMain, row, 9);
-    wn_printf(pWnMain, "%s", text);
+void write_main(int row, const char* text) {
+    wn_locate(main_window, row, 9);
+    wn_printf(main_window, "%s", text);
 }
 
-wcb* pWnOpenPrompt(const char* title) {
-    wcb* wn = wn_open(800, 19, 9, 60, 3, iWnPromptWa, iWnPromptBa);
+wcb* open_prompt_window(const char* title) {
+    wcb* wn = wn_open(800, 19, 9, 60, 3, prompt_text_attr, prompt_border_attr);
     if (wn == nullptr) {
-        pzSourceFile.close();
-        pzTargetFile.close();
-        exit_with_message(1, 1, pzMsgNoPrompt);
+        source_file.close();
+        target_file.close();
+        exit_with_message(1, 1, msg_no_prompt_window);
     }
     wn_titla(wn, title, 0xF4);
     wn_sync(wn, 1);
@@ -62,8 +62,8 @@ struct FatalText {
     const char* value2;
 };
 
-[[noreturn]] void vFatal(const FatalText& text) {
-    wcb* wn = pWnOpenPrompt(" FATAL ERROR ");
+[[noreturn]] void fatal(const FatalText& text) {
+    wcb* wn = open_prompt_window(" FATAL ERROR ");
     wn_locate(wn, 1, 0);
     wn_printf(wn, text.fixed1);
     if (text.fixed1b) wn_printf(wn, text.fixed1b);
@@ -74,78 +74,78 @@ struct FatalText {
         if (text.value2) wn_printf(wn, "%s", text.value2);
     }
     wn_printf(wn, "\a");
-    vDelay(10);
-    pzSourceFile.close();
-    pzTargetFile.close();
+    delay_seconds(10);
+    source_file.close();
+    target_file.close();
     serial_close();
     exit_program(1);
 }
 
 // Why a write failed, on the window's second line.
-const char* pzReason(int error) {
+const char* reason_text(int error) {
     static char reason[80];
     std::snprintf(reason, sizeof reason, "%.55s", std::strerror(error));
     return reason;
 }
 
-[[noreturn]] void vWriteFailed(const char* name, int error) {
-    vFatal({pzMsgPromptEW, nullptr, name, "     ", pzReason(error)});
+[[noreturn]] void write_failed(const char* name, int error) {
+    fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
 }
 
 }  // namespace
 
-void vRunFilter() {
-    if (!pzSourceFile.open(achSource)) vFatal({pzMsgPromptEO, nullptr, achSource, nullptr, nullptr});
-    if (fIsCom1(achTarget)) {
-        achTarget[0] = '\0';
-    } else if (fSameName(achTarget, achSource)) {
+void run_filter() {
+    if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    if (is_com1(target_name)) {
+        target_name[0] = '\0';
+    } else if (same_name(target_name, source_name)) {
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        vFatal({pzMsgPromptEO, nullptr, achTarget, pzMsgPromptSame, nullptr});
-    } else if (!pzTargetFile.open(achTarget)) {
-        vFatal({pzMsgPromptEO, nullptr, achTarget, pzMsgPromptRO, nullptr});
+        fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+    } else if (!target_file.open(target_name)) {
+        fatal({msg_cannot_open, nullptr, target_name, msg_read_only, nullptr});
     }
-    vWriteMain(20, pzMsgPromptUno);
+    write_main(20, msg_a_moment);
     display_present();
 
-    StripResult result = strip_program(pzSourceFile, achTarget[0] ? &pzTargetFile : nullptr, fXmitTarget != 0);
-    cPercent = result.cPercent;
+    StripResult result = strip_program(source_file, target_name[0] ? &target_file : nullptr, transmit != 0);
+    percent_count = result.percent_count;
     switch (result.end) {
     case StripEnd::Counted:
         break;
     case StripEnd::EofInBlock:
-        vFatal({pzMsgPromptUEOF, pzMsgBlockEnd, nullptr, pzMsgPromptOut6, nullptr});
+        fatal({msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
     case StripEnd::EofBeforeClose:
-        vFatal({pzMsgPromptUEOF, pzMsgFileEnd, nullptr, pzMsgPromptOut6, nullptr});
+        fatal({msg_unexpected_eof, msg_file_end, nullptr, msg_may_not_transmit, nullptr});
     case StripEnd::TargetFailed:
-        vWriteFailed(achTarget, pzTargetFile.error());
+        write_failed(target_name, target_file.error());
     case StripEnd::AuxFailed:
-        if (!serial_is_open()) vFatal({pzMsgPromptEO, nullptr, serial_path(), "     ", pzReason(serial_error())});
-        vWriteFailed(serial_path(), serial_error());
+        if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", reason_text(serial_error())});
+        write_failed(serial_path(), serial_error());
     }
-    if (pzSourceFile.failed()) vFatal({pzMsgPromptER, nullptr, achSource, "     ", pzReason(pzSourceFile.error())});
-    pzSourceFile.close();
-    if (achTarget[0] && !pzTargetFile.close()) vWriteFailed(achTarget, pzTargetFile.error());
+    if (source_file.failed()) fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
+    source_file.close();
+    if (target_name[0] && !target_file.close()) write_failed(target_name, target_file.error());
     serial_close();
 
-    if (cPercent == 2) {
-        vWriteMain(20, pzMsgClear);
-        vWriteMain(20, pzMsgPromptOut1);
-        vWriteMain(21, pzMsgPromptOut2);
-        if (!fGo) vDelay(5);
-        vDelay(2);
-        vWriteMain(20, pzMsgClear);
-        vWriteMain(21, pzMsgClear);
+    if (percent_count == 2) {
+        write_main(20, msg_blank_line);
+        write_main(20, msg_success);
+        write_main(21, msg_check_syntax);
+        if (!go_at_once) delay_seconds(5);
+        delay_seconds(2);
+        write_main(20, msg_blank_line);
+        write_main(21, msg_blank_line);
     } else {
-        wcb* wn = pWnOpenPrompt(" WARNING ");
+        wcb* wn = open_prompt_window(" WARNING ");
         wn_locate(wn, 1, 0);
-        wn_printf(wn, pzMsgPromptOut7);
+        wn_printf(wn, msg_too_many_percents);
         wn_locate(wn, 2, 0);
-        wn_printf(wn, pzMsgPromptOut8);
+        wn_printf(wn, msg_may_be_incomplete);
         wn_printf(wn, "\a");
-        vDelay(10);
+        delay_seconds(10);
         wn_close(wn);
     }
-    vPrintStage();
-    exit_program(cPercent == 2 ? 0 : 1);
+    print_stage();
+    exit_program(percent_count == 2 ? 0 : 1);
 }

@@ -8,136 +8,136 @@
 #include "stripper/veltra.h"
 
 namespace {
-const char pzMsgMenuS1[] = "  Source (CNC script) file name:  ";
-const char pzMsgMenuS2[] = "<S>ource (CNC script) file name:  ";
-const char pzMsgMenuT1[] = "  Target (274 format) file name:  ";
-const char pzMsgMenuT2[] = "<T>arget (274 format) file name:  ";
-const char pzMsgMenuC[] = "<C>opy target file to COM1  . . . ";
-const char pzMsgMenuPS[] = "<P>rint <S>ource file to LPT1 . . ";
-const char pzMsgMenuPT[] = "<P>rint <T>arget file to LPT1 . . ";
-const char pzMsgMenuE[] = "<E>xit or <ESC>ape to abort program";
-const char pzMsgMenuH[] = "<H>elp or <?> (aborts program)";
-const char pzMsgMenuG[] = "<G>o process source file (Default option)";
-const char pzBoxTop[] =
+const char msg_menu_source[] = "  Source (CNC script) file name:  ";
+const char msg_menu_source_key[] = "<S>ource (CNC script) file name:  ";
+const char msg_menu_target[] = "  Target (274 format) file name:  ";
+const char msg_menu_target_key[] = "<T>arget (274 format) file name:  ";
+const char msg_menu_copy[] = "<C>opy target file to COM1  . . . ";
+const char msg_menu_print_source[] = "<P>rint <S>ource file to LPT1 . . ";
+const char msg_menu_print_target[] = "<P>rint <T>arget file to LPT1 . . ";
+const char msg_menu_exit[] = "<E>xit or <ESC>ape to abort program";
+const char msg_menu_help[] = "<H>elp or <?> (aborts program)";
+const char msg_menu_go[] = "<G>o process source file (Default option)";
+const char box_top[] =
     "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-const char pzBoxSide[] = "\xBA                                                            \xBA";
-const char pzBoxBot[] =
+const char box_side[] = "\xBA                                                            \xBA";
+const char box_bottom[] =
     "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
-const char pzMsgPromptG[] = "   Please type the first letter of the desired action:  G   ";
-const char pzMsgPromptC[] = "        Toggles either ON or OFF.   ON if target = COM1     ";
-const char pzMsgPromptP1[] = "An \"S\" will toggle the source; a \"T\" will toggle the target.";
-const char pzMsgPromptP2[] = "           Please type an \"S\" to toggle the source.       ";
+const char msg_choose_action[] = "   Please type the first letter of the desired action:  G   ";
+const char msg_copy_toggles[] = "        Toggles either ON or OFF.   ON if target = COM1     ";
+const char msg_print_which[] = "An \"S\" will toggle the source; a \"T\" will toggle the target.";
+const char msg_print_source_only[] = "           Please type an \"S\" to toggle the source.       ";
 
-void vWriteAt(int row, int col, const char* text) {
-    wn_locate(pWnMain, row, col);
-    wn_printf(pWnMain, "%s", text);
+void write_at(int row, int col, const char* text) {
+    wn_locate(main_window, row, col);
+    wn_printf(main_window, "%s", text);
 }
 
-void vValueText(int flag) { std::strcpy(achTemp, flag ? "YES" : "NO\xB0"); }
+void set_value_text(int flag) { std::strcpy(value_text, flag ? "YES" : "NO\xB0"); }
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 }  // namespace
 
-bool fIsCom1(const char* name) { return strcasecmp(name, "COM1") == 0; }
+bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }
 
-void vDrawYesNo(int row, int flag) {
-    vValueText(flag);
-    vWriteAt(row, 45, achTemp);
+void draw_yes_no(int row, int flag) {
+    set_value_text(flag);
+    write_at(row, 45, value_text);
 }
 
-void vMenuScreen() {
-    vWriteAt(5, 19, "MENU ACTION ITEM");
-    vWriteAt(5, 51, "DEFAULT VALUE");
-    vWriteAt(18, 8, pzBoxTop);
-    for (int row = 19; row <= 21; ++row) vWriteAt(row, 8, pzBoxSide);
-    vWriteAt(22, 8, pzBoxBot);
+void menu_screen() {
+    write_at(5, 19, "MENU ACTION ITEM");
+    write_at(5, 51, "DEFAULT VALUE");
+    write_at(18, 8, box_top);
+    for (int row = 19; row <= 21; ++row) write_at(row, 8, box_side);
+    write_at(22, 8, box_bottom);
 
-    vWriteAt(7, 11, pzMsgMenuS1);
-    if (achSource[0] == '\0') vGetSource();
-    vDisplaySource();
-    vCheckSource();
+    write_at(7, 11, msg_menu_source);
+    if (source_name[0] == '\0') ask_source();
+    show_source();
+    check_source();
 
-    vWriteAt(8, 11, pzMsgMenuT1);
-    if (achTarget[0] == '\0') {
-        std::strcpy(achTarget, achSource);
-        vGetNewExt(achTarget, "274");
-        if (!fGo) vGetTarget();
+    write_at(8, 11, msg_menu_target);
+    if (target_name[0] == '\0') {
+        std::strcpy(target_name, source_name);
+        set_new_ext(target_name, "274");
+        if (!go_at_once) ask_target();
     }
-    vCheckTarget();
-    if (!fGo) vIfTargetExists();
+    check_target();
+    if (!go_at_once) check_target_exists();
 
-    vWriteAt(7, 11, pzMsgMenuS2);
-    vWriteAt(8, 11, pzMsgMenuT2);
-    if (fIsCom1(achTarget)) fXmitTarget = 1;
-    vValueText(fXmitTarget);
-    wn_locate(pWnMain, 9, 11);
-    wn_printf(pWnMain, "%s%s", pzMsgMenuC, achTemp);
-    vValueText(fPrintSource);
-    wn_locate(pWnMain, 10, 11);
-    wn_printf(pWnMain, "%s%s", pzMsgMenuPS, achTemp);
-    vValueText(fPrintTarget && !fIsCom1(achTarget));
-    wn_locate(pWnMain, 11, 11);
-    wn_printf(pWnMain, "%s%s", pzMsgMenuPT, achTemp);
-    vWriteAt(13, 11, pzMsgMenuE);
-    vWriteAt(14, 11, pzMsgMenuH);
-    vWriteAt(16, 11, pzMsgMenuG);
+    write_at(7, 11, msg_menu_source_key);
+    write_at(8, 11, msg_menu_target_key);
+    if (is_com1(target_name)) transmit = 1;
+    set_value_text(transmit);
+    wn_locate(main_window, 9, 11);
+    wn_printf(main_window, "%s%s", msg_menu_copy, value_text);
+    set_value_text(print_source);
+    wn_locate(main_window, 10, 11);
+    wn_printf(main_window, "%s%s", msg_menu_print_source, value_text);
+    set_value_text(print_target && !is_com1(target_name));
+    wn_locate(main_window, 11, 11);
+    wn_printf(main_window, "%s%s", msg_menu_print_target, value_text);
+    write_at(13, 11, msg_menu_exit);
+    write_at(14, 11, msg_menu_help);
+    write_at(16, 11, msg_menu_go);
 
-    char ch1 = fGo ? 'G' : '\0';
-    while (ch1 != 'G' && ch1 != '\r') {
-        vWriteAt(20, 9, pzMsgPromptG);
-        wn_locate(pWnMain, 20, 65);
+    char action = go_at_once ? 'G' : '\0';
+    while (action != 'G' && action != '\r') {
+        write_at(20, 9, msg_choose_action);
+        wn_locate(main_window, 20, 65);
         unsigned key = v_getch();
-        ch1 = char(key & 0xFF);
-        vWriteAt(20, 9, pzMsgClear);
-        if (ch1 == '\0' || (unsigned char)ch1 == 255) ch1 = '\0';
-        ch1 = fold(ch1);
-        if (ch1 == 'G' || ch1 == '\r') break;
-        if (ch1 == 'S') {
-            vGetSource();
-            vDisplaySource();
-            vCheckSource();
-            std::strcpy(achTarget, achSource);
-            vGetNewExt(achTarget, "274");
-            ch1 = 'T';
+        action = char(key & 0xFF);
+        write_at(20, 9, msg_blank_line);
+        if (action == '\0' || (unsigned char)action == 255) action = '\0';
+        action = fold(action);
+        if (action == 'G' || action == '\r') break;
+        if (action == 'S') {
+            ask_source();
+            show_source();
+            check_source();
+            std::strcpy(target_name, source_name);
+            set_new_ext(target_name, "274");
+            action = 'T';
         }
-        if (ch1 == 'T') {
-            vGetTarget();
-            vCheckTarget();
-            vIfTargetExists();
-            if (fIsCom1(achTarget)) ch1 = 'C';
+        if (action == 'T') {
+            ask_target();
+            check_target();
+            check_target_exists();
+            if (is_com1(target_name)) action = 'C';
         }
-        if (ch1 == 'C') {
-            if (fIsCom1(achTarget)) {
-                fXmitTarget = 1;
-                vWriteAt(9, 45, "YES");
+        if (action == 'C') {
+            if (is_com1(target_name)) {
+                transmit = 1;
+                write_at(9, 45, "YES");
             } else {
-                fXmitTarget = !fXmitTarget;
-                vDrawYesNo(9, fXmitTarget);
-                vWriteAt(20, 9, pzMsgPromptC);
-                vDelay(3);
+                transmit = !transmit;
+                draw_yes_no(9, transmit);
+                write_at(20, 9, msg_copy_toggles);
+                delay_seconds(3);
             }
         }
-        if (ch1 == 'P' || fIsCom1(achTarget)) {
-            char ch2 = '\0';
-            if (ch1 == 'P') {
-                vWriteAt(20, 9, fIsCom1(achTarget) ? pzMsgPromptP2 : pzMsgPromptP1);
-                ch2 = char(v_getch() & 0xFF);
+        if (action == 'P' || is_com1(target_name)) {
+            char which = '\0';
+            if (action == 'P') {
+                write_at(20, 9, is_com1(target_name) ? msg_print_source_only : msg_print_which);
+                which = char(v_getch() & 0xFF);
             }
-            if (ch2 == 'S' || ch2 == 's') {
-                fPrintSource = !fPrintSource;
-                vDrawYesNo(10, fPrintSource);
+            if (which == 'S' || which == 's') {
+                print_source = !print_source;
+                draw_yes_no(10, print_source);
             }
-            if (ch2 == 'T' || ch2 == 't' || fIsCom1(achTarget)) {
-                fPrintTarget = fIsCom1(achTarget) ? 0 : !fPrintTarget;
-                vDrawYesNo(11, fPrintTarget);
+            if (which == 'T' || which == 't' || is_com1(target_name)) {
+                print_target = is_com1(target_name) ? 0 : !print_target;
+                draw_yes_no(11, print_target);
             }
         }
-        if (ch1 == 'E' || ch1 == 27) exit_program(0);
-        if (ch1 == 'H' || ch1 == '?') vExitToHelp(0, false);
+        if (action == 'E' || action == 27) exit_program(0);
+        if (action == 'H' || action == '?') exit_to_help(0, false);
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int iPageLines = 60;  // header, blank line, 58 lines of text
+constexpr int PAGE_LINES = 60;  // header, blank line, 58 lines of text
 
 // Collects the bytes and hands them on in runs, so the sink isn't called per byte.
 class ListingOut {
@@ -30,46 +30,46 @@ private:
     std::string buf_;
 };
 
-void vSendHeader(ListingOut& out, const char* name, int cPageNo) {
+void send_header(ListingOut& out, const char* name, int page_no) {
     // The header's tabs go out as tabs; the printer sets them.
     out.put(std::string("\r\t\tFile Name:  ") + name + "\t\t\t\t");
-    out.put("Page " + std::to_string(cPageNo) + "\n\n\r");
+    out.put("Page " + std::to_string(page_no) + "\n\n\r");
 }
 
 }  // namespace
 
-void vPrintListing(DosReader& in, const char* name, const PrintSink& sink) {
+void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
     ListingOut out(sink);
-    int cPageNo = 0;
-    int cLineNo = iPageLines + 1;  // the first character opens page 1
-    int cColumnNo = 0;
-    const int iTabValue = 8;
+    int page_no = 0;
+    int line_no = PAGE_LINES + 1;  // the first character opens page 1
+    int column = 0;
+    const int TAB_WIDTH = 8;
     for (;;) {
-        if (cLineNo > iPageLines) {
-            if (++cPageNo > 1) out.put('\f');
-            vSendHeader(out, name, cPageNo);
-            cLineNo = 3;
-            cColumnNo = 0;
+        if (line_no > PAGE_LINES) {
+            if (++page_no > 1) out.put('\f');
+            send_header(out, name, page_no);
+            line_no = 3;
+            column = 0;
         }
         int ch = in.get();
-        ++cColumnNo;
+        ++column;
         if (ch == DOSFILE_EOF) break;
         switch (ch) {
         case '\t':
-            while (cColumnNo % iTabValue != 0) {
+            while (column % TAB_WIDTH != 0) {
                 out.put(' ');
-                ++cColumnNo;
+                ++column;
             }
             out.put(' ');
             break;
         case '\n':
             out.put('\r');
             out.put('\n');
-            ++cLineNo;
-            cColumnNo = 0;
+            ++line_no;
+            column = 0;
             break;
         case '\f':
-            cLineNo = iPageLines + 1;
+            line_no = PAGE_LINES + 1;
             break;
         default:
             out.put(char(ch));
@@ -78,19 +78,19 @@ void vPrintListing(DosReader& in, const char* name, const PrintSink& sink) {
     out.put('\f');
 }
 
-int iPrintFile(const char* pFilename, const PrintSink& out) {
-    DosReader pFile_2B_Printed;
-    if (!pFile_2B_Printed.open(pFilename)) {
-        console_printf(2, "Unable to open file %s\n", pFilename);
+int print_file(const char* name, const PrintSink& out) {
+    DosReader file;
+    if (!file.open(name)) {
+        console_printf(2, "Unable to open file %s\n", name);
         return 0;
     }
-    if (iGetPrinterStatus() == -1) return 0;
-    vPrintListing(pFile_2B_Printed, pFilename, out);
+    if (check_printer() == -1) return 0;
+    print_listing(file, name, out);
     return 1;
 }
 
-int iPrintFile(const char* pFilename) {
-    int sent = iPrintFile(pFilename, [](const char* bytes, size_t n) { printer_write(bytes, n); });
+int print_file(const char* name) {
+    int sent = print_file(name, [](const char* bytes, size_t n) { printer_write(bytes, n); });
     if (sent) printer_flush();
     return sent;
 }

@@ -11,10 +11,10 @@
 using PrintSink = std::function<void(const char* bytes, size_t n)>;
 
 // The listing of what `in` still holds, headed with `name`.
-void vPrintListing(DosReader& in, const char* name, const PrintSink& out);
+void print_listing(DosReader& in, const char* name, const PrintSink& out);
 
 // Prints the file on the printer after a status check: 1 when it was sent, 0 when it
 // can't be opened or the user chose Abort at the printer error window.
-int iPrintFile(const char* pFilename);
+int print_file(const char* name);
 // The same into another sink (tests).
-int iPrintFile(const char* pFilename, const PrintSink& out);
+int print_file(const char* name, const PrintSink& out);

@@ -11,23 +11,23 @@
 
 namespace {
 
-const char pzMsgPromptLPT1[] = "      Printing Source file ";
-const char pzMsgPromptLPT2[] = "      Printing Target file ";
-const char pzMsgPrnFailed[] = "         VELTRA unable to print on ";
+const char msg_printing_source[] = "      Printing Source file ";
+const char msg_printing_target[] = "      Printing Target file ";
+const char msg_cannot_print[] = "         VELTRA unable to print on ";
 
-void vPrintOne(const char* prompt, const char* name) {
-    wn_locate(pWnMain, 20, 9);
-    wn_printf(pWnMain, prompt);
-    wn_printf(pWnMain, "%s to LPT1.", name);
+void print_one(const char* prompt, const char* name) {
+    wn_locate(main_window, 20, 9);
+    wn_printf(main_window, prompt);
+    wn_printf(main_window, "%s to LPT1.", name);
     display_present();  // shown while the printer takes the listing
-    iPrintFile(name);
-    wn_locate(pWnMain, 20, 9);
-    wn_printf(pWnMain, "%s", pzMsgClear);
+    print_file(name);
+    wn_locate(main_window, 20, 9);
+    wn_printf(main_window, "%s", msg_blank_line);
 }
 
 // Bytes that never reached the printer, or a print command that failed, are told in
 // the printer error window's place and look; the run then goes on to its end.
-void vReportPrinterFault() {
+void report_printer_fault() {
     wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
     if (wn == nullptr) {
         console_puts(1, "Unable to open Printer Error window.\n");
@@ -36,19 +36,19 @@ void vReportPrinterFault() {
     wn_titla(wn, " PRINTER ERROR ", 0xF4);
     wn_sync(wn, 1);
     wn_locate(wn, 1, 0);
-    wn_printf(wn, pzMsgPrnFailed);
+    wn_printf(wn, msg_cannot_print);
     wn_printf(wn, "%s", printer_name());
     wn_locate(wn, 2, 0);
     wn_printf(wn, "     %s", printer_fault());
     wn_printf(wn, "\a");
-    vDelay(10);
+    delay_seconds(10);
     wn_close(wn);
 }
 
 }  // namespace
 
-void vPrintStage() {
-    if (fPrintSource) vPrintOne(pzMsgPromptLPT1, achSource);
-    if (achTarget[0] && fPrintTarget) vPrintOne(pzMsgPromptLPT2, achTarget);
-    if (!printer_close()) vReportPrinterFault();
+void print_stage() {
+    if (print_source) print_one(msg_printing_source, source_name);
+    if (target_name[0] && print_target) print_one(msg_printing_target, target_name);
+    if (!printer_close()) report_printer_fault();
 }

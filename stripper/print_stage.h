@@ -1,4 +1,4 @@
 // The print stage after the report: prints the source and/or the target when asked.
 #pragma once
 
-void vPrintStage();
+void print_stage();

@@ -5,7 +5,7 @@
 
 // 1 ready (at once or after Retry), 2 Ignore, -1 Abort, 0 not ready and the window
 // could not be opened.
-int iGetPrinterStatus();
+int check_printer();
 
 // Where the status byte comes from: the printer device normally; tests put their own.
-extern uint8_t (*pfnReadPrinterStatus)();
+extern uint8_t (*read_printer_status)();

@@ -4,17 +4,17 @@
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
-void vHeader() {
-    vPosCursor(2, 28);
-    console_printf(1, "%s", pzTitle);
-    vPosCursor(4, 13);
-    console_printf(1, "%s", pzMsgWhatItIs);
-    vPosCursor(5, 13);
-    console_printf(1, "%s", pzMsgNotice);
+void show_banner() {
+    pos_cursor(2, 28);
+    console_printf(1, "%s", msg_title);
+    pos_cursor(4, 13);
+    console_printf(1, "%s", msg_what_it_is);
+    pos_cursor(5, 13);
+    console_printf(1, "%s", msg_notice);
 }
 
-void vHelpScreen() {
-    static const char* const apzOptions[] = {
+void show_help() {
+    static const char* const options[] = {
         "\t   source.ext:\tName of the file to be processed.\n",
         "\t   target.ext:\tName of the stripped, RS-274 format file.\n",
         "\t              \tIf \"COM1\" is used for the target filename,\n",
@@ -29,28 +29,28 @@ void vHelpScreen() {
         "\t              \twhere \"xxxxxx\" is the source path\\basename.\n",
         "\t      /? or ?:\tDisplay this HELP screen",
     };
-    vPosCursor(9, 2);
+    pos_cursor(9, 2);
     console_puts(1, "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] ");
     console_puts(1, "[/X] [/G] [?]");
-    vPosCursor(10, 2);
+    pos_cursor(10, 2);
     console_puts(1, "Command Line Options:\n");
-    for (const char* option : apzOptions) console_puts(1, option);
+    for (const char* option : options) console_puts(1, option);
 }
 
-int vCLError(char ch1) {
-    int iWnCLErrBa = 0x74;
-    int iWnCLErrWa = 0x74;
-    wcb* pWnCLError = wn_open(800, 19, 10, 59, 3, iWnCLErrWa, iWnCLErrBa);
-    if (pWnCLError == nullptr) return 0;
-    wn_titla(pWnCLError, " WARNING ", 0xF4);
-    wn_sync(pWnCLError, 1);
+bool warn_illegal_switch(char letter) {
+    int border_attr = 0x74;
+    int text_attr = 0x74;
+    wcb* window = wn_open(800, 19, 10, 59, 3, text_attr, border_attr);
+    if (window == nullptr) return false;
+    wn_titla(window, " WARNING ", 0xF4);
+    wn_sync(window, 1);
     // A NUL letter ends the text there, as the formatted output always did.
-    if (ch1 == '\0')
-        wn_printf(pWnCLError, "\n      \"");
+    if (letter == '\0')
+        wn_printf(window, "\n      \"");
     else
-        wn_printf(pWnCLError, "\n      \"%c\" is an illegal command line switch parameter.", ch1);
+        wn_printf(window, "\n      \"%c\" is an illegal command line switch parameter.", letter);
     console_puts(1, "\a");
-    vDelay(5);
-    wn_close(pWnCLError);
-    return 1;
+    delay_seconds(5);
+    wn_close(window);
+    return true;
 }

@@ -25,14 +25,14 @@ constexpr std::array<bool, 256> strip_action_table() {
     for (unsigned char c : {'%', '{', '$', '\t', '\n', '\r', '\x1a'}) t[c] = true;
     return t;
 }
-constexpr std::array<bool, 256> kAction = strip_action_table();
+constexpr std::array<bool, 256> ACTION_BYTES = strip_action_table();
 
 // Whether body_char() must see the byte at q of the unread bytes [p, e): a CR LF
 // pair goes through as it is; a CR at the end may still get its LF from the next
 // block; an LF at p is a bare one (a pair is never split between two steps).
 bool strip_is_action(const uint8_t* q, const uint8_t* p, const uint8_t* e) {
     uint8_t c = *q;
-    if (!kAction[c]) return false;
+    if (!ACTION_BYTES[c]) return false;
     if (c == '\r') return q + 1 == e || q[1] != '\n';
     if (c == '\n') return q == p || q[-1] != '\r';
     return true;
@@ -67,7 +67,7 @@ const uint8_t* strip_next_action(const uint8_t* p, const uint8_t* e) {
 
 // Longest read one get_line(buf, 128) can make in raw bytes: 126 lone CRs, a CR LF
 // pair, and one byte of look-ahead after a CR.
-constexpr size_t kLineReadBytes = 130;
+constexpr size_t LINE_READ_BYTES = 130;
 
 // Where the stripped bytes go: the target file (stored as given: the pass writes
 // its own CR before each LF) and, when transmitting, the auxiliary device. Target
@@ -79,15 +79,15 @@ class StripOutput {
 public:
     StripOutput(DosWriter* target, bool transmit)
         : target_(target),
-          stage_(target ? new char[kStageSize] : nullptr),
-          aux_(transmit ? new char[kAuxSize] : nullptr) {}
+          stage_(target ? new char[STAGE_SIZE] : nullptr),
+          aux_(transmit ? new char[AUX_SIZE] : nullptr) {}
 
     void emit(const char* bytes, size_t n) {
         if (target_) stage(bytes, n);
         if (!aux_ || aux_failed_) return;
-        if (n > kAuxSize - aux_len_) {
+        if (n > AUX_SIZE - aux_len_) {
             send();
-            if (n > kAuxSize) {
+            if (n > AUX_SIZE) {
                 aux_failed_ = !serial_write(bytes, n);
                 return;
             }
@@ -125,9 +125,9 @@ public:
 
 private:
     void stage(const char* bytes, size_t n) {
-        if (n > kStageSize - stage_len_) {
+        if (n > STAGE_SIZE - stage_len_) {
             flush_stage();
-            if (n > kStageSize / 2) {
+            if (n > STAGE_SIZE / 2) {
                 target_->write_raw(bytes, n);
                 return;
             }
@@ -140,8 +140,8 @@ private:
         stage_len_ = 0;
     }
 
-    static constexpr size_t kStageSize = 64 * 1024;
-    static constexpr size_t kAuxSize = 16 * 1024;
+    static constexpr size_t STAGE_SIZE = 64 * 1024;
+    static constexpr size_t AUX_SIZE = 16 * 1024;
     DosWriter* target_;
     std::unique_ptr<char[]> stage_;
     size_t stage_len_ = 0;
@@ -154,9 +154,9 @@ enum class Step { Go, Closed, EofBody, EofBlock, Failed };
 
 // A line comment: the rest of the line, at most 127 characters, is read and dropped.
 bool drop_line(DosReader& src, StripOutput& out) {
-    char achBigTemp[128];
-    if (!out.before_read(src, kLineReadBytes)) return false;
-    src.get_line(achBigTemp, sizeof achBigTemp);
+    char line[128];
+    if (!out.before_read(src, LINE_READ_BYTES)) return false;
+    src.get_line(line, sizeof line);
     return true;
 }
 

@@ -13,7 +13,7 @@ enum class StripEnd {
 
 struct StripResult {
     StripEnd end;
-    unsigned cPercent;  // '%' characters counted; saturates at UINT_MAX, never wraps
+    unsigned percent_count;  // '%' characters counted; saturates at UINT_MAX, never wraps
 };
 
 // target may be null (no target file); transmit sends the same bytes to the

@@ -63,7 +63,7 @@ class KordixNumber : public KordixPrompt, public ::testing::WithParamInterface<N
 TEST_P(KordixNumber, EntryGivesItsNumberOrTheDefault) {
     const NumberCase& c = GetParam();
     type(c.keys);
-    vPosCursor(16, 49);
+    pos_cursor(16, 49);
     EXPECT_EQ(kordix::read_number(10), c.result) << c.what;
     EXPECT_EQ(cells(16, 49, 6), c.shown + std::string(6 - c.shown.size(), ' ')) << c.what;
     EXPECT_TRUE(keys_.keys.keys.empty()) << c.what << ": every key is used up";

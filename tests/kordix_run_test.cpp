@@ -130,14 +130,14 @@ TEST_F(KordixRun, FullDiskOnRewriteKeepsTheBackup) {
 
 TEST_F(KordixRun, InteractiveMessagesUseRows23And24) {
     kordix::set_rewrite_path_for_test("/dev/full");
-    vPosCursor(23, 17);
+    pos_cursor(23, 17);
     EXPECT_EQ(run("part.org", false), 12);
     EXPECT_EQ(row_text(23), std::string(17, ' ') + "Error in writing source file part.nc.  Original is in part.org");
     EXPECT_EQ(row_text(24), std::string(17, ' ') + "Terminating KORDIX.");
 }
 
 TEST_F(KordixRun, InteractiveSuccessLeavesTheLineEmpty) {
-    vPosCursor(23, 17);
+    pos_cursor(23, 17);
     EXPECT_EQ(run("part.org", false), 0);
     EXPECT_EQ(row_text(23), "");
     EXPECT_EQ(read_file("part.nc"), RENUMBERED);

@@ -23,7 +23,7 @@ std::string listing_of(const std::string& file_bytes) {
     DosReader in;
     EXPECT_TRUE(in.open(dir.file("t.nc").c_str()));
     std::string out;
-    vPrintListing(in, "T.NC", [&](const char* bytes, size_t n) { out.append(bytes, n); });
+    print_listing(in, "T.NC", [&](const char* bytes, size_t n) { out.append(bytes, n); });
     return out;
 }
 
@@ -74,6 +74,6 @@ TEST(PrintListing, TheNameInTheHeaderIsNotAFormat) {
     DosReader in;
     ASSERT_TRUE(in.open(dir.file("100%d.nc").c_str()));
     std::string out;
-    vPrintListing(in, "100%d%s.nc", [&](const char* bytes, size_t n) { out.append(bytes, n); });
+    print_listing(in, "100%d%s.nc", [&](const char* bytes, size_t n) { out.append(bytes, n); });
     EXPECT_EQ(out, "\r\t\tFile Name:  100%d%s.nc\t\t\t\tPage 1\n\n\rx\f");
 }

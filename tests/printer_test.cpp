@@ -59,7 +59,7 @@ protected:
         wn_fail_next_opens(0);
         for (int c = 0; c < VIDEO_COLS; ++c) video_put(21, c, 'm', 0x17);  // something under the window
         before = video_screen();
-        pfnReadPrinterStatus = scripted_status;
+        read_printer_status = scripted_status;
         status_reads = 0;
         keys.keys.on_read = [this](uint16_t) {
             shots.push_back(video_screen());
@@ -67,7 +67,7 @@ protected:
         };
     }
     void TearDown() override {
-        pfnReadPrinterStatus = printer_status;
+        read_printer_status = printer_status;
         while (wn_top()) wn_close(wn_top());
         video_reset();
     }
@@ -106,7 +106,7 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
         unsigned bells_before = video_bell_count();
         status({c.status});
         type({'A'});
-        EXPECT_EQ(iGetPrinterStatus(), -1);
+        EXPECT_EQ(check_printer(), -1);
         ASSERT_EQ(shots.size(), 1u);
         const VideoScreen& s = shots[0];
         EXPECT_EQ(screen_row(s, 19).substr(33, 15), " PRINTER ERROR ");
@@ -124,7 +124,7 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
 
 TEST_F(PrinterWindow, AReadyPrinterOpensNoWindow) {
     status({0x90});
-    EXPECT_EQ(iGetPrinterStatus(), 1);
+    EXPECT_EQ(check_printer(), 1);
     EXPECT_EQ(status_reads, 1);
     EXPECT_EQ(video_bell_count(), 0u);
     EXPECT_TRUE(same_cells(video_screen(), before));
@@ -138,7 +138,7 @@ TEST_F(PrinterWindow, AnswerKeys) {
     for (const auto& c : cases) {
         status({0x18});
         type({c.key});
-        EXPECT_EQ(iGetPrinterStatus(), c.result) << "key " << c.key;
+        EXPECT_EQ(check_printer(), c.result) << "key " << c.key;
         EXPECT_EQ(status_reads, 1);
         status_reads = 0;
         EXPECT_TRUE(same_cells(video_screen(), before));
@@ -148,7 +148,7 @@ TEST_F(PrinterWindow, AnswerKeys) {
 TEST_F(PrinterWindow, OtherKeysChangeNothing) {
     status({0x18});
     type({'x', 'B', K_F1, K_SPACE, '0', 'I'});
-    EXPECT_EQ(iGetPrinterStatus(), 2);
+    EXPECT_EQ(check_printer(), 2);
     ASSERT_EQ(shots.size(), 6u);
     for (size_t i = 1; i < shots.size(); ++i) {
         EXPECT_TRUE(same_cells(shots[i], shots[0])) << "after key " << i;
@@ -160,7 +160,7 @@ TEST_F(PrinterWindow, OtherKeysChangeNothing) {
 TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
     status({0x18, 0x28, 0x90});
     type({'r', K_ENTER});
-    EXPECT_EQ(iGetPrinterStatus(), 1);
+    EXPECT_EQ(check_printer(), 1);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[0], 0, 9, 44), "LPT1 I/O error reported.  Status Error = 18X");
     // Cleared and drawn afresh: no trace of the I/O texts under the paper-out ones.
@@ -175,7 +175,7 @@ TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
 TEST_F(PrinterWindow, RetryThenAbort) {
     status({0x18, 0x08});
     type({'R', 'a'});
-    EXPECT_EQ(iGetPrinterStatus(), -1);
+    EXPECT_EQ(check_printer(), -1);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[1], 0, 9, 43), "LPT1 I/O error reported.  Status Error = 8X");
     EXPECT_EQ(window_text(shots[1], 0, 52, 1), " ");
@@ -186,7 +186,7 @@ TEST_F(PrinterWindow, NoWindowMeansNotReadyAndAMessage) {
     console_force_screen(true);
     status({0x18});
     wn_fail_next_opens(1);
-    EXPECT_EQ(iGetPrinterStatus(), 0);
+    EXPECT_EQ(check_printer(), 0);
     console_force_screen(false);
     EXPECT_TRUE(shots.empty());
     bool shown = false;
@@ -203,22 +203,22 @@ TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
 
     status({0x18});
     type({'A'});
-    EXPECT_EQ(iPrintFile(name.c_str(), sink), 0);
+    EXPECT_EQ(print_file(name.c_str(), sink), 0);
     EXPECT_EQ(sent, "");
 
     type({'I'});
-    EXPECT_EQ(iPrintFile(name.c_str(), sink), 1);
+    EXPECT_EQ(print_file(name.c_str(), sink), 1);
     EXPECT_EQ(sent, "\r\t\tFile Name:  " + name + "\t\t\t\tPage 1\n\n\r%\r\n\f");
 
     status_reads = 0;
     wn_fail_next_opens(1);
     sent.clear();
-    EXPECT_EQ(iPrintFile(name.c_str(), sink), 1) << "printed when the window can't open";
+    EXPECT_EQ(print_file(name.c_str(), sink), 1) << "printed when the window can't open";
     EXPECT_NE(sent, "");
 
     status_reads = 0;
     sent.clear();
-    EXPECT_EQ(iPrintFile(dir.file("missing.nc").c_str(), sink), 0);
+    EXPECT_EQ(print_file(dir.file("missing.nc").c_str(), sink), 0);
     EXPECT_EQ(status_reads, 0) << "no status check for a file that can't be opened";
     EXPECT_EQ(sent, "");
 }

@@ -42,48 +42,48 @@ TEST_F(ScreenTest, InitVideoMakesEightyColumnText) {
         SCOPED_TRACE(int(c.before));
         video_set_mode(c.before);
         video_put(10, 10, 'x', 0x1E);
-        EXPECT_EQ(uchInitVideo(), c.result);
-        EXPECT_EQ(uchGetMonitorType(), c.after);
+        EXPECT_EQ(init_video(), c.result);
+        EXPECT_EQ(get_monitor_type(), c.after);
         EXPECT_EQ(video_get(10, 10), c.blanked ? BLANK : MARK);
     }
 }
 
 TEST_F(ScreenTest, SetMonitorTypeSwitchesAndHomes) {
-    vSetMonitorType(7);
-    EXPECT_EQ(uchGetMonitorType(), 7);
+    set_monitor_type(7);
+    EXPECT_EQ(get_monitor_type(), 7);
     EXPECT_EQ(video_get(5, 5), BLANK);
     EXPECT_EQ(video_cursor_row(), 0);
     EXPECT_EQ(video_cursor_col(), 0);
 }
 
 TEST_F(ScreenTest, PosCursorClearBlanksTheRestOfTheRow) {
-    vPosCursorClear(23, 17);
+    pos_cursor_clear(23, 17);
     expect_blank_where([](int r, int c) { return r == 23 && c >= 17; });
     EXPECT_EQ(video_cursor_row(), 23);
     EXPECT_EQ(video_cursor_col(), 17);
-    vPosCursor(2, 70);
+    pos_cursor(2, 70);
     EXPECT_EQ(video_cursor_row(), 2);
     EXPECT_EQ(video_cursor_col(), 70);
 }
 
 TEST_F(ScreenTest, ClearCurrentLineFromTheCursor) {
     video_set_cursor(15, 49);
-    vClearCurrentLine();
+    clear_current_line();
     expect_blank_where([](int r, int c) { return r == 15 && c >= 49; });
     EXPECT_EQ(video_cursor_row(), 15);
     EXPECT_EQ(video_cursor_col(), 49);
 
     video_set_cursor(3, 0);
-    vClearCurrentLine();
+    clear_current_line();
     expect_blank_where([](int r, int c) { return (r == 15 && c >= 49) || r == 3; });
 }
 
 TEST_F(ScreenTest, ClearBelowAndClearScreenKeepTheCursor) {
-    vClearBelow(9);
+    clear_below(9);
     expect_blank_where([](int r, int) { return r >= 9; });
     EXPECT_EQ(video_cursor_row(), 5);
     EXPECT_EQ(video_cursor_col(), 6);
-    vClearScreen();
+    clear_screen();
     expect_blank_where([](int, int) { return true; });
     EXPECT_EQ(video_cursor_row(), 5);
     EXPECT_EQ(video_cursor_col(), 6);
@@ -95,12 +95,12 @@ constexpr uint16_t ESC = keyboard_word(ks::ESC, 27), ENTER = keyboard_word(ks::E
 constexpr uint16_t SPACE = keyboard_word(ks::SPACE, ' ');
 constexpr uint16_t ALT_D = keyboard_word(0x20, 0);  // its second code is 32
 
-// vDelay on the fake clock: how much fake time it took.
+// delay_seconds on the fake clock: how much fake time it took.
 struct DelayTest : ::testing::Test {
     ScriptKeysScope scope;
     int64_t run(int16_t seconds) {
         int64_t start = scope.time.clock.now;
-        vDelay(seconds);
+        delay_seconds(seconds);
         return scope.time.clock.now - start;
     }
 };

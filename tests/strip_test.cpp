@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 64 * 1024;
+constexpr size_t BLOCK = 64 * 1024;
 
 struct Expect {
     std::string target;  // bytes as stored, CR LF line ends included
@@ -111,12 +111,12 @@ protected:
         EXPECT_EQ(plain.target, want.target);
         EXPECT_EQ(plain.aux, "");
         EXPECT_EQ(plain.result.end, want.end);
-        EXPECT_EQ(plain.result.cPercent, want.percent);
+        EXPECT_EQ(plain.result.percent_count, want.percent);
         StripRun both = run(source, true);
         EXPECT_EQ(both.target, want.target);
         EXPECT_EQ(both.aux, want.target);
         EXPECT_EQ(both.result.end, want.end);
-        EXPECT_EQ(both.result.cPercent, want.percent);
+        EXPECT_EQ(both.result.percent_count, want.percent);
         StripRun aux_only = run(source, true, true);
         EXPECT_EQ(aux_only.target, "");
         EXPECT_EQ(aux_only.aux, want.target);
@@ -165,7 +165,7 @@ TEST_F(Strip, PercentCountDoesNotWrapAt16Bits) {
     // 65538 would read as 2 in 16 bits: a false success.
     StripRun r = run("%A%" + std::string(65536, '%'), false);
     EXPECT_EQ(r.result.end, StripEnd::Counted);
-    EXPECT_EQ(r.result.cPercent, 65538u);
+    EXPECT_EQ(r.result.percent_count, 65538u);
 }
 
 TEST_F(Strip, MatchesTheTableOnRandomPrograms) {
@@ -179,7 +179,7 @@ TEST_F(Strip, MatchesTheTableOnRandomPrograms) {
         Expect want = reference_strip(src);
         ASSERT_EQ(r.target, want.target);
         ASSERT_EQ(r.result.end, want.end);
-        ASSERT_EQ(r.result.cPercent, want.percent);
+        ASSERT_EQ(r.result.percent_count, want.percent);
         if (n % 4 == 0) {
             ASSERT_EQ(r.aux, want.target);
         }
@@ -191,7 +191,7 @@ TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
     // block, so pairs, comments and line reads straddle the boundary.
     const std::string alphabet = "%{}$\t\n\r\r\n Nab1";
     std::mt19937 rng(99);
-    for (size_t head : {kBlock - 140, kBlock - 3, 2 * kBlock - 60}) {
+    for (size_t head : {BLOCK - 140, BLOCK - 3, 2 * BLOCK - 60}) {
         for (int shift = 0; shift < 140; shift += 3) {
             std::string src = "%" + std::string(head - shift, 'N');
             for (int k = 0; k < 300; ++k) {
@@ -204,7 +204,7 @@ TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
             Expect want = reference_strip(src);
             ASSERT_EQ(r.target, want.target);
             ASSERT_EQ(r.result.end, want.end);
-            ASSERT_EQ(r.result.cPercent, want.percent);
+            ASSERT_EQ(r.result.percent_count, want.percent);
             if (shift % 2 == 0) {
                 ASSERT_EQ(r.aux, want.target);
             }
@@ -213,7 +213,7 @@ TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
 }
 
 TEST_F(Strip, AFailedTargetEndsThePass) {
-    for (size_t body : {size_t(3), 3 * kBlock}) {
+    for (size_t body : {size_t(3), 3 * BLOCK}) {
         write_file(dir.file("src.nc"), "%" + std::string(body, 'G') + "%");
         DosReader r;
         ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
@@ -225,7 +225,7 @@ TEST_F(Strip, AFailedTargetEndsThePass) {
 }
 
 TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
-    std::string src = "%" + std::string(3 * kBlock, 'G') + "%";
+    std::string src = "%" + std::string(3 * BLOCK, 'G') + "%";
     write_file(dir.file("src.nc"), src);
     setenv("VELTRA_AUX", "/nonexistent/x", 1);
     DosReader r;

@@ -28,9 +28,9 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
 class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:
     void SetUp() override {
-        std::memset(achSource, 0, sizeof achSource);
-        std::memset(achTarget, 0, sizeof achTarget);
-        fGo = fXmitTarget = fPrintSource = fPrintTarget = 0;
+        std::memset(source_name, 0, sizeof source_name);
+        std::memset(target_name, 0, sizeof target_name);
+        go_at_once = transmit = print_source = print_target = 0;
         video_reset();
         wn_init();
     }
@@ -42,7 +42,7 @@ protected:
         std::vector<char*> argv;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return vParseArgs(int(copy.size()), argv.data());
+        return parse_args(int(copy.size()), argv.data());
     }
 };
 
@@ -50,12 +50,12 @@ TEST_P(VeltraArgs, SettingsFollowTheArguments) {
     ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
     const ArgsCase& c = GetParam();
     EXPECT_EQ(parse(c.args), c.end);
-    EXPECT_EQ(std::string(achSource), c.source);
-    EXPECT_EQ(std::string(achTarget), c.target);
-    EXPECT_EQ(fGo, c.go);
-    EXPECT_EQ(fPrintSource, c.print_source);
-    EXPECT_EQ(fPrintTarget, c.print_target);
-    EXPECT_EQ(fXmitTarget, c.xmit);
+    EXPECT_EQ(std::string(source_name), c.source);
+    EXPECT_EQ(std::string(target_name), c.target);
+    EXPECT_EQ(go_at_once, c.go);
+    EXPECT_EQ(print_source, c.print_source);
+    EXPECT_EQ(print_target, c.print_target);
+    EXPECT_EQ(transmit, c.xmit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ TEST_F(VeltraArgs, WarningWindowThatCannotOpenEndsParsing) {
     ScriptKeysScope keys;
     wn_fail_next_opens(1);
     EXPECT_EQ(parse({"/q", "part.nc"}), ArgsEnd::WarningFailed);
-    EXPECT_STREQ(achSource, "");
+    EXPECT_STREQ(source_name, "");
 }
 
 }  // namespace

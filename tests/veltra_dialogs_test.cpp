@@ -11,17 +11,17 @@
 
 namespace {
 
-const std::string kSourcePrompt = "         (N)ew Source filename or (A)bort program:  (N) ";
-const std::string kTargetPrompt = "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ";
-const std::string kIllegal = "               Illegal reply.  Please try again.        ";
-const std::string kShade(24, '\xB0');
+const std::string SOURCE_PROMPT = "         (N)ew Source filename or (A)bort program:  (N) ";
+const std::string TARGET_PROMPT = "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ";
+const std::string ILLEGAL = "               Illegal reply.  Please try again.        ";
+const std::string SHADE(24, '\xB0');
 
 // The warning window's interior (r, c) on the screen.
 std::string warn_text(const VideoScreen& s, int row, int col, int n) { return screen_text(s, 20 + row, 10 + col, n); }
 
 using VeltraDialogs = VeltraScreen;
 
-// ---- chGAS: replies ----
+// ---- ask_file_reply: replies ----
 
 struct ReplyCase {
     int mode;
@@ -38,10 +38,10 @@ TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
     type_script(keys.keys, c.keys);
     size_t count = keys.keys.keys.size();
     VideoScreen before = video_screen();
-    EXPECT_EQ(chGAS("part.nc", c.mode), c.reply);
+    EXPECT_EQ(ask_file_reply("part.nc", c.mode), c.reply);
     EXPECT_TRUE(keys.keys.keys.empty());
     EXPECT_EQ(video_bell_count(), count);  // one bell before each key
-    EXPECT_EQ(wn_top(), pWnMain);
+    EXPECT_EQ(wn_top(), main_window);
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int col = 0; col < VIDEO_COLS; ++col) ASSERT_EQ(video_get(r, col), before.cells[r][col]) << r << "," << col;
 }
@@ -58,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Table, VeltraReplies,
 TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
     snap_at_each_key();
     type_script(keys.keys, {'x', K_F1, 'N'});
-    EXPECT_EQ(chGAS("part.nc", 0), 'N');
+    EXPECT_EQ(ask_file_reply("part.nc", 0), 'N');
     ASSERT_EQ(shots.size(), 3u);
 
     const VideoScreen& first = shots[0];
     EXPECT_EQ(warn_text(first, 0, 0, 60), std::string("              Source file part.nc does not exist.").append(11, ' '));
-    EXPECT_EQ(warn_text(first, 1, 0, 56), kSourcePrompt);
+    EXPECT_EQ(warn_text(first, 1, 0, 56), SOURCE_PROMPT);
     EXPECT_EQ(warn_text(first, 2, 0, 60), std::string(60, ' '));
     EXPECT_EQ(first.cursor_row, 21);
     EXPECT_EQ(first.cursor_col, 63);  // on the N of "(N)"
@@ -75,8 +75,8 @@ TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
     EXPECT_EQ(first.cells[21][40].attr, 0x74);
 
     for (int i : {1, 2}) {
-        EXPECT_EQ(warn_text(shots[i], 1, 0, 56), kIllegal) << i;
-        EXPECT_EQ(warn_text(shots[i], 2, 0, 56), kSourcePrompt) << i;
+        EXPECT_EQ(warn_text(shots[i], 1, 0, 56), ILLEGAL) << i;
+        EXPECT_EQ(warn_text(shots[i], 2, 0, 56), SOURCE_PROMPT) << i;
         EXPECT_EQ(shots[i].cursor_row, 22) << i;
         EXPECT_EQ(shots[i].cursor_col, 63) << i;
     }
@@ -85,32 +85,32 @@ TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
 TEST_F(VeltraDialogs, TargetWarningDropsWhatPassesTheRightEdge) {
     snap_at_each_key();
     type_script(keys.keys, {'o'});
-    EXPECT_EQ(chGAS("abcdefghijklmnopqrst.274", 1), 'O');
+    EXPECT_EQ(ask_file_reply("abcdefghijklmnopqrst.274", 1), 'O');
     ASSERT_EQ(shots.size(), 1u);
     std::string full = "              Target file abcdefghijklmnopqrst.274 already exists.";
     EXPECT_EQ(warn_text(shots[0], 0, 0, 60), full.substr(0, 60));
     EXPECT_EQ(shots[0].cells[20][70].ch, 0xBA);  // the frame is untouched
-    EXPECT_EQ(warn_text(shots[0], 1, 0, 56), kTargetPrompt);
+    EXPECT_EQ(warn_text(shots[0], 1, 0, 56), TARGET_PROMPT);
 }
 
 // ---- when the warning window can't be opened ----
 
 TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
     wn_fail_next_opens(1);
-    EXPECT_EQ(chGAS("part.nc", 0), 0);
+    EXPECT_EQ(ask_file_reply("part.nc", 0), 0);
     EXPECT_EQ(video_bell_count(), 0u);
 
-    std::strcpy(achSource, "gone.nc");
+    std::strcpy(source_name, "gone.nc");
     wn_fail_next_opens(1);
-    EXPECT_EQ(run(vCheckSource), 1);
+    EXPECT_EQ(run(check_source), 1);
     EXPECT_EQ(wn_top(), nullptr);  // the screen was given back
 }
 
 TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
     touch("out.274");
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(target_name, "out.274");
     wn_fail_next_opens(1);
-    EXPECT_EQ(run(vIfTargetExists), 1);
+    EXPECT_EQ(run(check_target_exists), 1);
     EXPECT_EQ(wn_top(), nullptr);
 }
 
@@ -119,22 +119,22 @@ TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
 TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
     snap_at_each_key();
     type_script(keys.keys, {K_ENTER, " x", K_ENTER, "part.nc", K_ENTER});
-    vGetSource();
-    EXPECT_EQ(std::string(achSource), "part.nc" + std::string(17, ' '));
+    ask_source();
+    EXPECT_EQ(std::string(source_name), "part.nc" + std::string(17, ' '));
     for (const VideoScreen& s : shots)
         EXPECT_EQ(main_text(s, 20, 9, 60), "   Please type a new CNC script file name for processing.   ");
     EXPECT_EQ(shots[0].cursor_row, 8);
     EXPECT_EQ(shots[0].cursor_col, 46);
-    EXPECT_EQ(main_text(shots[0], 7, 45, 24), kShade);
+    EXPECT_EQ(main_text(shots[0], 7, 45, 24), SHADE);
     EXPECT_EQ(main_text(video_screen(), 20, 9, 60), std::string(60, ' '));
 }
 
 TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     snap_at_each_key();
-    std::strcpy(achTarget, "part.274");
+    std::strcpy(target_name, "part.274");
     type_script(keys.keys, {K_ENTER});
-    vGetTarget();
-    EXPECT_EQ(std::string(achTarget), "part.274" + std::string(16, ' '));
+    ask_target();
+    EXPECT_EQ(std::string(target_name), "part.274" + std::string(16, ' '));
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(main_text(shots[0], 19, 9, 60), "Please type the name of the transmittable (274 format) file.");
     EXPECT_EQ(main_text(shots[0], 20, 9, 60), "     Strike the \"Enter\" or \"<CR>\" key to accept default.    ");
@@ -145,14 +145,14 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
 
 TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenEdited) {
     const std::string long_name = "/tmp/abcdefghijklmnopqrstuvwxyz/p.274";
-    std::strcpy(achTarget, long_name.c_str());
+    std::strcpy(target_name, long_name.c_str());
     type_script(keys.keys, {K_ENTER});
-    vGetTarget();
-    EXPECT_EQ(std::string(achTarget), long_name);  // not cut to the field's 24 positions
+    ask_target();
+    EXPECT_EQ(std::string(target_name), long_name);  // not cut to the field's 24 positions
 
     type_script(keys.keys, {'X', K_ENTER});  // an edit: the field is the name now
-    vGetTarget();
-    EXPECT_EQ(std::string(achTarget), "X" + long_name.substr(1, 23));
+    ask_target();
+    EXPECT_EQ(std::string(target_name), "X" + long_name.substr(1, 23));
 }
 
 // ---- the name rules ----
@@ -170,16 +170,16 @@ class VeltraNames : public VeltraScreen, public ::testing::WithParamInterface<Na
 
 TEST_P(VeltraNames, NamesAreCutDottedShownAndKeptApart) {
     const NameCase& c = GetParam();
-    fGo = 1;  // the short batch notice, when the names are equal
-    std::strcpy(achSource, c.source);
-    std::strcpy(achTarget, c.target);
-    vDisplaySource();
-    vCheckTarget();
-    EXPECT_EQ(std::string(achSource), c.source_after);
-    EXPECT_EQ(std::string(achTarget), c.target_after);
+    go_at_once = 1;  // the short batch notice, when the names are equal
+    std::strcpy(source_name, c.source);
+    std::strcpy(target_name, c.target);
+    show_source();
+    check_target();
+    EXPECT_EQ(std::string(source_name), c.source_after);
+    EXPECT_EQ(std::string(target_name), c.target_after);
     std::string src = c.source_after, tgt = c.target_after;
-    EXPECT_EQ(main_text(video_screen(), 7, 45, 24), src + kShade.substr(src.size()));
-    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), tgt + kShade.substr(tgt.size()));
+    EXPECT_EQ(main_text(video_screen(), 7, 45, 24), src + SHADE.substr(src.size()));
+    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), tgt + SHADE.substr(tgt.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,18 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
     snap_at_each_key();
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "PART.NC");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "PART.NC");
     type_script(keys.keys, {K_ENTER, K_ENTER});  // each cuts one hold
-    vCheckTarget();
+    check_target();
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(warn_text(shots[0], 1, 5, 51), "The Source and Target file names MUST be different!");
     EXPECT_EQ(warn_text(shots[0], 2, 0, 60), std::string(60, ' '));
     EXPECT_EQ(bells[0], 1u);
     EXPECT_EQ(warn_text(shots[1], 2, 18, 25), "Renaming the Target file.");
     EXPECT_EQ(bells[1], 2u);
-    EXPECT_EQ(std::string(achTarget), "PART.000");
-    EXPECT_EQ(wn_top(), pWnMain);
+    EXPECT_EQ(std::string(target_name), "PART.000");
+    EXPECT_EQ(wn_top(), main_window);
 }
 
 TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
@@ -217,26 +217,26 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
     for (Hold h : {Hold{0, 6000, 8000, 2}, Hold{1, 2000, 3000, 1}}) {
         SCOPED_TRACE(h.go);
         video_reset();
-        fGo = h.go;
-        std::strcpy(achSource, "part.nc");
-        std::strcpy(achTarget, "part.nc");
+        go_at_once = h.go;
+        std::strcpy(source_name, "part.nc");
+        std::strcpy(target_name, "part.nc");
         int64_t start = keys.time.clock.now;
-        vCheckTarget();
+        check_target();
         int64_t held = keys.time.clock.now - start;
         EXPECT_GT(held, h.min_ms);
         EXPECT_LE(held, h.max_ms);
         EXPECT_EQ(video_bell_count(), h.bells);
-        EXPECT_EQ(std::string(achTarget), "part.000");
+        EXPECT_EQ(std::string(target_name), "part.000");
     }
 }
 
 TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "part.nc");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "part.nc");
     wn_fail_next_opens(1);
     int64_t start = keys.time.clock.now;
-    vCheckTarget();
-    EXPECT_EQ(std::string(achTarget), "part.000");
+    check_target();
+    EXPECT_EQ(std::string(target_name), "part.000");
     EXPECT_EQ(keys.time.clock.now, start);
     EXPECT_EQ(video_bell_count(), 0u);
 }
@@ -245,7 +245,7 @@ TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
 
 struct CheckCase {
     const char* what;
-    bool target;  // vIfTargetExists, else vCheckSource
+    bool target;  // check_target_exists, else check_source
     const char* name;
     KeyScript keys;
     int status;  // -1: returned
@@ -262,13 +262,13 @@ TEST_P(VeltraChecks, RepliesLeadToANewNameAnOverwriteOrTheEnd) {
     touch("out.274");
     touch("two.274");
     snap_at_each_key();
-    std::strcpy(c.target ? achTarget : achSource, c.name);
+    std::strcpy(c.target ? target_name : source_name, c.name);
     type_script(keys.keys, c.keys);
-    EXPECT_EQ(run(c.target ? vIfTargetExists : vCheckSource), c.status);
+    EXPECT_EQ(run(c.target ? check_target_exists : check_source), c.status);
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status < 0) {
-        EXPECT_EQ(std::string(c.target ? achTarget : achSource), c.name_after);
-        EXPECT_EQ(wn_top(), pWnMain);
+        EXPECT_EQ(std::string(c.target ? target_name : source_name), c.name_after);
+        EXPECT_EQ(wn_top(), main_window);
     } else {
         EXPECT_EQ(wn_top(), nullptr);
     }
@@ -296,13 +296,13 @@ TEST_F(VeltraDialogs, TheTargetWarningComesBackForTheNewName) {
     touch("out.274");
     touch("two.274");
     snap_at_each_key();
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(target_name, "out.274");
     type_script(keys.keys, {'N', "two.274", K_ENTER, 'O'});
-    vIfTargetExists();
+    check_target_exists();
     ASSERT_EQ(shots.size(), 10u);
     EXPECT_EQ(warn_text(shots[0], 0, 0, 49), "              Target file out.274 already exists.");
     EXPECT_EQ(warn_text(shots[9], 0, 0, 49), "              Target file two.274 already exists.");
-    EXPECT_EQ(main_text(shots[9], 8, 45, 24), "two.274" + kShade.substr(7));
+    EXPECT_EQ(main_text(shots[9], 8, 45, 24), "two.274" + SHADE.substr(7));
 }
 
 // Piped keys that run out end every dialog with status 1; none asks forever.
@@ -312,14 +312,14 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
         const char* what;
         void (*run)();
     };
-    for (Stretch s : {Stretch{"source entry", vGetSource}, Stretch{"missing source", vCheckSource},
-                      Stretch{"existing target", vIfTargetExists}, Stretch{"target entry", vGetTarget}}) {
+    for (Stretch s : {Stretch{"source entry", ask_source}, Stretch{"missing source", check_source},
+                      Stretch{"existing target", check_target_exists}, Stretch{"target entry", ask_target}}) {
         SCOPED_TRACE(s.what);
         video_reset();
         wn_init();
-        pWnMain = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
-        std::strcpy(achSource, "gone.nc");
-        std::strcpy(achTarget, "out.274");
+        main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        std::strcpy(source_name, "gone.nc");
+        std::strcpy(target_name, "out.274");
         EXPECT_EQ(run(s.run), 1);
         EXPECT_EQ(wn_top(), nullptr);
     }
@@ -330,7 +330,7 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
     VideoScreen before = video_screen();
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(vCLError('Q'), 1);
+    EXPECT_TRUE(warn_illegal_switch('Q'));
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
@@ -342,7 +342,7 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
     snap_at_each_key();
     type_script(keys.keys, {K_ENTER});
-    EXPECT_EQ(vCLError('Q'), 1);
+    EXPECT_TRUE(warn_illegal_switch('Q'));
     ASSERT_EQ(shots.size(), 1u);
     const VideoScreen& s = shots[0];
     EXPECT_EQ(screen_text(s, 21, 11, 59), "      \"Q\" is an illegal command line switch parameter.     ");
@@ -359,14 +359,14 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningForTheEmptyLetterAndWithoutAWindow) {
     snap_at_each_key();
     type_script(keys.keys, {K_ESC});
-    EXPECT_EQ(vCLError('\0'), 1);
+    EXPECT_TRUE(warn_illegal_switch('\0'));
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(screen_text(shots[0], 21, 11, 59), "      \"" + std::string(52, ' '));
 
     unsigned bells = video_bell_count();
     int64_t start = keys.time.clock.now;
     wn_fail_next_opens(1);
-    EXPECT_EQ(vCLError('Q'), 0);
+    EXPECT_FALSE(warn_illegal_switch('Q'));
     EXPECT_EQ(video_bell_count(), bells);
     EXPECT_EQ(keys.time.clock.now, start);
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-const std::string kYes = "YES", kNo = "NO\xB0";
-const std::string kPromptG = "   Please type the first letter of the desired action:  G   ";
-const std::string kPromptC = "        Toggles either ON or OFF.   ON if target = COM1     ";
-const std::string kPromptP1 = "An \"S\" will toggle the source; a \"T\" will toggle the target.";
-const std::string kPromptP2 = "           Please type an \"S\" to toggle the source.       ";
+const std::string YES = "YES", NO = "NO\xB0";
+const std::string PROMPT_G = "   Please type the first letter of the desired action:  G   ";
+const std::string PROMPT_C = "        Toggles either ON or OFF.   ON if target = COM1     ";
+const std::string PROMPT_P1 = "An \"S\" will toggle the source; a \"T\" will toggle the target.";
+const std::string PROMPT_P2 = "           Please type an \"S\" to toggle the source.       ";
 
 std::string shaded(const std::string& name) { return name + std::string(24 - name.size(), '\xB0'); }
 
@@ -28,16 +28,16 @@ protected:
 };
 
 TEST_F(VeltraMenu, BatchScreenRowsAndColumns) {
-    fGo = 1;
-    std::strcpy(achSource, "part.nc");
-    vMenuScreen();  // no key is read
+    go_at_once = 1;
+    std::strcpy(source_name, "part.nc");
+    menu_screen();  // no key is read
     EXPECT_EQ(at(5, 19, 16), "MENU ACTION ITEM");
     EXPECT_EQ(at(5, 51, 13), "DEFAULT VALUE");
     EXPECT_EQ(at(7, 11, 58), "<S>ource (CNC script) file name:  " + shaded("part.nc"));
     EXPECT_EQ(at(8, 11, 58), "<T>arget (274 format) file name:  " + shaded("part.274"));
-    EXPECT_EQ(at(9, 11, 38), "<C>opy target file to COM1  . . . " + kNo + " ");
-    EXPECT_EQ(at(10, 11, 38), "<P>rint <S>ource file to LPT1 . . " + kNo + " ");
-    EXPECT_EQ(at(11, 11, 38), "<P>rint <T>arget file to LPT1 . . " + kNo + " ");
+    EXPECT_EQ(at(9, 11, 38), "<C>opy target file to COM1  . . . " + NO + " ");
+    EXPECT_EQ(at(10, 11, 38), "<P>rint <S>ource file to LPT1 . . " + NO + " ");
+    EXPECT_EQ(at(11, 11, 38), "<P>rint <T>arget file to LPT1 . . " + NO + " ");
     EXPECT_EQ(at(13, 11, 36), "<E>xit or <ESC>ape to abort program ");
     EXPECT_EQ(at(14, 11, 31), "<H>elp or <?> (aborts program) ");
     EXPECT_EQ(at(16, 11, 42), "<G>o process source file (Default option) ");
@@ -64,25 +64,25 @@ class VeltraMenuValues : public VeltraMenu, public ::testing::WithParamInterface
 
 TEST_P(VeltraMenuValues, ValuesFollowTheSettings) {
     const ValueCase& c = GetParam();
-    fGo = 1;
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, c.target);
-    fXmitTarget = c.xmit;
-    fPrintSource = c.print_source;
-    fPrintTarget = c.print_target;
-    vMenuScreen();
+    go_at_once = 1;
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, c.target);
+    transmit = c.xmit;
+    print_source = c.print_source;
+    print_target = c.print_target;
+    menu_screen();
     EXPECT_EQ(at(9, 45, 3), c.row9);
     EXPECT_EQ(at(10, 45, 3), c.row10);
     EXPECT_EQ(at(11, 45, 3), c.row11);
-    EXPECT_EQ(fXmitTarget, c.xmit_after);
-    EXPECT_EQ(fPrintTarget, c.print_target);  // drawing never changes it
+    EXPECT_EQ(transmit, c.xmit_after);
+    EXPECT_EQ(print_target, c.print_target);  // drawing never changes it
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VeltraMenuValues,
-                         ::testing::Values(ValueCase{"out.274", 0, 0, 0, kNo, kNo, kNo, 0},
-                                           ValueCase{"out.274", 1, 1, 1, kYes, kYes, kYes, 1},
-                                           ValueCase{"COM1", 0, 0, 1, kYes, kNo, kNo, 1},
-                                           ValueCase{"com1", 0, 1, 0, kYes, kYes, kNo, 1}));
+                         ::testing::Values(ValueCase{"out.274", 0, 0, 0, NO, NO, NO, 0},
+                                           ValueCase{"out.274", 1, 1, 1, YES, YES, YES, 1},
+                                           ValueCase{"COM1", 0, 0, 1, YES, NO, NO, 1},
+                                           ValueCase{"com1", 0, 1, 0, YES, YES, NO, 1}));
 
 struct DefaultCase {
     const char* source;  // as the command line leaves it; the file exists
@@ -95,10 +95,10 @@ class VeltraMenuDefault : public VeltraMenu, public ::testing::WithParamInterfac
 
 TEST_P(VeltraMenuDefault, DefaultTargetTakesTheExtension274) {
     touch(GetParam().source);
-    fGo = 1;
-    std::strcpy(achSource, GetParam().source);
-    vMenuScreen();
-    EXPECT_EQ(std::string(achTarget), GetParam().target);
+    go_at_once = 1;
+    std::strcpy(source_name, GetParam().source);
+    menu_screen();
+    EXPECT_EQ(std::string(target_name), GetParam().target);
     EXPECT_EQ(at(8, 45, 24), shaded(GetParam().target));
 }
 
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VeltraMenuDefault,
 
 TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     snap_at_each_key();
-    std::strcpy(achSource, "part.nc");
+    std::strcpy(source_name, "part.nc");
     type_script(keys.keys, {K_ENTER, 'G'});
-    vMenuScreen();
+    menu_screen();
     ASSERT_EQ(shots.size(), 2u);
 
     const VideoScreen& entry = shots[0];  // the target field, before the labels change
@@ -123,11 +123,11 @@ TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     const VideoScreen& menu = shots[1];
     EXPECT_EQ(main_text(menu, 7, 11, 34), "<S>ource (CNC script) file name:  ");
     EXPECT_EQ(main_text(menu, 19, 9, 60), std::string(60, ' '));
-    EXPECT_EQ(main_text(menu, 20, 9, 60), kPromptG);
+    EXPECT_EQ(main_text(menu, 20, 9, 60), PROMPT_G);
     EXPECT_EQ(main_text(menu, 21, 9, 60), std::string(60, ' '));
     EXPECT_EQ(menu.cursor_row, 21);
     EXPECT_EQ(menu.cursor_col, 66);  // on the G of the prompt
-    EXPECT_EQ(std::string(achTarget), "part.274");
+    EXPECT_EQ(std::string(target_name), "part.274");
 }
 
 // ---- the key loop ----
@@ -147,22 +147,22 @@ class VeltraMenuKeys : public VeltraMenu, public ::testing::WithParamInterface<L
 
 TEST_P(VeltraMenuKeys, KeysChangeTheSettingsAndEndTheLoop) {
     const LoopCase& c = GetParam();
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, c.target);
-    fPrintTarget = c.print_target;
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, c.target);
+    print_target = c.print_target;
     type_script(keys.keys, c.keys);
-    EXPECT_EQ(run(vMenuScreen), c.status);
+    EXPECT_EQ(run(menu_screen), c.status);
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status >= 0) {
         EXPECT_EQ(wn_top(), nullptr);
         return;
     }
-    EXPECT_EQ(fXmitTarget, c.xmit);
-    EXPECT_EQ(fPrintSource, c.print_source);
-    EXPECT_EQ(fPrintTarget, c.print_target_after);
-    EXPECT_EQ(at(9, 45, 3), c.xmit ? kYes : kNo);
-    EXPECT_EQ(at(10, 45, 3), c.print_source ? kYes : kNo);
-    EXPECT_EQ(at(11, 45, 3), c.print_target_after && !fIsCom1(achTarget) ? kYes : kNo);
+    EXPECT_EQ(transmit, c.xmit);
+    EXPECT_EQ(print_source, c.print_source);
+    EXPECT_EQ(print_target, c.print_target_after);
+    EXPECT_EQ(at(9, 45, 3), c.xmit ? YES : NO);
+    EXPECT_EQ(at(10, 45, 3), c.print_source ? YES : NO);
+    EXPECT_EQ(at(11, 45, 3), c.print_target_after && !is_com1(target_name) ? YES : NO);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,60 +191,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VeltraMenu, PromptLineShowsWhatEachKeyDoes) {
     snap_at_each_key();
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "out.274");
     type_script(keys.keys, {K_F1, 'C', K_ENTER, 'P', 'x', 'G'});
-    vMenuScreen();
+    menu_screen();
     ASSERT_EQ(shots.size(), 6u);
-    EXPECT_EQ(main_text(shots[1], 20, 9, 60), kPromptG);  // after F1, asked again
-    EXPECT_EQ(main_text(shots[2], 20, 9, 60), kPromptC);  // the hold after C
-    EXPECT_EQ(main_text(shots[2], 9, 45, 3), kYes);
-    EXPECT_EQ(main_text(shots[3], 20, 9, 60), kPromptG);
-    EXPECT_EQ(main_text(shots[4], 20, 9, 60), kPromptP1);  // the key after P
+    EXPECT_EQ(main_text(shots[1], 20, 9, 60), PROMPT_G);  // after F1, asked again
+    EXPECT_EQ(main_text(shots[2], 20, 9, 60), PROMPT_C);  // the hold after C
+    EXPECT_EQ(main_text(shots[2], 9, 45, 3), YES);
+    EXPECT_EQ(main_text(shots[3], 20, 9, 60), PROMPT_G);
+    EXPECT_EQ(main_text(shots[4], 20, 9, 60), PROMPT_P1);  // the key after P
 }
 
 TEST_F(VeltraMenu, CopySwitchHoldsItsMessageThreeSeconds) {
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "out.274");
     type_script(keys.keys, {'C'});
     int64_t start = 0;
     keys.keys.on_read = [&](uint16_t) { start = keys.time.clock.now; };
-    EXPECT_EQ(run(vMenuScreen), 1);  // the keys ran out at the prompt after the hold
+    EXPECT_EQ(run(menu_screen), 1);  // the keys ran out at the prompt after the hold
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 3000);
     EXPECT_LE(held, 4000);
-    EXPECT_EQ(fXmitTarget, 1);
+    EXPECT_EQ(transmit, 1);
 }
 
 TEST_F(VeltraMenu, ComTargetAsksOnlyForTheSourcePrint) {
     snap_at_each_key();
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "COM1");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "COM1");
     type_script(keys.keys, {'P', 'T', 'G'});
-    vMenuScreen();
+    menu_screen();
     ASSERT_EQ(shots.size(), 3u);
-    EXPECT_EQ(main_text(shots[1], 20, 9, 58), kPromptP2);
+    EXPECT_EQ(main_text(shots[1], 20, 9, 58), PROMPT_P2);
 }
 
 TEST_F(VeltraMenu, SourceKeyLeadsToTheTargetWithTheNewDefault) {
     touch("other.nc");
     snap_at_each_key();
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "out.274");
     type_script(keys.keys, {'s', "other.nc", K_ENTER, K_ENTER, 'G'});
-    vMenuScreen();
+    menu_screen();
     ASSERT_EQ(shots.size(), 12u);
     EXPECT_EQ(main_text(shots[10], 7, 45, 24), shaded("other.nc"));
     EXPECT_EQ(main_text(shots[10], 8, 45, 24), shaded("other.274"));  // offered in the field
-    EXPECT_EQ(std::string(achSource), "other.nc");
-    EXPECT_EQ(std::string(achTarget), "other.274");
+    EXPECT_EQ(std::string(source_name), "other.nc");
+    EXPECT_EQ(std::string(target_name), "other.274");
 }
 
 TEST_F(VeltraMenu, HelpKeyLeavesThroughTheHelpScreen) {
-    std::strcpy(achSource, "part.nc");
-    std::strcpy(achTarget, "out.274");
+    std::strcpy(source_name, "part.nc");
+    std::strcpy(target_name, "out.274");
     type_script(keys.keys, {'?'});
-    EXPECT_EQ(run(vMenuScreen), 0);
+    EXPECT_EQ(run(menu_screen), 0);
     EXPECT_EQ(wn_top(), nullptr);
     EXPECT_EQ(screen_text(video_screen(), 2, 28, 21), " VELTRA Version 1.03 ");
     EXPECT_EQ(screen_text(video_screen(), 9, 2, 63),

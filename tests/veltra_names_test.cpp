@@ -25,7 +25,7 @@ class VeltraNewExt : public ::testing::TestWithParam<ExtCase> {};
 TEST_P(VeltraNewExt, CutsAtTheFirstDotOrBlank) {
     char buffer[VELTRA_NAME_SIZE] = {};
     std::strcpy(buffer, GetParam().name);
-    vGetNewExt(buffer, GetParam().ext);
+    set_new_ext(buffer, GetParam().ext);
     EXPECT_STREQ(buffer, GetParam().result);
 }
 
@@ -39,7 +39,7 @@ TEST(VeltraNewExtLimits, LongestNameStillFits) {
     static char buffer[VELTRA_NAME_SIZE];
     std::memset(buffer, 'x', VELTRA_NAME_MAX);
     buffer[VELTRA_NAME_MAX] = '\0';
-    vGetNewExt(buffer, "274");
+    set_new_ext(buffer, "274");
     EXPECT_EQ(std::strlen(buffer), VELTRA_NAME_MAX + 4);
     EXPECT_STREQ(buffer + VELTRA_NAME_MAX, ".274");
 }
@@ -53,11 +53,11 @@ TEST(VeltraSameName, CaseAndOtherSpellingsOfOneFile) {
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
     ASSERT_EQ(chdir(dir), 0);
 
-    EXPECT_TRUE(fSameName("part.nc", "PART.NC"));
-    EXPECT_TRUE(fSameName("part.nc", "./part.nc"));
-    EXPECT_TRUE(fSameName("part.nc", "link.nc"));
-    EXPECT_TRUE(fSameName("x.000", "X.000"));  // neither exists: the names decide
-    EXPECT_FALSE(fSameName("part.nc", "part.274"));
+    EXPECT_TRUE(same_name("part.nc", "PART.NC"));
+    EXPECT_TRUE(same_name("part.nc", "./part.nc"));
+    EXPECT_TRUE(same_name("part.nc", "link.nc"));
+    EXPECT_TRUE(same_name("x.000", "X.000"));  // neither exists: the names decide
+    EXPECT_FALSE(same_name("part.nc", "part.274"));
 
     ASSERT_EQ(chdir("/"), 0);
     std::system((std::string("rm -rf ") + dir).c_str());

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(r.end == want.end);
     FUZZ_CHECK(got == want.target);
-    if (r.end == StripEnd::Counted) FUZZ_CHECK(r.cPercent == want.percents);
+    if (r.end == StripEnd::Counted) FUZZ_CHECK(r.percent_count == want.percents);
 
     FUZZ_CHECK(got.find_first_of("{$\t") == std::string::npos);
     if (r.end == StripEnd::Counted) FUZZ_CHECK(got.size() >= 4 && got.compare(got.size() - 3, 3, "%\r\n") == 0);

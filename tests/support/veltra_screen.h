@@ -45,16 +45,16 @@ protected:
         old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         video_reset();
-        std::memset(achSource, 0, sizeof achSource);
-        std::memset(achTarget, 0, sizeof achTarget);
-        std::memset(achTemp, 0, sizeof achTemp);
-        fGo = fXmitTarget = fPrintSource = fPrintTarget = 0;
+        std::memset(source_name, 0, sizeof source_name);
+        std::memset(target_name, 0, sizeof target_name);
+        std::memset(value_text, 0, sizeof value_text);
+        go_at_once = transmit = print_source = print_target = 0;
         blue = 1;
         wn_init();
-        pWnMain = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
-        ASSERT_NE(pWnMain, nullptr);
-        wn_titla(pWnMain, pzTitle, 0x1F);
-        wn_sync(pWnMain, 1);
+        main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        ASSERT_NE(main_window, nullptr);
+        wn_titla(main_window, msg_title, 0x1F);
+        wn_sync(main_window, 1);
         exit_hook = [](int status) { throw VeltraExit{status}; };
         // As the program's own handler does: the keys ran out, so the run ends with 1.
         keyboard_set_end_handler([] { exit_with_message(1, 2, "(test) no more keys\n"); });
@@ -69,7 +69,7 @@ protected:
             while (wcb* top = wn_top()) wn_close(top);
             wn_exit();
         }
-        pWnMain = nullptr;
+        main_window = nullptr;
         if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
     }
 
@@ -85,7 +85,7 @@ protected:
     // it returned.
     int run(const std::function<void()>& stretch) {
         exit_clear_actions();
-        exit_push_action(vCloseWindows);
+        exit_push_action(close_windows);
         try {
             stretch();
         } catch (const VeltraExit& e) {
