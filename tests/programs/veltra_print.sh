@@ -35,13 +35,17 @@ vk_start
 vk_type "cd $VK_WORK && echo READY"
 vk_wait_for '^READY'
 
-# Waits for the window's last line, so the whole frame has arrived.
+# Waits until the whole frame stands in one capture: after a key the old window
+# may still show while the next one is being drawn over it.
 window_rows() {
-  vk_wait_for '<A>bort, <I>gnore, or <R>etry'
-  vk_expect_row 19 '^║ {8}╔═+ PRINTER ERROR ═+╗'
-  vk_expect_row 20 '^║ {8}║ {9}LPT1 I/O error reported\.  Status Error = 8X {8}║'
-  vk_expect_row 21 '^║ {8}║ {15}Please put the printer ON LINE\. {14}║'
-  vk_expect_row 22 '^║ {8}║ {16}<A>bort, <I>gnore, or <R>etry {15}║'
+  local want screen waited=0
+  want=$'^║ {8}╔═+ PRINTER ERROR ═+╗.*\n║ {8}║ {9}LPT1 I/O error reported\\.  Status Error = 8X {8}║.*\n'
+  want+=$'║ {8}║ {15}Please put the printer ON LINE\\. {14}║.*\n║ {8}║ {16}<A>bort, <I>gnore, or <R>etry {15}║'
+  while screen=$(vk_screen | sed -n 20,23p); ! [[ "$screen" =~ $want ]]; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 400 ] || vk_fail "no PRINTER ERROR window; rows 19-22 are:"$'\n'"$screen"
+  done
 }
 
 # R with the printer still missing: the window again. I prints anyway (and fails),
