@@ -1,11 +1,10 @@
 // The question asked when the chosen backup file already exists: overwrite it, type
 // another name, or abort.
-#include <cstdlib>
-
 #include "pc/input/console.h"
 #include "pc/dos/dosfile.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -49,7 +48,7 @@ void ask_overwrite_backup(char* backup) {
         case 'a':
             pos_cursor_clear(23, 17);
             console_puts(2, MSG_TERMINATED_BY_USER);
-            std::exit(0);
+            exit_program(0);
         case '\r':
         case 'O':
         case 'o':

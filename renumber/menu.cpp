@@ -2,7 +2,6 @@
 // names asked for where the command line gave none, and the one-letter commands.
 // It returns when the run is to start; help and exit end the program here.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -11,6 +10,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -184,11 +184,11 @@ struct Menu {
             case '?':
                 clear_below(9);
                 show_help();
-                std::exit(0);
+                exit_program(0);
             case 'E':
             case KEY_ESC:
                 show_message(MSG_TERMINATED_BY_USER);
-                std::exit(0);
+                exit_program(0);
             default: break;
             }
         }

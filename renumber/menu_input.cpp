@@ -1,10 +1,10 @@
 // Names typed in the menu, and the end of input while the menu waits for them.
-#include <cstdlib>
 #include <cstring>
 
 #include "pc/input/console.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -17,7 +17,7 @@ namespace {
     pos_cursor_clear(23, 17);
     console_puts(2, reason);
     console_puts(2, "  KORDIX terminated.\n");
-    std::exit(1);
+    exit_program(1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
 #include "renumber/renumber_pass.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -202,6 +203,6 @@ int renumber_run(const Settings& settings) {
     return 0;
 }
 
-void renumber_and_exit(const Settings& settings) { std::exit(renumber_run(settings)); }
+void renumber_and_exit(const Settings& settings) { exit_program(renumber_run(settings)); }
 
 }  // namespace kordix

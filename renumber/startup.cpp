@@ -12,6 +12,7 @@
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
 #include "pc/dos/switches.h"
+#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -59,12 +60,12 @@ void clear_console_line() {
         console_puts(2, "Too many filenames... Program terminated");
     }
     show_help();
-    std::exit(1);
+    exit_program(1);
 }
 
 [[noreturn]] void exit_name_too_long() {
     console_puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
-    std::exit(1);
+    exit_program(1);
 }
 
 ArgsEnd read_args(int argc, char** argv, Settings& settings) {
@@ -145,7 +146,7 @@ int kordix_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::fputs("KORDIX Version 1.03\n", stdout);
-            std::exit(0);
+            exit_program(0);
         }
     }
     display_open();

@@ -1,6 +1,6 @@
-// kordix's menu on the screen model with scripted keys, each run in a child since
-// help, exit and abort end the program: the first drawing, the names it asks for,
-// the same-name renaming, and the commands.
+// kordix's menu on the screen model with scripted keys, help, exit and abort ending
+// it through the exit hook: the first drawing, the names it asks for, the same-name
+// renaming, and the commands.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,7 +15,7 @@
 #include "pc/input/console.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
-#include "tests/support/kordix_fork.h"
+#include "tests/support/kordix_piece.h"
 #include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
@@ -53,15 +53,15 @@ public:  // chained from the tests' own classes
         return *this;
     }
 protected:
-    KordixForked menu() {
-        return run_forked(keys_.keys, settings_, [this] { kordix::run_menu(settings_); });
+    KordixPiece menu() {
+        return run_piece(keys_.keys, [this] { kordix::run_menu(settings_); });
     }
 
 };
 
 TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
     type({ENTER}).text("part.nc").type({ENTER, ENTER, 'R'});
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 11u);
 
     const KordixShot& source = run.keys[1];  // after an empty line: asked again
@@ -98,8 +98,8 @@ TEST_F(KordixMenu, FirstDrawingAsksForBothNamesThenShowsTheList) {
     EXPECT_EQ(list.cursor_col, 31);
 
     EXPECT_EQ(run.status, -1) << "R starts the run";
-    EXPECT_STREQ(run.end.source_name, "part.nc");
-    EXPECT_STREQ(run.end.backup_name, "part.org");
+    EXPECT_STREQ(settings_.source_name, "part.nc");
+    EXPECT_STREQ(settings_.backup_name, "part.org");
     EXPECT_EQ(run.end.row(23), "");
     EXPECT_EQ(run.end.cursor_row, 23);
     EXPECT_EQ(run.end.cursor_col, 17);
@@ -109,12 +109,12 @@ TEST_F(KordixMenu, BlockingOffIsFirstDrawnWithTwoBlanks) {
     names("part.nc", "part.org");
     settings_.keep_blocking = false;
     type({'M', 'r'});
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 2u);
     EXPECT_EQ(run.keys[0].row(17), item("<M>aintain Blocking", "NO"));
     EXPECT_EQ(run.keys[1].row(17), item("<M>aintain Blocking", "YES"));
     EXPECT_EQ(run.status, -1) << "r starts the run";
-    EXPECT_TRUE(run.end.keep_blocking);
+    EXPECT_TRUE(settings_.keep_blocking);
 }
 
 TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
@@ -122,7 +122,7 @@ TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
     write_file("A.000", "%\n%\n");
     names("A.NC", "A.NC");  // as from the command line
     type({'O'}).later(1000, 'x').later(4000, 'o').later(5000, ENTER);
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 4u);
     EXPECT_EQ(run.keys[0].row(23), message("Backup file A.NC already exists."));
     EXPECT_EQ(run.keys[0].row(24), message("(O)verwrite, (N)ew filename, or (A)bort:  (O)"));
@@ -132,38 +132,38 @@ TEST_F(KordixMenu, SameNamesAreAskedAboutThenRenamedTo000) {
     EXPECT_EQ(run.keys[2].row(23), message("Backup file A.000 already exists."));
     EXPECT_EQ(run.keys[3].row(23), message("Your Choice:  R"));
     EXPECT_EQ(run.status, -1) << "Enter starts the run";
-    EXPECT_STREQ(run.end.backup_name, "A.000");
+    EXPECT_STREQ(settings_.backup_name, "A.000");
 }
 
 TEST_F(KordixMenu, SameNameLoopGoesOnToTildes) {
     names("A.000", "a.000");
     type({}).later(9000, 'R');
-    KordixForked run = menu();
+    KordixPiece run = menu();
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.backup_name, "a.~~~");
+    EXPECT_STREQ(settings_.backup_name, "a.~~~");
     EXPECT_EQ(run.end.row(15), item("<B>ackup filename", "a.~~~"));
 }
 
 TEST_F(KordixMenu, FWithAnEmptyLineKeepsTheSourceAndResetsTheBackup) {
     names("part.nc", "old.bak");
     type({'F', ENTER, ENTER, 'R'});
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 4u);
     EXPECT_EQ(run.keys[1].row(23), message("Please type the new source (original) filename."));
     EXPECT_EQ(run.keys[1].cursor_row, 14);
     EXPECT_EQ(run.keys[2].row(15), item("<B>ackup filename", "part.org"));
     EXPECT_EQ(run.keys[2].row(23), message("New name for (unrenumbered) original (<CR> accepts default)"));
     EXPECT_EQ(run.keys[2].cursor_row, 15);
-    EXPECT_STREQ(run.end.source_name, "part.nc");
-    EXPECT_STREQ(run.end.backup_name, "part.org");
+    EXPECT_STREQ(settings_.source_name, "part.nc");
+    EXPECT_STREQ(settings_.backup_name, "part.org");
 }
 
 TEST_F(KordixMenu, FTypedNameGetsNoDot) {
     names("part.nc", "part.org");
     type({'f'}).text("PART").type({ENTER, ENTER, 'R'});
-    KordixForked run = menu();
-    EXPECT_STREQ(run.end.source_name, "PART");
-    EXPECT_STREQ(run.end.backup_name, "PART.org");
+    KordixPiece run = menu();
+    EXPECT_STREQ(settings_.source_name, "PART");
+    EXPECT_STREQ(settings_.backup_name, "PART.org");
     EXPECT_EQ(run.end.row(14), item("<F>ilename of source", "PART"));
 }
 
@@ -171,12 +171,12 @@ TEST_F(KordixMenu, BWithTheSourceNameInAnotherCaseBecomes000) {
     write_file("part.nc", "%\n%\n");
     names("part.nc", "part.org");
     type({'B'}).text("PART.NC").type({ENTER}).later(1000, 'x').later(4000, 'R');
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 11u);
     EXPECT_EQ(run.keys[9].row(23), message("The source & backup file names MUST be different!"));
     EXPECT_EQ(run.keys[9].row(15), item("<B>ackup filename", "PART.NC"));
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.backup_name, "PART.000");
+    EXPECT_STREQ(settings_.backup_name, "PART.000");
 }
 
 TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
@@ -184,10 +184,11 @@ TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
     ASSERT_EQ(symlink("part.nc", "link.nc"), 0);
     for (const char* backup : {"./part.nc", "link.nc"}) {
         names("part.nc", backup);
+        keys_.keys.start = keys_.time.clock.now;  // the script's times count from here
         type({'O'}).later(4000, 'R');  // overwrite asked first, then the rename
-        KordixForked run = menu();
+        KordixPiece run = menu();
         EXPECT_EQ(run.status, -1) << backup;
-        EXPECT_FALSE(kordix::same_names(run.end.backup_name, "part.nc")) << backup << " stayed " << run.end.backup_name;
+        EXPECT_FALSE(kordix::same_names(settings_.backup_name, "part.nc")) << backup << " stayed " << settings_.backup_name;
     }
 }
 
@@ -206,7 +207,7 @@ TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
     const NumberCase& c = GetParam();
     names("part.nc", "part.org");
     type({c.command}).text(c.typed).type({ENTER, 'R'});
-    KordixForked run = menu();
+    KordixPiece run = menu();
     ASSERT_GE(run.keys.size(), 2u);
     bool incr = c.command == 'I' || c.command == 'i';
     const KordixShot& entry = run.keys[1];
@@ -214,8 +215,8 @@ TEST_P(KordixMenuNumbers, ValueIsClampedAndShown) {
                                           : "The min & max values are 0 & 2000 (<CR>:  No change)"));
     EXPECT_EQ(entry.cursor_row, incr ? 16 : 18);
     EXPECT_EQ(entry.cursor_col, 49);
-    EXPECT_EQ(run.end.increment, c.incr) << c.what;
-    EXPECT_EQ(run.end.start_value, c.start) << c.what;
+    EXPECT_EQ(settings_.increment, c.incr) << c.what;
+    EXPECT_EQ(settings_.start_value, c.start) << c.what;
     EXPECT_EQ(run.end.row(incr ? 16 : 18), item(incr ? "<I>ncrement Value" : "<S>tarting Value",
                                                 std::to_string(incr ? c.incr : c.start)))
         << c.what;
@@ -246,7 +247,7 @@ TEST_P(KordixMenuEnds, CommandEndsTheProgram) {
     write_file("part.nc", "%\nN5\n%\n");
     names("part.nc", "part.org");
     for (uint16_t w : c.keys) keys_.keys.type(w);
-    KordixForked run = menu();
+    KordixPiece run = menu();
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.end.row(c.row), c.text) << c.what;
     EXPECT_EQ(run.end.row(2), placed({{33, "KORDIX"}})) << c.what;
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KordixMenu, InputEndingAtTheFirstSourcePromptEndsTheProgram) {
     type({ENTER});
-    KordixForked run = menu();
+    KordixPiece run = menu();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.end.row(23), message("End of input while reading a file name.  KORDIX terminated."));
     EXPECT_EQ(run.end.cursor_row, 24);

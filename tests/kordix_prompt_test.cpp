@@ -14,7 +14,7 @@
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
-#include "tests/support/kordix_fork.h"
+#include "tests/support/kordix_piece.h"
 #include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"a cursor key first", {UP}, 0, ""},
                       NumberCase{"5 then a cursor key", {'5', UP}, 10, "5"}));
 
-// The question, in a child since an abort ends the program.
+// The question; an abort ends the program through the exit hook.
 struct ReplyCase {
     const char* what;
     std::vector<uint16_t> keys;
@@ -106,7 +106,7 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     write_file("new.bak", "%\n%\n");
     type(c.keys);
     std::strcpy(settings_.backup_name, "part.org");
-    KordixForked run = run_forked(keys_.keys, settings_, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
+    KordixPiece run = run_piece(keys_.keys, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
     ASSERT_FALSE(run.keys.empty()) << c.what;
     const KordixShot& asked = run.keys[0];
     EXPECT_EQ(asked.row(23), placed({{17, BACKUP_EXISTS}})) << c.what;
@@ -115,7 +115,7 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     EXPECT_EQ(asked.cursor_col, 17 + int(OVERWRITE_QUESTION.size()) - 2) << "the cursor on the default O";
 
     EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(std::string(run.end.backup_name), c.backup) << c.what;
+    EXPECT_EQ(std::string(settings_.backup_name), c.backup) << c.what;
     EXPECT_EQ(run.end.row(23), placed({{17, c.row23}})) << c.what;
     EXPECT_EQ(run.end.row(24), "") << c.what;
 }
@@ -142,7 +142,7 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     keys_.keys.type_text("new.bak");
     type({ENTER, 'X', 'O'});
     std::strcpy(settings_.backup_name, "part.org");
-    KordixForked run = run_forked(keys_.keys, settings_, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
+    KordixPiece run = run_piece(keys_.keys, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
     ASSERT_EQ(run.keys.size(), 11u);
     const KordixShot& typing = run.keys[1];  // the name goes where the menu shows the backup
     EXPECT_EQ(typing.row(23), placed({{17, "Please type a new backup filename."}}));
@@ -157,7 +157,7 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     EXPECT_EQ(illegal.row(23), placed({{17, ILLEGAL_REPLY}}));
     EXPECT_EQ(illegal.row(24), placed({{17, OVERWRITE_QUESTION}}));
     EXPECT_EQ(run.status, -1);
-    EXPECT_STREQ(run.end.backup_name, "new.bak");
+    EXPECT_STREQ(settings_.backup_name, "new.bak");
 }
 
 }  // namespace
