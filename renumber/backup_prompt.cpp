@@ -1,7 +1,8 @@
 // The question asked when the chosen backup file already exists: overwrite it, type
 // another name, or abort.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
@@ -15,7 +16,7 @@ constexpr char MSG_OVERWRITE_CHOICES[] = "(O)verwrite, (N)ew filename, or (A)bor
 // A reply key, shown at the cursor. A cursor or function key is read whole, so its
 // second code is not taken for the next reply.
 int read_reply() {
-    int key = keyboard_getche();
+    int key = console_getche();
     if (key == 0) keyboard_getch();
     return key;
 }

@@ -1,5 +1,5 @@
 // Numeric entry: up to four digits, an optional leading '-', typed at the cursor.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 

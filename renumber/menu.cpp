@@ -5,10 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/input/console.h"
-#include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/input/keyboard.h"
+#include "pc/term/console.h"
+#include "pc/term/console_input.h"
+#include "pc/term/display.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
@@ -156,7 +157,7 @@ struct Menu {
         int choice = 0;
         while (choice != 'R' && choice != KEY_ENTER) {
             show_message("Your Choice:  R\b");
-            choice = keyboard_getche();
+            choice = console_getche();
             pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
             // Both codes of a cursor or function key are read before typed-ahead keys
             // are dropped, so its second code is not left for the next choice.

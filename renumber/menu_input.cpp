@@ -1,7 +1,8 @@
 // Names typed in the menu, and the end of input while the menu waits for them.
 #include <cstring>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
+#include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
@@ -27,7 +28,7 @@ void input_ended_at_key() { end_with("End of input while waiting for a key."); }
 
 bool read_name(char* name) {
     char line[NAME_BUF_SIZE];
-    if (!keyboard_read_line(line, sizeof line)) input_ended_at_name();
+    if (!console_read_line(line, sizeof line)) input_ended_at_name();
     if (line[0] == '\0') return false;
     std::strcpy(name, line);
     return true;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"

@@ -1,6 +1,6 @@
 // KORDIX's fixed screens: the title lines and the usage text, placed by moving the
 // cursor and then writing, as on the plain console.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/input/console.h"
-#include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
-#include "pc/process/signals.h"
-#include "renumber/kordix.h"
 #include "pc/dos/switches.h"
+#include "pc/process/signals.h"
+#include "pc/term/console.h"
+#include "pc/term/display.h"
+#include "renumber/kordix.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 

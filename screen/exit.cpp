@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 
 void (*exit_hook)(int status) = nullptr;
 

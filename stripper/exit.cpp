@@ -1,6 +1,6 @@
 // VELTRA's part of the way out: its windows closed newest first and the screen given
 // back, registered as the exit action; and the way out to the help text.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"

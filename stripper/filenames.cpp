@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
 #include "screen/exit.h"
 #include "screen/screen.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/devices/printer.h"
 #include "stripper/printer_status.h"
 

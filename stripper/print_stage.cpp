@@ -2,7 +2,7 @@
 // printer, then a report of a printer that failed while printing.
 #include "stripper/print_stage.h"
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "pc/devices/printer.h"
 #include "screen/screen.h"

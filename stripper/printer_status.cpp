@@ -1,6 +1,6 @@
 #include "stripper/printer_status.h"
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/devices/printer.h"
 #include "window/window.h"
 

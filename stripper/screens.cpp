@@ -1,6 +1,6 @@
 // VELTRA's fixed screens: the banner and the help text on the plain console, and the
 // warning for an illegal command-line switch.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/term/video.h"
 
 namespace {

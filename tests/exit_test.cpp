@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "screen/exit.h"
 #include "tests/support/fd_capture.h"
 

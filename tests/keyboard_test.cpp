@@ -1,5 +1,6 @@
 // The keyboard API over scripted keys, a pipe (as piped standard input) and the
 // terminal decoder fed from a pipe.
+#include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include "tests/support/script_keys.h"
 
 namespace {
-namespace ks = keyboard_scan;
+namespace ks = key_scan;
 
 struct InputEnded {};
 void throw_input_ended() { throw InputEnded{}; }
@@ -66,19 +67,19 @@ struct StdoutCapture {
 
 std::string read_line(int size = 128) {
     char buffer[128] = "unchanged";
-    if (!keyboard_read_line(buffer, size)) return "<end>";
+    if (!console_read_line(buffer, size)) return "<end>";
     return buffer;
 }
 
 TEST(KeyboardScripted, ExtendedKeyReadsAsZeroThenScanCode) {
     ScriptKeysScope s;
-    s.keys.type(keyboard_word(ks::UP, 0)).type(keyboard_word(ks::F1, 0)).type_text("x");
+    s.keys.type(key_word(ks::UP, 0)).type(key_word(ks::F1, 0)).type_text("x");
     EXPECT_EQ(keyboard_getch(), 0);
     EXPECT_TRUE(keyboard_hit());  // the pending scan code counts as a waiting key
     EXPECT_EQ(keyboard_getch(), ks::UP);
     EXPECT_EQ(keyboard_getch(), 0);
-    EXPECT_EQ(keyboard_read_word(), keyboard_word(ks::F1, 0));  // the pending half as a word
-    EXPECT_EQ(keyboard_read_word(), keyboard_word(0, 'x'));
+    EXPECT_EQ(keyboard_read_word(), key_word(ks::F1, 0));  // the pending half as a word
+    EXPECT_EQ(keyboard_read_word(), key_word(0, 'x'));
     EXPECT_FALSE(keyboard_hit());
 }
 
@@ -89,12 +90,12 @@ TEST(KeyboardScripted, ReadAtEndOfInputCallsEndHandler) {
     EXPECT_EQ(keyboard_getch(), 'a');
     EXPECT_THROW(keyboard_getch(), InputEnded);
     EXPECT_THROW(keyboard_read_word(), InputEnded);
-    EXPECT_THROW(keyboard_getche(), InputEnded);
+    EXPECT_THROW(console_getche(), InputEnded);
 }
 
 TEST(KeyboardScripted, WaitHoldsOnTheClockUntilAKeyIsDue) {
     ScriptKeysScope s;
-    s.keys.at(1500, keyboard_word(ks::ENTER, 13));
+    s.keys.at(1500, key_word(ks::ENTER, 13));
     EXPECT_FALSE(keyboard_wait(1000));
     EXPECT_TRUE(keyboard_wait(1000));
     EXPECT_EQ(s.time.clock.now - s.keys.start, 1500);
@@ -103,7 +104,7 @@ TEST(KeyboardScripted, WaitHoldsOnTheClockUntilAKeyIsDue) {
 
 TEST(KeyboardScripted, ReadLineEditsWithBackspaceAndKeepsToSize) {
     ScriptKeysScope s;
-    s.keys.type_text("abx\bc\r").type_text("abcdef\r").type(keyboard_word(ks::LEFT, 0)).type_text("\r").type_text("tail");
+    s.keys.type_text("abx\bc\r").type_text("abcdef\r").type(key_word(ks::LEFT, 0)).type_text("\r").type_text("tail");
     EXPECT_EQ(read_line(), "abc");
     EXPECT_EQ(read_line(4), "abc");
     EXPECT_EQ(read_line(), "");  // a cursor key is no text
@@ -113,11 +114,11 @@ TEST(KeyboardScripted, ReadLineEditsWithBackspaceAndKeepsToSize) {
 
 TEST(KeyboardScripted, GetcheEchoesTheCharacterOnly) {
     ScriptKeysScope s;
-    s.keys.type_text("q").type(keyboard_word(ks::DOWN, 0));
+    s.keys.type_text("q").type(key_word(ks::DOWN, 0));
     StdoutCapture out;
-    EXPECT_EQ(keyboard_getche(), 'q');
-    EXPECT_EQ(keyboard_getche(), 0);
-    EXPECT_EQ(keyboard_getche(), ks::DOWN);
+    EXPECT_EQ(console_getche(), 'q');
+    EXPECT_EQ(console_getche(), 0);
+    EXPECT_EQ(console_getche(), ks::DOWN);
     EXPECT_EQ(out.text(), "q");
 }
 
@@ -135,8 +136,8 @@ TEST(KeyboardPiped, BytesComeInOrderWithLineFeedAsEnter) {
     const int expected[] = {'a', 'B', 13, 0x7f, 0x1b, '[', 'A'};
     for (int c : expected) EXPECT_EQ(keyboard_getch(), c);
     pipe.type("z\n");
-    EXPECT_EQ(keyboard_read_word(), keyboard_word(0x2C, 'z'));
-    EXPECT_EQ(keyboard_read_word(), keyboard_word(ks::ENTER, 13));
+    EXPECT_EQ(keyboard_read_word(), key_word(0x2C, 'z'));
+    EXPECT_EQ(keyboard_read_word(), key_word(ks::ENTER, 13));
 }
 
 TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
@@ -185,12 +186,12 @@ TEST(KeyboardTerminal, SequencesDecodeAcrossReadsAndLoneEscArrives) {
     t.type("\x1b[");
     EXPECT_FALSE(t.keys.wait(0));  // the rest may still come
     t.type("5~a");
-    EXPECT_EQ(t.next(), keyboard_word(ks::PGUP, 0));
-    EXPECT_EQ(t.next(), keyboard_word(0x1E, 'a'));
+    EXPECT_EQ(t.next(), key_word(ks::PGUP, 0));
+    EXPECT_EQ(t.next(), key_word(0x1E, 'a'));
     t.type("\x1b");
-    EXPECT_EQ(t.next(), keyboard_word(ks::ESC, 27));  // after the Esc time
+    EXPECT_EQ(t.next(), key_word(ks::ESC, 27));  // after the Esc time
     t.type("\n");
-    EXPECT_EQ(t.next(), keyboard_word(ks::ENTER, 13));
+    EXPECT_EQ(t.next(), key_word(ks::ENTER, 13));
 }
 
 TEST(KeyboardTerminal, ReadLineStartsWithTypedAheadKeys) {

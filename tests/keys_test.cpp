@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "pc/input/keyboard.h"
+#include "pc/term/cp437.h"
 
 namespace {
-namespace ks = keyboard_scan;
+namespace ks = key_scan;
 
 KeysResult decode(const std::string& bytes, bool timed_out = false) {
     return keys_decode(keys_builtin_table(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
@@ -28,7 +28,7 @@ std::vector<uint16_t> decode_all(const std::string& bytes, bool timed_out = fals
     return words;
 }
 
-constexpr uint16_t ext(uint8_t scan) { return keyboard_word(scan, 0); }
+constexpr uint16_t ext(uint8_t scan) { return key_word(scan, 0); }
 
 struct SequenceCase {
     const char* bytes;
@@ -109,9 +109,24 @@ TEST(Keys, KeysInOneBufferComeOneAfterTheOther) {
               (std::vector<uint16_t>{ext(ks::UP), 0x1E61, ext(ks::DEL), 0x1C0D, 0x3B00}));
 }
 
-TEST(Keys, Utf8GivesCodePage437Bytes) {
-    EXPECT_EQ(decode_all("\xc3\xa9\xc3\xbc\xc3\xb1\xc2\xa3"), (std::vector<uint16_t>{0x82, 0x81, 0xA4, 0x9C}));
-    EXPECT_EQ(decode_all("\xe2\x82\xac"), std::vector<uint16_t>{'?'});  // the euro sign is not on the page
+// The code points of the UTF-8 characters typed; the keyboard puts them in code page 437.
+std::vector<char32_t> code_points(const std::string& bytes) {
+    std::vector<char32_t> points;
+    for (size_t at = 0; at < bytes.size();) {
+        KeysResult r = decode(bytes.substr(at));
+        if (r.status != KeysStatus::KEY) break;
+        points.push_back(r.code_point);
+        at += r.used;
+    }
+    return points;
+}
+
+TEST(Keys, Utf8GivesCodePointsInCodePage437) {
+    EXPECT_EQ(code_points("\xc3\xa9\xc3\xbc\xc3\xb1\xc2\xa3\xe2\x82\xac"),
+              (std::vector<char32_t>{U'é', U'ü', U'ñ', U'£', U'€'}));
+    std::vector<uint8_t> page;
+    for (char32_t cp : code_points("\xc3\xa9\xc3\xbc\xc3\xb1\xc2\xa3\xe2\x82\xac")) page.push_back(cp437_from_code_point(cp));
+    EXPECT_EQ(page, (std::vector<uint8_t>{0x82, 0x81, 0xA4, 0x9C, '?'}));  // the euro sign is not on the page
     EXPECT_EQ(decode("\xc3").status, KeysStatus::NEED_MORE);
     EXPECT_EQ(decode("\xe2\x82").status, KeysStatus::NEED_MORE);
     EXPECT_EQ(decode("\xc3", true).word, '?');
@@ -119,8 +134,8 @@ TEST(Keys, Utf8GivesCodePage437Bytes) {
 }
 
 TEST(Keys, CodePageAndScanLookups) {
-    EXPECT_EQ(keys_cp437(U'░'), 0xB0);
-    EXPECT_EQ(keys_cp437('x'), 'x');
+    EXPECT_EQ(cp437_from_code_point(U'░'), 0xB0);
+    EXPECT_EQ(cp437_from_code_point('x'), 'x');
     EXPECT_EQ(keys_scan_code(0x80), 0);  // no key of the US layout
 }
 }  // namespace
@@ -144,7 +159,7 @@ TEST(Keys, TerminfoSequencesComeFirstAndOnlyOnceSetUp) {
             if (e.bytes == bytes && e.word == word) return true;
         return false;
     };
-    EXPECT_TRUE(has("\x1bOA", keyboard_word(keyboard_scan::UP, 0)));
+    EXPECT_TRUE(has("\x1bOA", key_word(key_scan::UP, 0)));
     EXPECT_TRUE(has("\x1b[24~", 0x8600));
     EXPECT_TRUE(has("\x1b[Z", 0x0F00));
     ASSERT_GE(terminal.size(), table.size());

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "renumber/kordix.h"
 #include "tests/support/fd_capture.h"
 #include "tests/support/kordix_child.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "tests/support/kordix_piece.h"
@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr uint16_t ENTER = keyboard_word(keyboard_scan::ENTER, 13);
-constexpr uint16_t ESC = keyboard_word(keyboard_scan::ESC, 27);
-constexpr uint16_t UP = keyboard_word(keyboard_scan::UP, 0);  // its second code is 'H'
+constexpr uint16_t ENTER = key_word(key_scan::ENTER, 13);
+constexpr uint16_t ESC = key_word(key_scan::ESC, 27);
+constexpr uint16_t UP = key_word(key_scan::UP, 0);  // its second code is 'H'
 
 std::string item(const std::string& text, const std::string& value = "") {
     return placed({{17, text}, {49, value}});

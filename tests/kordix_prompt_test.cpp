@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "screen/screen.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr uint16_t ENTER = keyboard_word(keyboard_scan::ENTER, 13);
-constexpr uint16_t ESC = keyboard_word(keyboard_scan::ESC, 27);
-constexpr uint16_t UP = keyboard_word(keyboard_scan::UP, 0);    // its scan code reads as 'H'
-constexpr uint16_t END = keyboard_word(keyboard_scan::END, 0);  // and this one's as 'O'
+constexpr uint16_t ENTER = key_word(key_scan::ENTER, 13);
+constexpr uint16_t ESC = key_word(key_scan::ESC, 27);
+constexpr uint16_t UP = key_word(key_scan::UP, 0);    // its scan code reads as 'H'
+constexpr uint16_t END = key_word(key_scan::END, 0);  // and this one's as 'O'
 
 std::string cells(int row, int col, int n) {
     std::string text;

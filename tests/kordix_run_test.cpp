@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/process/signals.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"

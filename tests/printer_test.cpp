@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/devices/printer.h"
 #include "pc/term/video.h"
 #include "stripper/print_file.h"

@@ -90,10 +90,10 @@ TEST_F(ScreenTest, ClearBelowAndClearScreenKeepTheCursor) {
 }
 
 namespace {
-namespace ks = keyboard_scan;
-constexpr uint16_t ESC = keyboard_word(ks::ESC, 27), ENTER = keyboard_word(ks::ENTER, 13);
-constexpr uint16_t SPACE = keyboard_word(ks::SPACE, ' ');
-constexpr uint16_t ALT_D = keyboard_word(0x20, 0);  // its second code is 32
+namespace ks = key_scan;
+constexpr uint16_t ESC = key_word(ks::ESC, 27), ENTER = key_word(ks::ENTER, 13);
+constexpr uint16_t SPACE = key_word(ks::SPACE, ' ');
+constexpr uint16_t ALT_D = key_word(0x20, 0);  // its second code is 32
 
 // delay_seconds on the fake clock: how much fake time it took.
 struct DelayTest : ::testing::Test {
@@ -130,7 +130,7 @@ TEST_F(DelayTest, EscOrEnterEndsAtOnce) {
 }
 
 TEST_F(DelayTest, OtherKeysAreDiscarded) {
-    scope.keys.at(500, keyboard_word(0x1E, 'a')).at(900, keyboard_word(ks::F1, 0));
+    scope.keys.at(500, key_word(0x1E, 'a')).at(900, key_word(ks::F1, 0));
     EXPECT_EQ(run(2), 3000);
     EXPECT_TRUE(scope.keys.keys.empty());
 }
@@ -143,7 +143,7 @@ TEST_F(DelayTest, SpaceHoldsUntilTheNextKeyWhichIsSwallowed) {
     };
     const Case cases[] = {
         {"released by Esc after the time", SPACE, ESC, 10'000, 10'000},
-        {"released by a letter in time", SPACE, keyboard_word(0x10, 'q'), 1'200, 3'000},
+        {"released by a letter in time", SPACE, key_word(0x10, 'q'), 1'200, 3'000},
         {"a two-byte key ending in 32", ALT_D, ESC, 6'000, 6'000},
     };
     for (const Case& c : cases) {

@@ -9,14 +9,14 @@
 #include "window/window.h"
 
 namespace {
-namespace ks = keyboard_scan;
-constexpr uint16_t ENTER = keyboard_word(ks::ENTER, 13), ESC = keyboard_word(ks::ESC, 27);
-constexpr uint16_t TAB = keyboard_word(ks::TAB, 9), SHIFT_TAB = keyboard_word(ks::SHIFT_TAB, 0);
-constexpr uint16_t UP = keyboard_word(ks::UP, 0), DOWN = keyboard_word(ks::DOWN, 0);
-constexpr uint16_t LEFT = keyboard_word(ks::LEFT, 0), RIGHT = keyboard_word(ks::RIGHT, 0);
-constexpr uint16_t HOME = keyboard_word(ks::HOME, 0), END = keyboard_word(ks::END, 0);
-constexpr uint16_t DEL = keyboard_word(ks::DEL, 0), INS = keyboard_word(ks::INS, 0);
-constexpr uint16_t BS = keyboard_word(ks::BACKSPACE, 8), F1 = keyboard_word(ks::F1, 0);
+namespace ks = key_scan;
+constexpr uint16_t ENTER = key_word(ks::ENTER, 13), ESC = key_word(ks::ESC, 27);
+constexpr uint16_t TAB = key_word(ks::TAB, 9), SHIFT_TAB = key_word(ks::SHIFT_TAB, 0);
+constexpr uint16_t UP = key_word(ks::UP, 0), DOWN = key_word(ks::DOWN, 0);
+constexpr uint16_t LEFT = key_word(ks::LEFT, 0), RIGHT = key_word(ks::RIGHT, 0);
+constexpr uint16_t HOME = key_word(ks::HOME, 0), END = key_word(ks::END, 0);
+constexpr uint16_t DEL = key_word(ks::DEL, 0), INS = key_word(ks::INS, 0);
+constexpr uint16_t BS = key_word(ks::BACKSPACE, 8), F1 = key_word(ks::F1, 0);
 constexpr uint8_t FILL = 0xB0;
 
 // Scripted keys that also let a test look at the screen when the entry first waits.
@@ -140,9 +140,9 @@ TEST_F(WindowInputTest, CursorFollowsEachStepAndPromptComesFirst) {
 
 TEST(VGetch, GivesTheWholeKeyWord) {
     ScriptKeysScope scope;
-    scope.keys.type(keyboard_word(ks::F1, 0)).type(keyboard_word(0x1E, 'a'));
-    EXPECT_EQ(v_getch(), keyboard_word(ks::F1, 0));
-    EXPECT_EQ(v_getch(), keyboard_word(0x1E, 'a'));
+    scope.keys.type(key_word(ks::F1, 0)).type(key_word(0x1E, 'a'));
+    EXPECT_EQ(v_getch(), key_word(ks::F1, 0));
+    EXPECT_EQ(v_getch(), key_word(0x1E, 'a'));
 }
 
 TEST_F(WindowInputTest, MonochromeMapsTheFieldAttribute) {

@@ -7,7 +7,7 @@
 #include "window/internal.h"
 
 namespace {
-namespace ks = keyboard_scan;
+namespace ks = key_scan;
 
 struct Field {
     wcb* wn;

@@ -1,51 +1,44 @@
-// The PC keyboard. A key word holds the scan code in its high byte and the character
-// code in its low byte; keys without a character (arrows, function keys) have 0 there.
-// The character-code reads give such a key as 0 followed by its scan code.
+// The PC keyboard, in key words (pc/input/keys.h). The character-code reads give a key
+// without a character as 0 followed by its scan code.
 //
 // Keys come from the terminal (decoded escape sequences), or, when standard input is
-// not a terminal, from its bytes in order; tests install a scripted source.
+// not a terminal, from its bytes in order; tests install a scripted source. Nothing
+// here draws: whoever shows the screen installs the "before waiting" hook, so the
+// screen is up to date whenever the program waits for a key.
 #pragma once
 #include <cstdint>
+#include <string>
 
-namespace keyboard_scan {
-constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;
-constexpr uint8_t F1 = 0x3B, F10 = 0x44, F11 = 0x85, F12 = 0x86;
-constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D;
-constexpr uint8_t END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
-constexpr uint8_t SHIFT_TAB = 0x0F;  // with character code 0
-}  // namespace keyboard_scan
-
-constexpr uint16_t keyboard_word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
-
-struct KeySource {
-    virtual ~KeySource() = default;
-    // Waits up to timeout_ms (negative: no limit) for a key. True when one is ready.
-    // At the end of input it returns false once the timeout has passed.
-    virtual bool wait(int timeout_ms) = 0;
-    // The next key word; only after wait() said one is ready.
-    virtual uint16_t read() = 0;
-    // No key will ever come again.
-    virtual bool ended() = 0;
-};
+#include "pc/input/key_source.h"
 
 // nullptr puts the real source back.
 void keyboard_install(KeySource* source);
 
+// Called before every wait for a key (the display draws its frame there).
+void keyboard_set_before_wait(void (*hook)());
+
 // A character code is waiting; never blocks.
 bool keyboard_hit();
-// Waits up to timeout_ms for a key, showing the screen first. True when one is waiting.
+// Waits up to timeout_ms for a key, running the before-waiting hook first. True when
+// one is waiting.
 bool keyboard_wait(int timeout_ms);
 // One character code without echo, waiting for it.
 int keyboard_getch();
-// One character code, echoed at the cursor.
-int keyboard_getche();
+// The next character code read is the scan code half of a key without a character.
+bool keyboard_scan_pending();
 // One whole key word, waiting for it.
 uint16_t keyboard_read_word();
-// A line with the terminal's own editing and echo, at most size - 1 characters,
-// without its line end. False when input has ended before a line.
-bool keyboard_read_line(char* buffer, int size);
 // Discards typed-ahead keys, on a terminal only (piped keys are never discarded).
 void keyboard_flush();
+
+// Where a typed line comes from: scripted keys (read one by one, echoed by the
+// caller), the terminal (edited and echoed by the terminal itself), or a pipe.
+enum class KeyboardLineSource { keys, terminal, pipe };
+// Starts a line: the rest of a cursor key pending is no text.
+KeyboardLineSource keyboard_begin_line();
+// The line from the terminal or the pipe, without its line end. False when input has
+// ended before a line.
+bool keyboard_read_raw_line(std::string& line);
 
 // Called when a read must wait for a key but input has ended. It must not return;
 // the default gives the terminal back, says so on standard error and exits with 1.

@@ -3,29 +3,22 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "pc/term/display.h"
 #include "pc/input/keys.h"
-#include "pc/process/signals.h"
-#include "pc/term/tty.h"
+#include "pc/process/io.h"
+#include "pc/term/cp437.h"
+#include "pc/devices/tty.h"
 
 namespace {
 // How long the rest of an escape sequence may take, as tmux waits.
 constexpr int ESC_TIME_MS = 50;
 
-int64_t monotonic_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
 int remaining_ms(int64_t deadline) {
     if (deadline < 0) return -1;
-    int64_t left = deadline - monotonic_ms();
+    int64_t left = deadline - io_monotonic_ms();
     return left > 0 ? int(left) : 0;
 }
 
@@ -34,22 +27,9 @@ int shorter(int a, int b) { return a < 0 ? b : b < 0 ? a : (a < b ? a : b); }
 // A pipe's byte as a key: the byte itself, with LF as CR since scripts type lines.
 uint16_t pipe_word(uint8_t b) {
     if (b == '\n') b = '\r';
-    return keyboard_word(keys_scan_code(b), b);
+    return key_word(keys_scan_code(b), b);
 }
 }  // namespace
-
-bool keyboard_fd_poll(int fd, int timeout_ms) {
-    int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
-    for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {signals_fd(), POLLIN, 0}};  // negative fds are skipped
-        if (fd < 0 && fds[1].fd < 0 && deadline < 0) return false;     // nothing could ever wake us
-        int n = ::poll(fds, 2, remaining_ms(deadline));
-        if (n < 0 && errno != EINTR) return false;
-        if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) signals_dispatch();
-        if (n > 0 && fd >= 0 && fds[0].revents) return true;  // data, hang-up or error: read() tells
-        if (deadline >= 0 && monotonic_ms() >= deadline) return false;
-    }
-}
 
 void KeyboardFd::use(int fd) {
     if (fd == fd_) return;
@@ -66,7 +46,7 @@ void KeyboardFd::reset() {
 
 // Reads what is there (waiting up to timeout_ms). True when bytes came.
 bool KeyboardFd::fill(int timeout_ms) {
-    if (eof_ || !keyboard_fd_poll(fd_, timeout_ms)) return false;
+    if (eof_ || !io_wait(fd_, POLLIN, timeout_ms)) return false;
     if (head_ > 0) {
         std::memmove(bytes_, bytes_ + head_, tail_ - head_);
         tail_ -= head_;
@@ -76,7 +56,7 @@ bool KeyboardFd::fill(int timeout_ms) {
     ssize_t n = ::read(fd_, bytes_ + tail_, CAPACITY - tail_);
     if (n > 0) {
         tail_ += size_t(n);
-        bytes_at_ = monotonic_ms();
+        bytes_at_ = io_monotonic_ms();
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof_ = true;
@@ -89,13 +69,14 @@ void KeyboardFd::decode(bool timed_out) {
         bool full = head_ == 0 && tail_ == CAPACITY;  // a "prefix" this long is no key
         KeysResult r = keys_decode(keys_terminal_table(), bytes_ + head_, tail_ - head_, timed_out || full);
         if (r.status == KeysStatus::NEED_MORE || r.status == KeysStatus::NONE) return;
-        if (r.status == KeysStatus::KEY) keys_.push_back(r.word);
+        if (r.status == KeysStatus::KEY)
+            keys_.push_back(r.code_point ? key_word(0, cp437_from_code_point(r.code_point)) : r.word);
         head_ += r.used;
     }
 }
 
 bool KeyboardFd::wait(int timeout_ms) {
-    int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+    int64_t deadline = timeout_ms < 0 ? -1 : io_monotonic_ms() + timeout_ms;
     if (terminal_ && !key_mode_) {
         tty_key_mode();
         key_mode_ = true;
@@ -104,7 +85,7 @@ bool KeyboardFd::wait(int timeout_ms) {
         if (!terminal_) {
             if (partial()) return true;
         } else {
-            bool expired = partial() && monotonic_ms() >= bytes_at_ + ESC_TIME_MS;
+            bool expired = partial() && io_monotonic_ms() >= bytes_at_ + ESC_TIME_MS;
             if (expired && fill(0)) continue;  // bytes already there belong to the sequence
             decode(expired);
             if (!keys_.empty()) return true;
@@ -114,8 +95,8 @@ bool KeyboardFd::wait(int timeout_ms) {
         if (partial()) wait_ms = shorter(wait_ms, remaining_ms(bytes_at_ + ESC_TIME_MS));
         if (fill(wait_ms)) continue;
         if (eof_) continue;
-        if (deadline >= 0 && monotonic_ms() >= deadline) {
-            if (terminal_) decode(partial() && monotonic_ms() >= bytes_at_ + ESC_TIME_MS);
+        if (deadline >= 0 && io_monotonic_ms() >= deadline) {
+            if (terminal_) decode(partial() && io_monotonic_ms() >= bytes_at_ + ESC_TIME_MS);
             return !keys_.empty();
         }
     }
@@ -124,7 +105,7 @@ bool KeyboardFd::wait(int timeout_ms) {
     if (!keys_.empty()) return true;
     if (deadline >= 0) {
         int left;
-        while ((left = remaining_ms(deadline)) > 0) keyboard_fd_poll(-1, left);
+        while ((left = remaining_ms(deadline)) > 0) io_wait(-1, 0, left);
     }
     return false;
 }
@@ -169,7 +150,6 @@ bool KeyboardFd::read_line_pipe(std::string& line) {
 // The terminal edits and echoes the line itself (canonical mode). Keys typed ahead in
 // key mode, which the terminal has already handed over, start the line.
 bool KeyboardFd::read_line_terminal(std::string& line) {
-    display_present();
     tty_line_mode();
     key_mode_ = false;
     decode(true);
@@ -194,7 +174,7 @@ bool KeyboardFd::read_line_terminal(std::string& line) {
     if (!echo.empty()) tty_write(echo.data(), echo.size());
     bool got = done;
     while (!done && !eof_) {
-        if (!keyboard_fd_poll(fd_, -1)) break;
+        if (!io_wait(fd_, POLLIN, -1)) break;
         char chunk[CAPACITY];
         ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

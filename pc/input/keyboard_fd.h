@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/input/keyboard.h"
+#include "pc/input/key_source.h"
 
 class KeyboardFd : public KeySource {
 public:
@@ -42,7 +42,3 @@ private:
     int64_t bytes_at_ = 0;  // when the last bytes came, for the Esc time
     std::deque<uint16_t> keys_;
 };
-
-// Waits up to timeout_ms (negative: no limit) for fd to become readable, dispatching
-// signals meanwhile. With fd < 0 it only sleeps, waking for signals.
-bool keyboard_fd_poll(int fd, int timeout_ms);

@@ -3,14 +3,13 @@
 
 #include <cstring>
 
-#include "pc/input/keyboard.h"
 
 namespace {
-namespace ks = keyboard_scan;
+namespace ks = key_scan;
 
 constexpr unsigned char ESC = 0x1B;
 
-constexpr uint16_t extended(uint8_t scan) { return keyboard_word(scan, 0); }
+constexpr uint16_t extended(uint8_t scan) { return key_word(scan, 0); }
 constexpr uint16_t function_key(int n) {
     return extended(n <= 10 ? uint8_t(ks::F1 + n - 1) : uint8_t(ks::F11 + n - 11));
 }
@@ -25,22 +24,10 @@ constexpr ScanRow SCAN_ROWS[] = {
     {0x02, "!@#$%^&*()_+"}, {0x10, "QWERTYUIOP{}"}, {0x1E, "ASDFGHJKL:\"~"}, {0x2B, "|ZXCVBNM<>?"},
 };
 
-// Code page 437, bytes 0x80..0xFF, as Unicode.
-constexpr char32_t CP437_HIGH[128] = {
-    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
-    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
-    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
-    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
-    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
-    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
-    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
-    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
-};
-
 // One byte typed on its own: LF reads as Enter and DEL as Backspace.
 uint16_t byte_word(uint8_t b) {
     uint8_t ch = b == '\n' ? '\r' : b == 127 ? 8 : b;
-    return keyboard_word(keys_scan_code(b), ch);
+    return key_word(keys_scan_code(b), ch);
 }
 
 bool starts_with(const unsigned char* bytes, size_t n, const std::string& seq) {
@@ -68,9 +55,9 @@ const KeysEntry* find(const KeysTable& table, const std::string& seq) {
     return nullptr;
 }
 
-KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used}; }
-KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0}; }
-KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used}; }
+KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used, 0}; }
+KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0, 0}; }
+KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used, 0}; }
 KeysResult lone_esc() { return key(byte_word(ESC), 1); }
 
 // A complete CSI sequence not in the table: one with modifiers (\e[1;5A, \e[3;2~)
@@ -117,14 +104,16 @@ size_t utf8_length(unsigned char lead) {
 
 KeysResult decode_utf8(const unsigned char* bytes, size_t n, bool timed_out) {
     size_t len = utf8_length(bytes[0]);
-    if (len == 0) return key(keyboard_word(0, '?'), 1);
+    if (len == 0) return key(key_word(0, '?'), 1);
     uint32_t cp = bytes[0] & (0x7F >> len);
     for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return timed_out ? key(keyboard_word(0, '?'), n) : need_more();
-        if ((bytes[i] & 0xC0) != 0x80) return key(keyboard_word(0, '?'), i);
+        if (i >= n) return timed_out ? key(key_word(0, '?'), n) : need_more();
+        if ((bytes[i] & 0xC0) != 0x80) return key(key_word(0, '?'), i);
         cp = cp << 6 | (bytes[i] & 0x3F);
     }
-    return key(keyboard_word(0, keys_cp437(cp)), len);
+    KeysResult r = key(key_word(0, cp < 0x80 ? uint8_t(cp) : '?'), len);
+    r.code_point = cp;
+    return r;
 }
 }  // namespace
 
@@ -150,13 +139,6 @@ uint8_t keys_scan_code(uint8_t ch) {
     return 0;
 }
 
-uint8_t keys_cp437(uint32_t code_point) {
-    if (code_point < 0x80) return uint8_t(code_point);
-    for (int i = 0; i < 128; ++i)
-        if (CP437_HIGH[i] == code_point) return uint8_t(0x80 + i);
-    return '?';
-}
-
 const KeysTable& keys_builtin_table() {
     static const KeysTable table = [] {
         KeysTable t = {
@@ -172,7 +154,7 @@ const KeysTable& keys_builtin_table() {
             {"\x1b[2~", extended(ks::INS)},   {"\x1b[3~", extended(ks::DEL)},
             {"\x1b[5~", extended(ks::PGUP)},  {"\x1b[6~", extended(ks::PGDN)},
             {"\x1b[Z", extended(ks::SHIFT_TAB)},
-            {"\x1bOM", keyboard_word(ks::ENTER, 13)},  // keypad Enter in application mode
+            {"\x1bOM", key_word(ks::ENTER, 13)},  // keypad Enter in application mode
             {"\x1bOP", function_key(1)},      {"\x1bOQ", function_key(2)},
             {"\x1bOR", function_key(3)},      {"\x1bOS", function_key(4)},
             {"\x1b[11~", function_key(1)},    {"\x1b[12~", function_key(2)},
@@ -192,7 +174,7 @@ const KeysTable& keys_builtin_table() {
 }
 
 KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
-    if (n == 0) return {KeysStatus::NONE, 0, 0};
+    if (n == 0) return {KeysStatus::NONE, 0, 0, 0};
     if (bytes[0] == ESC) return decode_escape(table, bytes, n, timed_out);
     if (bytes[0] >= 0x80) return decode_utf8(bytes, n, timed_out);
     return key(byte_word(bytes[0]), 1);

@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// A key word holds the PC's scan code in its high byte and the character code in its
+// low byte; keys without a character (arrows, function keys, Alt+letters) have 0 there.
+constexpr uint16_t key_word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+
+// Scan codes of the PC (US layout) keys the programs name.
+namespace key_scan {
+constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;
+constexpr uint8_t F1 = 0x3B, F10 = 0x44, F11 = 0x85, F12 = 0x86;
+constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D;
+constexpr uint8_t END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
+constexpr uint8_t SHIFT_TAB = 0x0F;  // with character code 0
+}  // namespace key_scan
+
 struct KeysEntry {
     std::string bytes;
     uint16_t word;
@@ -25,6 +38,9 @@ struct KeysResult {
     KeysStatus status;
     uint16_t word;
     size_t used;
+    // A UTF-8 character beyond ASCII: its code point (word's character is then '?'
+    // until the caller puts the character set's code for it there); else 0.
+    char32_t code_point;
 };
 
 // The xterm (CSI and SS3 forms) and Linux console sequences.
@@ -45,5 +61,3 @@ KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_
 // The PC (US layout) scan code of a key typed as one byte (control codes too); 0 when
 // it has none.
 uint8_t keys_scan_code(uint8_t ch);
-// The code page 437 byte for a Unicode code point; '?' when that page lacks it.
-uint8_t keys_cp437(uint32_t code_point);

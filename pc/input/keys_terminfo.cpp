@@ -2,13 +2,12 @@
 // the decoder because term.h defines many short macro names.
 #include <term.h>
 
-#include "pc/input/keyboard.h"
 #include "pc/input/keys.h"
 
 namespace {
-namespace ks = keyboard_scan;
+namespace ks = key_scan;
 
-constexpr uint16_t extended(uint8_t scan) { return keyboard_word(scan, 0); }
+constexpr uint16_t extended(uint8_t scan) { return key_word(scan, 0); }
 constexpr uint16_t function_key(int n) {
     return extended(n <= 10 ? uint8_t(ks::F1 + n - 1) : uint8_t(ks::F11 + n - 11));
 }

@@ -7,33 +7,43 @@
 #include <initializer_list>
 #include <unistd.h>
 
-#include "pc/term/display.h"
+#include "pc/process/lifecycle.h"
 
 namespace {
-volatile sig_atomic_t g_int = 0, g_term = 0, g_hup = 0, g_tstp = 0, g_cont = 0, g_winch = 0;
+volatile sig_atomic_t g_end = 0;  // the first ending signal recorded
+volatile sig_atomic_t g_tstp = 0, g_cont = 0, g_winch = 0;
 volatile sig_atomic_t g_any = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
 bool g_hold_exit = false;
+bool g_dispatching = false;
+bool g_ending = false;  // the exit actions run: nothing more is dispatched
+void (*g_resize_action)() = nullptr;
 
-volatile sig_atomic_t* signals_flag(int sig) {
-    switch (sig) {
-    case SIGINT: return &g_int;
-    case SIGTERM: return &g_term;
-    case SIGHUP: return &g_hup;
-    case SIGTSTP: return &g_tstp;
-    case SIGCONT: return &g_cont;
-    case SIGWINCH: return &g_winch;
-    default: return nullptr;
-    }
+// Default action "terminate", catchable, asked for from outside: each ends the program
+// the way an interrupt does. (KILL and STOP can't be caught; PIPE and XFSZ are ignored.)
+constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                                  SIGPROF, SIGVTALRM, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Raised by a fault of the program itself: the handler can't wait for the main loop.
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+void signals_wake(int sig) {
+    g_any = 1;
+    char byte = char(sig);
+    if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &byte, 1);  // full pipe: already awake
 }
 
 void signals_handler(int sig) {
     int saved_errno = errno;
-    if (volatile sig_atomic_t* flag = signals_flag(sig)) *flag = 1;
-    g_any = 1;
-    char byte = char(sig);
-    if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &byte, 1);  // full pipe: already awake
+    switch (sig) {
+    case SIGTSTP: g_tstp = 1; break;
+    case SIGCONT: g_cont = 1; break;
+    case SIGWINCH: g_winch = 1; break;
+    default:
+        if (!g_end) g_end = sig;
+        break;
+    }
+    signals_wake(sig);
     errno = saved_errno;
 }
 
@@ -41,8 +51,28 @@ void signals_set(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked key read returns to see the signal
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to see the signal
     sigaction(sig, &action, nullptr);
+}
+
+[[noreturn]] void signals_die(int sig) {
+    signals_set(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+// The program is going down anyway: the terminal is given back first, once.
+void signals_fault_handler(int sig) {
+    static volatile sig_atomic_t in_fault = 0;
+    if (!in_fault) {
+        in_fault = 1;
+        lifecycle_run_exit();
+    }
+    signals_die(sig);
 }
 
 bool signals_take(volatile sig_atomic_t& flag) {
@@ -58,24 +88,21 @@ void signals_drain() {
 }
 
 [[noreturn]] void signals_end(int sig) {
-    display_close();
-    signals_set(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    g_ending = true;
+    lifecycle_run_exit();
+    signals_die(sig);
 }
 
+bool signals_end_due() { return g_end && !g_hold_exit && !g_ending; }
+
 void signals_stop() {
-    display_suspend();
+    lifecycle_run_stop();
     // Stop the way the shell expects (default action), then take the terminal again.
     signals_set(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     signals_set(SIGTSTP, signals_handler);
     g_cont = 0;
-    display_resume();
+    lifecycle_run_continue();
 }
 }  // namespace
 
@@ -83,12 +110,22 @@ void signals_install() {
     if (g_installed) return;
     g_installed = true;
     if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_pipe[0] = g_pipe[1] = -1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) signals_set(sig, signals_handler);
+    for (int sig : ENDING_SIGNALS) signals_set(sig, signals_handler);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals_set(sig, signals_handler);
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) signals_set(sig, signals_handler);
+    for (int sig : FAULT_SIGNALS) {
+        // A sanitizer's own fault report comes first where one is installed.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signals_set(sig, signals_fault_handler);
+    }
+    for (int sig : {SIGPIPE, SIGXFSZ}) signals_set(sig, SIG_IGN);
 }
+
+void signals_set_resize_action(void (*action)()) { g_resize_action = action; }
 
 void signals_hold_exit(bool hold) {
     g_hold_exit = hold;
-    if (!hold && (g_int || g_term || g_hup)) {
+    if (!hold && g_end) {
         g_any = 1;
         signals_dispatch();
     }
@@ -98,20 +135,19 @@ int signals_fd() { return g_pipe[0]; }
 
 bool signals_pending() { return g_any != 0; }
 
+void signals_dispatch_end() {
+    // While exits are held the signal stays recorded until signals_hold_exit(false).
+    if (signals_end_due()) signals_end(g_end);
+}
+
 void signals_dispatch() {
-    if (!g_any) return;
+    if (!g_any || g_dispatching || g_ending) return;
+    g_dispatching = true;
     g_any = 0;
     signals_drain();
-    // While exits are held their flags stay set until signals_hold_exit(false).
-    if (!g_hold_exit) {
-        if (signals_take(g_int)) signals_end(SIGINT);
-        if (signals_take(g_term)) signals_end(SIGTERM);
-        if (signals_take(g_hup)) signals_end(SIGHUP);
-    }
+    signals_dispatch_end();
     if (signals_take(g_tstp)) signals_stop();
-    if (signals_take(g_cont)) display_resume();  // stopped from outside (SIGSTOP)
-    if (signals_take(g_winch)) {
-        display_invalidate();
-        display_present();
-    }
+    if (signals_take(g_cont)) lifecycle_run_continue();  // stopped from outside (SIGSTOP)
+    if (signals_take(g_winch) && g_resize_action) g_resize_action();
+    g_dispatching = false;
 }

@@ -13,10 +13,12 @@
 
 #include "pc/term/cp437.h"
 #include "pc/term/render.h"
+#include "pc/input/keyboard.h"
+#include "pc/process/lifecycle.h"
 #include "pc/process/signals.h"
 #include "pc/term/terminfo_caps.h"
-#include "pc/term/tty.h"
-#include "pc/term/tty_mode.h"
+#include "pc/devices/tty.h"
+#include "pc/devices/tty_mode.h"
 #include "pc/term/video.h"
 
 namespace {
@@ -123,7 +125,9 @@ bool display_open() {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        std::atexit(display_close);
+        lifecycle_push({display_close, display_suspend, display_resume});
+        signals_set_resize_action(display_redraw);
+        keyboard_set_before_wait(display_present);
         signals_install();
     }
     if (!usable) return false;  // the model lives in memory only
@@ -162,6 +166,11 @@ void display_present() {
     render_frame(g_front, video_screen(), video_bell_count(), g_caps, out);
     if (!out.empty()) display_size_notice(out);
     display_write(out);
+}
+
+void display_redraw() {
+    display_invalidate();
+    display_present();
 }
 
 void display_invalidate() {

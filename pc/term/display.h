@@ -16,6 +16,8 @@ bool display_monochrome();
 void display_present();
 // Forgets what the terminal shows, so the next frame is drawn in full (SIGWINCH, SIGCONT).
 void display_invalidate();
+// Draws the whole screen again now (the terminal's size changed).
+void display_redraw();
 
 // The window library's screen: entered by wn_init, left by wn_exit, so the screen
 // from before the run comes back.

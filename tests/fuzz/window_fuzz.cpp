@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t ENTER = keyboard_word(keyboard_scan::ENTER, 13);
+constexpr uint16_t ENTER = key_word(key_scan::ENTER, 13);
 constexpr uint8_t FILL = 0xB0;
 
 struct Input {
@@ -70,7 +70,7 @@ void entry_field(wcb* wn, Input& in, ScriptKeys& keys) {
         // Keys that end the entry come last.
         if (ch == 13 || ch == 27 || ch == 9) ch = 'x';
         if ((ch == 0 || ch == 0xE0) && (scan == 0x0F || scan == 0x48 || scan == 0x50)) scan = 0x4B;
-        keys.type(keyboard_word(scan, ch));
+        keys.type(key_word(scan, ch));
     }
     keys.type(ENTER);
     int ended = wn_input(wn, row, col, prompt.c_str(), mask.c_str(), FILL, 0x1E, buffer, "");

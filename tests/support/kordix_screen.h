@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "tests/support/script_keys.h"

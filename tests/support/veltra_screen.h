@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 #include "pc/input/keyboard.h"
 #include "screen/exit.h"
 #include "stripper/veltra.h"

@@ -5,6 +5,7 @@
 // stream gets exactly the bytes written.
 #pragma once
 #include <cstddef>
+#include <string>
 
 void console_write(int fd, const char* bytes, size_t n);
 void console_puts(int fd, const char* text);
@@ -13,6 +14,12 @@ void console_printf(int fd, const char* format, ...) __attribute__((format(print
 
 // True when that stream reaches the screen.
 bool console_is_screen(int fd);
+
+// The stream whose text lands on the screen (1, else 2); -1 when neither does.
+int console_screen_fd();
+// The terminal has echoed this text itself (a line it edited): the model learns it, and
+// the next frame is drawn in full, since the terminal may have scrolled.
+void console_terminal_echoed(const std::string& text);
 
 // For tests: streams 1 and 2 count as the screen without a terminal, so the text's
 // effect on the model can be checked.

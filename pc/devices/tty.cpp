@@ -1,13 +1,14 @@
 // The terminal device: standard output when it is one, else /dev/tty. The settings
 // found at open are kept so every way out can put them back exactly.
-#include "pc/term/tty.h"
+#include "pc/devices/tty.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "pc/term/tty_mode.h"
+#include "pc/process/io.h"
+#include "pc/devices/tty_mode.h"
 
 namespace {
 int g_fd = -1;
@@ -84,12 +85,6 @@ void tty_set_mode(TtyMode mode) {
 
 bool tty_write(const char* bytes, unsigned long n) {
     if (g_fd < 0) return false;
-    while (n > 0) {
-        ssize_t done = ::write(g_fd, bytes, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes += done;
-        n -= static_cast<unsigned long>(done);
-    }
-    return true;
+    // Only an ending signal is acted on here: a stop or a redraw waits for the frame.
+    return io_write_all(g_fd, bytes, n, IoSignals::end_only) == 0;
 }

@@ -1,32 +1,22 @@
 // Console streams. On the terminal, text lands on the screen model as the PC's
 // teletype output wrote it (each character keeps the cell's attribute); redirected,
 // a stream gets exactly its bytes.
-#include "pc/input/console.h"
+#include "pc/term/console.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
 #include "pc/term/display.h"
-#include "pc/term/tty.h"
+#include "pc/devices/tty.h"
 #include "pc/term/video.h"
 
 namespace {
 bool g_forced = false;
-
-void console_write_bytes(int fd, const char* bytes, size_t n) {
-    while (n > 0) {
-        ssize_t done = ::write(fd, bytes, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        bytes += done;
-        n -= size_t(done);
-    }
-}
 
 // The same terminal device as the display's (a stream may be another terminal).
 bool console_same_terminal(int fd) {
@@ -84,7 +74,7 @@ bool console_is_screen(int fd) {
 
 void console_write(int fd, const char* bytes, size_t n) {
     if (!console_is_screen(fd)) {
-        console_write_bytes(fd, bytes, n);
+        io_write_all(fd, bytes, n);  // a failed console write is not reported, as on DOS
         return;
     }
     // Model changes made before this text decide first whether pass-through goes on.
@@ -94,6 +84,15 @@ void console_write(int fd, const char* bytes, size_t n) {
         display_console_passthrough(bytes, n);
     else
         display_present();  // DOS wrote console text at once
+}
+
+int console_screen_fd() { return console_is_screen(1) ? 1 : console_is_screen(2) ? 2 : -1; }
+
+void console_terminal_echoed(const std::string& text) {
+    if (display_passthrough()) return;
+    int fd = console_screen_fd();
+    if (fd >= 0) console_write(fd, text.data(), text.size());
+    display_invalidate();
 }
 
 void console_puts(int fd, const char* text) { console_write(fd, text, std::strlen(text)); }

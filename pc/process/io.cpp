@@ -1,0 +1,100 @@
+#include "pc/process/io.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pc/process/signals.h"
+
+namespace {
+// How often a wait for a child looks again: it has no descriptor to poll.
+constexpr int CHILD_POLL_MS = 20;
+
+void io_dispatch(IoSignals signals) {
+    if (signals == IoSignals::all)
+        signals_dispatch();
+    else
+        signals_dispatch_end();
+}
+}  // namespace
+
+int64_t io_monotonic_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+bool io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
+    int64_t deadline = timeout_ms < 0 ? -1 : io_monotonic_ms() + timeout_ms;
+    for (;;) {
+        if (signals_pending()) io_dispatch(signals);
+        int left = -1;
+        if (deadline >= 0) {
+            int64_t ms = deadline - io_monotonic_ms();
+            left = ms > 0 ? int(ms) : 0;
+        }
+        pollfd fds[2] = {{fd, events, 0}, {signals_fd(), POLLIN, 0}};  // negative fds are skipped
+        if (fd < 0 && fds[1].fd < 0 && deadline < 0) return false;     // nothing could ever wake us
+        int n = ::poll(fds, 2, left);
+        if (n < 0 && errno != EINTR) return false;
+        if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) io_dispatch(signals);
+        if (n > 0 && fd >= 0 && fds[0].revents) return true;
+        if (deadline >= 0 && io_monotonic_ms() >= deadline) return false;
+    }
+}
+
+int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
+    auto* at = static_cast<const char*>(bytes);
+    while (n > 0) {
+        if (signals_pending()) io_dispatch(signals);
+        ssize_t k = ::write(fd, at, n);
+        if (k > 0) {
+            at += k;
+            n -= size_t(k);
+        } else if (k == 0) {
+            return EIO;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            io_wait(fd, POLLOUT, -1, signals);
+        } else if (errno != EINTR) {
+            return errno ? errno : EIO;
+        }
+    }
+    return 0;
+}
+
+ssize_t io_read(int fd, void* buffer, size_t n) {
+    for (;;) {
+        if (signals_pending()) signals_dispatch();
+        ssize_t k = ::read(fd, buffer, n);
+        if (k >= 0) return k;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            io_wait(fd, POLLIN, -1);
+        else if (errno != EINTR)
+            return -1;
+    }
+}
+
+int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after) {
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0 || after == IoAfterOpen::non_blocking) return fd;
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+bool io_wait_child(pid_t pid, int& status) {
+    for (;;) {
+        pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid) return true;
+        if (got < 0 && errno != EINTR) return false;
+        io_wait(-1, 0, CHILD_POLL_MS);
+    }
+}

@@ -1,0 +1,40 @@
+// Every blocking read, write and wait of the programs goes through here: each waits in
+// poll() beside the signal pipe, so a signal that ends the program ends it within the
+// wait (a file that can't take the bytes, a FIFO nobody reads, a print command that
+// never ends), and a stop or a resize is acted on meanwhile.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// Milliseconds of a clock that never jumps, for timeouts.
+int64_t io_monotonic_ms();
+
+// Which signals a wait acts on: all of them, or (inside the drawing of a frame, where
+// a stop or a redraw must wait for the frame) only those that end the program.
+enum class IoSignals { all, end_only };
+
+// Waits up to timeout_ms (negative: no limit) until fd is ready for events (POLLIN,
+// POLLOUT). With fd < 0 it only sleeps, waking for signals. True when fd is ready, hung
+// up or in error (the next read or write tells which); false when the time is up.
+bool io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::all);
+
+// Writes all n bytes, retrying short writes and waiting while fd can't take more (on a
+// non-blocking fd, in poll()). 0, or the errno of the failure.
+int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::all);
+
+// Reads what is there, up to n bytes, waiting for at least one on a non-blocking fd.
+// As read(): the count, 0 at the end, -1 with errno set on an error.
+ssize_t io_read(int fd, void* buffer, size_t n);
+
+// After the open: whether reads and writes block, or stay non-blocking and wait in
+// poll() through the routines above.
+enum class IoAfterOpen { blocking, non_blocking };
+
+// Opens without waiting: a FIFO with no process at its other end would block the open
+// for ever (for writing it fails with ENXIO instead; for reading it reads as empty), a
+// modem line would wait for carrier. Close-on-exec. -1 with errno set on failure.
+int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after);
+
+// Waits for the child to end; its wait status in status. False when it can't be waited for.
+bool io_wait_child(pid_t pid, int& status);
