@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/fold.h"
 #include "pc/input/keyboard.h"
 #include "pc/term/console.h"
 #include "pc/term/console_input.h"
@@ -35,8 +36,6 @@ void show_value(int row, int16_t number) {
     console_printf(2, "%d", int(number));
 }
 void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
-
-int fold(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 struct Menu {
     Settings& settings;
@@ -167,7 +166,7 @@ struct Menu {
             }
             keyboard_flush();
             display_present();
-            choice = fold(choice);
+            choice = fold_upper(choice);
             if (choice == 'F') {
                 change_source();
                 choice = 'B';

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/fold.h"
 #include "pc/dos/switches.h"
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
@@ -17,8 +18,6 @@
 
 namespace kordix {
 namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // The run time's string-to-integer conversion; a value past 16 bits saturates.
 int16_t switch_value(const char* text) {
@@ -73,7 +72,7 @@ ArgsEnd read_args(int argc, char** argv, Settings& settings) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) return ArgsEnd::HELP;
         if (switches_is_switch(arg)) {
-            char letter = fold(arg[1]);
+            char letter = fold_upper(arg[1]);
             switch (letter) {
             case 'I':
                 settings.increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);

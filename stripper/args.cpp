@@ -1,12 +1,11 @@
 // VELTRA's command line: switches by their second character, then up to two names.
 #include <cstring>
 
+#include "pc/dos/fold.h"
 #include "pc/dos/switches.h"
 #include "stripper/veltra.h"
 
 namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Copies a name, with a '.' appended when it holds none (never to COM1 as a target).
 bool take_name(char* buffer, const char* arg, bool allow_com1) {
@@ -24,14 +23,14 @@ ArgsEnd parse_args(int argc, char** argv) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
         if (switches_is_switch(arg)) {
-            char letter = fold(arg[1]);
+            char letter = fold_upper(arg[1]);
             switch (letter) {
             case 'G':
                 go_at_once = 1;
                 break;
             case 'P':
                 if (arg[2] != '\0') {
-                    char which = fold(arg[2]);
+                    char which = fold_upper(arg[2]);
                     if (which == 'S') print_source = 1;
                     if (which == 'T') print_target = 1;
                 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "pc/dos/fold.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
@@ -38,8 +39,6 @@ void write_at(int row, int col, const char* text) {
 }
 
 void set_value_text(int flag) { std::strcpy(value_text, flag ? "YES" : "NO\xB0"); }
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -95,7 +94,7 @@ void menu_screen() {
         action = char(key & 0xFF);
         write_at(20, 9, msg_blank_line);
         if (action == '\0' || (unsigned char)action == 255) action = '\0';
-        action = fold(action);
+        action = fold_upper(action);
         if (action == 'G' || action == '\r') break;
         if (action == 'S') {
             ask_source();

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
+
 extern char** environ;
 
 namespace {
@@ -54,21 +56,15 @@ bool printer_fail_errno(const char* what, int err) {
 bool printer_missing_device(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
 
 bool printer_open_path(const char* path) {
-    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    int flags = O_WRONLY | O_NOCTTY;
     struct stat st {};
     bool exists = ::stat(path, &st) == 0;
     if (!exists && !printer_missing_device(path)) flags |= O_CREAT;
     if (exists && S_ISREG(st.st_mode)) flags |= O_TRUNC;
-    // O_NONBLOCK for the open only: a FIFO without a reader then fails instead of
-    // waiting forever, and the lp driver skips its own status checks.
-    int fd = ::open(path, flags, 0666);
+    // Opened without waiting (the lp driver then skips its own status checks too), and
+    // written in poll(), so a reader that doesn't read can't hold off a signal.
+    int fd = io_open(path, flags, 0666, IoAfterOpen::non_blocking);
     if (fd < 0) return printer_fail_errno("cannot open", errno);
-    int fl = fcntl(fd, F_GETFL);
-    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
-        int err = errno;
-        ::close(fd);
-        return printer_fail_errno("cannot open", err);
-    }
     printer.fd = fd;
     return true;
 }
@@ -97,6 +93,8 @@ bool printer_start_command(const char* command) {
         return printer_fail_errno("cannot start", rc);
     }
     printer.pid = pid;
+    // Our end only: the command's stdin blocks as usual; ours is written in poll().
+    fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
     printer.fd = pipe_fds[1];
     return true;
 }
@@ -111,16 +109,7 @@ bool printer_open() {
 }
 
 bool printer_send(const char* bytes, size_t n) {
-    while (n > 0) {
-        ssize_t k = ::write(printer.fd, bytes, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return printer_fail_errno("write failed", errno);
-        }
-        if (k == 0) return printer_fail_errno("write failed", EIO);
-        bytes += k;
-        n -= size_t(k);
-    }
+    if (int err = io_write_all(printer.fd, bytes, n)) return printer_fail_errno("write failed", err);
     return true;
 }
 
@@ -136,12 +125,10 @@ std::string printer_command_message() {
 
 bool printer_wait_command() {
     int status = 0;
-    pid_t got;
-    do got = waitpid(printer.pid, &status, 0);
-    while (got < 0 && errno == EINTR);
+    bool got = io_wait_child(printer.pid, status);
     printer.pid = -1;
     std::string why;
-    if (got < 0) why = std::string("lost the print command: ") + std::strerror(errno);
+    if (!got) why = std::string("lost the print command: ") + std::strerror(errno);
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
     if (why.empty()) return true;

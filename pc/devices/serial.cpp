@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
+
 namespace {
 
 struct SerialState {
@@ -39,16 +41,8 @@ bool serial_open() {
         std::signal(SIGPIPE, SIG_IGN);
         sigpipe_ignored = true;
     }
-    // O_NONBLOCK for the open only: a FIFO without a reader then fails with ENXIO
-    // instead of waiting forever, and a modem line doesn't wait for carrier.
-    int fd = ::open(s.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    int fd = io_open(s.path.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::blocking);
     if (fd < 0) return serial_fail(errno);
-    int fl = fcntl(fd, F_GETFL);
-    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
-        int err = errno;
-        ::close(fd);
-        return serial_fail(err);
-    }
     if (isatty(fd) && tcgetattr(fd, &s.old_tio) == 0) {
         // Only output post-processing goes off, so no byte is changed on the way;
         // speed, parity and flow control stay as the line was set.
@@ -74,16 +68,7 @@ bool serial_write(const char* bytes, size_t n) {
     if (s.error) return false;
     if (n == 0) return true;
     if (s.fd < 0 && !serial_open()) return false;
-    while (n > 0) {
-        ssize_t k = ::write(s.fd, bytes, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return serial_fail(errno);
-        }
-        if (k == 0) return serial_fail(EIO);
-        bytes += k;
-        n -= size_t(k);
-    }
+    if (int err = io_write_all(s.fd, bytes, n)) return serial_fail(err);
     return true;
 }
 

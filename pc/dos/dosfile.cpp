@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
+
 namespace {
 
 constexpr uint8_t CTRL_Z = 26;
@@ -16,21 +18,14 @@ bool dosfile_is_directory(int fd) {
     return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Opens without waiting: a FIFO with no process at its other end would block the
-// open for ever (for writing it fails with ENXIO instead; for reading it reads as
-// empty). Reads and writes block as usual after. A directory is refused (EISDIR).
+// Opens without waiting (a FIFO with no process at its other end), and stays
+// non-blocking: reads and writes wait in poll(), beside the signals, so a FIFO that
+// is never read or written can't hold off an interrupt. A directory is refused (EISDIR).
 int dosfile_open(const char* path, int flags, mode_t mode = 0) {
-    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0) return -1;
-    int err = 0;
-    int fl = fcntl(fd, F_GETFL);
-    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)
-        err = errno;
-    else if (dosfile_is_directory(fd))
-        err = EISDIR;
-    if (err) {
+    int fd = io_open(path, flags, mode, IoAfterOpen::non_blocking);
+    if (fd >= 0 && dosfile_is_directory(fd)) {
         ::close(fd);
-        errno = err;
+        errno = EISDIR;
         return -1;
     }
     return fd;
@@ -73,9 +68,7 @@ bool DosReader::refill() {
         pos_ = 0;
     }
     if (len_ == BLOCK) return false;
-    ssize_t n;
-    do n = ::read(fd_, buf_ + len_, BLOCK - len_);
-    while (n < 0 && errno == EINTR);
+    ssize_t n = io_read(fd_, buf_ + len_, BLOCK - len_);
     if (n <= 0) {
         if (n < 0) error_ = errno;
         ended_ = true;
@@ -155,29 +148,10 @@ void DosWriter::fail(int err) {
     len_ = 0;
 }
 
-namespace {
-
-// Writes all n bytes; the errno of a failure, or 0.
-int dosfile_write_all(int fd, const char* bytes, size_t n) {
-    while (n > 0) {
-        ssize_t k = ::write(fd, bytes, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno ? errno : EIO;
-        }
-        if (k == 0) return EIO;
-        bytes += k;
-        n -= size_t(k);
-    }
-    return 0;
-}
-
-}  // namespace
-
 bool DosWriter::flush() {
     if (fd_ < 0) return error_ == 0;
     if (error_ == 0 && len_ > 0)
-        if (int err = dosfile_write_all(fd_, buf_, len_)) fail(err);
+        if (int err = io_write_all(fd_, buf_, len_)) fail(err);
     len_ = 0;
     return error_ == 0;
 }
@@ -187,7 +161,7 @@ void DosWriter::append(const char* bytes, size_t n) {
     // the buffer: one copy less, and the same bytes in the same order.
     if (n >= BLOCK / 2 && error_ == 0 && fd_ >= 0) {
         if (!flush()) return;
-        if (int err = dosfile_write_all(fd_, bytes, n)) fail(err);
+        if (int err = io_write_all(fd_, bytes, n)) fail(err);
         return;
     }
     while (n > 0 && error_ == 0 && fd_ >= 0) {
