@@ -18,43 +18,49 @@ bool take_name(char* buffer, const char* arg, bool allow_com1) {
 
 }  // namespace
 
-ArgsEnd parse_args(int argc, char** argv) {
+ParsedArgs parse_args(int argc, char** argv) {
+    ParsedArgs parsed{ArgsEnd::DONE, {}};
+    Settings& settings = parsed.settings;
+    auto end = [&parsed](ArgsEnd how) {
+        parsed.end = how;
+        return parsed;
+    };
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::Help;
+        if (std::strcmp(arg, "--help") == 0) return end(ArgsEnd::HELP);
         if (switches_is_switch(arg)) {
             char letter = fold_upper(arg[1]);
             switch (letter) {
             case 'G':
-                go_at_once = 1;
+                settings.go_at_once = true;
                 break;
             case 'P':
                 if (arg[2] != '\0') {
                     char which = fold_upper(arg[2]);
-                    if (which == 'S') print_source = 1;
-                    if (which == 'T') print_target = 1;
+                    if (which == 'S') settings.print_source = true;
+                    if (which == 'T') settings.print_target = true;
                 }
                 break;
             case 'X':
-                transmit = 1;
-                if (target_name[0] == '\0') std::strcpy(target_name, "COM1");
+                settings.transmit = true;
+                if (settings.target_name[0] == '\0') std::strcpy(settings.target_name, "COM1");
                 break;
             case '?':
-                return ArgsEnd::Help;
+                return end(ArgsEnd::HELP);
             default:
-                if (!warn_illegal_switch(letter)) return ArgsEnd::WarningFailed;
+                if (!warn_illegal_switch(letter)) return end(ArgsEnd::WARNING_FAILED);
                 break;
             }
             continue;
         }
-        if (arg[0] == '?') return ArgsEnd::Help;
-        if (source_name[0] == '\0') {
-            if (!take_name(source_name, arg, false)) return ArgsEnd::NameTooLong;
-        } else if (target_name[0] == '\0') {
-            if (!take_name(target_name, arg, true)) return ArgsEnd::NameTooLong;
+        if (arg[0] == '?') return end(ArgsEnd::HELP);
+        if (settings.source_name[0] == '\0') {
+            if (!take_name(settings.source_name, arg, false)) return end(ArgsEnd::NAME_TOO_LONG);
+        } else if (settings.target_name[0] == '\0') {
+            if (!take_name(settings.target_name, arg, true)) return end(ArgsEnd::NAME_TOO_LONG);
         } else {
-            return ArgsEnd::TooManyNames;
+            return end(ArgsEnd::TOO_MANY_NAMES);
         }
     }
-    return ArgsEnd::Done;
+    return parsed;
 }

@@ -71,48 +71,50 @@ void set_new_ext(char* name, const char* ext) {
     std::strncat(name, ext, VELTRA_NAME_SIZE - 1 - (i + 1));
 }
 
-void ask_source() {
+void ask_source(Settings& settings) {
     write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
     do {
-        enter_name(7, source_name);
-    } while (source_name[0] == ' ');
+        enter_name(7, settings.source_name);
+    } while (settings.source_name[0] == ' ');
     write_at(20, 9, msg_blank_line);
 }
 
-void show_source() {
-    cut_at_blank(source_name);
-    append_dot(source_name);
-    show_name(7, source_name);
+void show_source(Settings& settings) {
+    cut_at_blank(settings.source_name);
+    append_dot(settings.source_name);
+    show_name(7, settings.source_name);
 }
 
-void check_source() {
-    while (!dosfile_exists(source_name)) {
-        char reply = ask_file_reply(source_name, 0);
+void check_source(Settings& settings) {
+    while (!dosfile_exists(settings.source_name)) {
+        char reply = ask_file_reply(settings.source_name, 0);
         if (reply == 'A') exit_program(1);
         if (reply == 'N') {
-            ask_source();
-            show_source();
+            ask_source(settings);
+            show_source(settings);
         }
         if (reply == 0) cannot_ask();
     }
 }
 
-void ask_target() {
+void ask_target(Settings& settings) {
     write_at(19, 9, "Please type the name of the transmittable (274 format) file.");
     write_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
     write_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
     do {
-        enter_name(8, target_name);
-    } while (target_name[0] == ' ');
+        enter_name(8, settings.target_name);
+    } while (settings.target_name[0] == ' ');
     for (int row = 19; row <= 21; ++row) write_at(row, 9, msg_blank_line);
 }
 
-void check_target() {
+void check_target(Settings& settings) {
+    char* target_name = settings.target_name;
+    const char* source_name = settings.source_name;
     cut_at_blank(target_name);
     if (!is_com1(target_name)) append_dot(target_name);
     show_name(8, target_name);
     if (!same_name(target_name, source_name)) return;
-    warn_same_names(go_at_once ? 0 : 1);
+    warn_same_names(!settings.go_at_once);
     set_new_ext(target_name, "000");
     // A second renaming gives ~~~; renaming again would give the same name, so once is
     // all that can help (and a loop could never end on names of one file).
@@ -120,13 +122,13 @@ void check_target() {
     show_name(8, target_name);
 }
 
-void check_target_exists() {
-    while (dosfile_exists(target_name)) {
-        char reply = ask_file_reply(target_name, 1);
+void check_target_exists(Settings& settings) {
+    while (dosfile_exists(settings.target_name)) {
+        char reply = ask_file_reply(settings.target_name, 1);
         if (reply == 'A') exit_program(1);
         if (reply == 'N') {
-            ask_target();
-            check_target();
+            ask_target(settings);
+            check_target(settings);
         }
         if (reply == 'O') return;
         if (reply == 0) cannot_ask();
@@ -171,7 +173,7 @@ char ask_file_reply(const char* name, int mode) {
     }
 }
 
-void warn_same_names(int interactive) {
+void warn_same_names(bool interactive) {
     wcb* wn = open_warning_window();
     if (wn == nullptr) return;
     wn_locate(wn, 1, 5);

@@ -32,7 +32,6 @@ const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program ab
 
 DosReader source_file;
 DosWriter target_file;
-unsigned percent_count = 0;
 
 void write_main(int row, const char* text) {
     wn_locate(main_window, row, 9);
@@ -40,7 +39,7 @@ void write_main(int row, const char* text) {
 }
 
 wcb* open_prompt_window(const char* title) {
-    wcb* wn = wn_open(800, 19, 9, 60, 3, prompt_text_attr, prompt_border_attr);
+    wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
     if (wn == nullptr) {
         source_file.close();
         target_file.close();
@@ -94,22 +93,22 @@ const char* reason_text(int error) {
 
 }  // namespace
 
-void run_filter() {
+void run_filter(const Settings& settings) {
+    const char* source_name = settings.source_name;
+    const char* target_name = settings.target_name;
+    bool target_file_wanted = writes_target_file(settings);
     if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
-    if (is_com1(target_name)) {
-        target_name[0] = '\0';
-    } else if (same_name(target_name, source_name)) {
+    if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-    } else if (!target_file.open(target_name)) {
-        fatal({msg_cannot_open, nullptr, target_name, msg_read_only, nullptr});
+        if (same_name(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+        if (!target_file.open(target_name)) fatal({msg_cannot_open, nullptr, target_name, msg_read_only, nullptr});
     }
     write_main(20, msg_a_moment);
     display_present();
 
-    StripResult result = strip_program(source_file, target_name[0] ? &target_file : nullptr, transmit != 0);
-    percent_count = result.percent_count;
+    StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);
+    unsigned percent_count = result.percent_count;
     switch (result.end) {
     case StripEnd::Counted:
         break;
@@ -125,14 +124,14 @@ void run_filter() {
     }
     if (source_file.failed()) fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     source_file.close();
-    if (target_name[0] && !target_file.close()) write_failed(target_name, target_file.error());
+    if (target_file_wanted && !target_file.close()) write_failed(target_name, target_file.error());
     serial_close();
 
     if (percent_count == 2) {
         write_main(20, msg_blank_line);
         write_main(20, msg_success);
         write_main(21, msg_check_syntax);
-        if (!go_at_once) delay_seconds(5);
+        if (!settings.go_at_once) delay_seconds(5);
         delay_seconds(2);
         write_main(20, msg_blank_line);
         write_main(21, msg_blank_line);
@@ -146,6 +145,6 @@ void run_filter() {
         delay_seconds(10);
         wn_close(wn);
     }
-    print_stage();
+    print_stage(settings);
     exit_program(percent_count == 2 ? 0 : 1);
 }

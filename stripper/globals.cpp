@@ -1,17 +1,13 @@
 #include "stripper/veltra.h"
 
-char source_name[VELTRA_NAME_SIZE];
-char target_name[VELTRA_NAME_SIZE];
-char value_text[26];
+#include <strings.h>
+
 wcb* main_window = nullptr;
-int go_at_once = 0;
-int transmit = 0;
-int print_source = 0;
-int print_target = 0;
 int blue = 1;
-unsigned char monitor_type = 0;
-int main_text_attr = 0x17, main_border_attr = 0x1F;
-int prompt_text_attr = 0x74, prompt_border_attr = 0x74;
+
+bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }
+
+bool writes_target_file(const Settings& settings) { return !is_com1(settings.target_name); }
 
 const char msg_blank_line[] = "                                                            ";
 const char field_mask[] = "AAAAAAAAAAAAAAAAAAAAAAAA";

@@ -1,7 +1,6 @@
 // The menu screen: drawn in every run, it completes and checks the file names and shows
 // the settings; its key loop lets the user change them until G or Enter.
 #include <cstring>
-#include <strings.h>
 
 #include "pc/dos/fold.h"
 #include "screen/exit.h"
@@ -38,18 +37,22 @@ void write_at(int row, int col, const char* text) {
     wn_printf(main_window, "%s", text);
 }
 
-void set_value_text(int flag) { std::strcpy(value_text, flag ? "YES" : "NO\xB0"); }
+// The value text of a switch: both three characters, so a new one covers the old.
+const char* value_text(bool flag) { return flag ? "YES" : "NO\xB0"; }
+
+void draw_yes_no(int row, bool flag) { write_at(row, 45, value_text(flag)); }
+
+// A menu line: its label and the switch's value after it.
+void draw_switch(int row, const char* label, bool flag) {
+    wn_locate(main_window, row, 11);
+    wn_printf(main_window, "%s%s", label, value_text(flag));
+}
 
 }  // namespace
 
-bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }
-
-void draw_yes_no(int row, int flag) {
-    set_value_text(flag);
-    write_at(row, 45, value_text);
-}
-
-void menu_screen() {
+void menu_screen(Settings& settings) {
+    char* source_name = settings.source_name;
+    char* target_name = settings.target_name;
     write_at(5, 19, "MENU ACTION ITEM");
     write_at(5, 51, "DEFAULT VALUE");
     write_at(18, 8, box_top);
@@ -57,36 +60,30 @@ void menu_screen() {
     write_at(22, 8, box_bottom);
 
     write_at(7, 11, msg_menu_source);
-    if (source_name[0] == '\0') ask_source();
-    show_source();
-    check_source();
+    if (source_name[0] == '\0') ask_source(settings);
+    show_source(settings);
+    check_source(settings);
 
     write_at(8, 11, msg_menu_target);
     if (target_name[0] == '\0') {
         std::strcpy(target_name, source_name);
         set_new_ext(target_name, "274");
-        if (!go_at_once) ask_target();
+        if (!settings.go_at_once) ask_target(settings);
     }
-    check_target();
-    if (!go_at_once) check_target_exists();
+    check_target(settings);
+    if (!settings.go_at_once) check_target_exists(settings);
 
     write_at(7, 11, msg_menu_source_key);
     write_at(8, 11, msg_menu_target_key);
-    if (is_com1(target_name)) transmit = 1;
-    set_value_text(transmit);
-    wn_locate(main_window, 9, 11);
-    wn_printf(main_window, "%s%s", msg_menu_copy, value_text);
-    set_value_text(print_source);
-    wn_locate(main_window, 10, 11);
-    wn_printf(main_window, "%s%s", msg_menu_print_source, value_text);
-    set_value_text(print_target && !is_com1(target_name));
-    wn_locate(main_window, 11, 11);
-    wn_printf(main_window, "%s%s", msg_menu_print_target, value_text);
+    if (is_com1(target_name)) settings.transmit = true;
+    draw_switch(9, msg_menu_copy, settings.transmit);
+    draw_switch(10, msg_menu_print_source, settings.print_source);
+    draw_switch(11, msg_menu_print_target, settings.print_target && !is_com1(target_name));
     write_at(13, 11, msg_menu_exit);
     write_at(14, 11, msg_menu_help);
     write_at(16, 11, msg_menu_go);
 
-    char action = go_at_once ? 'G' : '\0';
+    char action = settings.go_at_once ? 'G' : '\0';
     while (action != 'G' && action != '\r') {
         write_at(20, 9, msg_choose_action);
         wn_locate(main_window, 20, 65);
@@ -97,26 +94,26 @@ void menu_screen() {
         action = fold_upper(action);
         if (action == 'G' || action == '\r') break;
         if (action == 'S') {
-            ask_source();
-            show_source();
-            check_source();
+            ask_source(settings);
+            show_source(settings);
+            check_source(settings);
             std::strcpy(target_name, source_name);
             set_new_ext(target_name, "274");
             action = 'T';
         }
         if (action == 'T') {
-            ask_target();
-            check_target();
-            check_target_exists();
+            ask_target(settings);
+            check_target(settings);
+            check_target_exists(settings);
             if (is_com1(target_name)) action = 'C';
         }
         if (action == 'C') {
             if (is_com1(target_name)) {
-                transmit = 1;
+                settings.transmit = true;
                 write_at(9, 45, "YES");
             } else {
-                transmit = !transmit;
-                draw_yes_no(9, transmit);
+                settings.transmit = !settings.transmit;
+                draw_yes_no(9, settings.transmit);
                 write_at(20, 9, msg_copy_toggles);
                 delay_seconds(3);
             }
@@ -128,12 +125,12 @@ void menu_screen() {
                 which = char(v_getch() & 0xFF);
             }
             if (which == 'S' || which == 's') {
-                print_source = !print_source;
-                draw_yes_no(10, print_source);
+                settings.print_source = !settings.print_source;
+                draw_yes_no(10, settings.print_source);
             }
             if (which == 'T' || which == 't' || is_com1(target_name)) {
-                print_target = is_com1(target_name) ? 0 : !print_target;
-                draw_yes_no(11, print_target);
+                settings.print_target = !is_com1(target_name) && !settings.print_target;
+                draw_yes_no(11, settings.print_target);
             }
         }
         if (action == 'E' || action == 27) exit_program(0);

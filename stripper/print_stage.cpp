@@ -47,8 +47,8 @@ void report_printer_fault() {
 
 }  // namespace
 
-void print_stage() {
-    if (print_source) print_one(msg_printing_source, source_name);
-    if (target_name[0] && print_target) print_one(msg_printing_target, target_name);
+void print_stage(const Settings& settings) {
+    if (settings.print_source) print_one(msg_printing_source, settings.source_name);
+    if (writes_target_file(settings) && settings.print_target) print_one(msg_printing_target, settings.target_name);
     if (!printer_close()) report_printer_fault();
 }

@@ -1,6 +1,7 @@
 // VELTRA's start-up: the screen, the main window with its banner, the command line;
 // then the menu screen and the filter, which ends the program.
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "pc/term/display.h"
@@ -28,10 +29,10 @@ int veltra_main(int argc, char** argv) {
     display_open();
     keyboard_set_end_handler(input_ended);
 
-    monitor_type = init_video();
+    uint8_t monitor_type = init_video();
     if (monitor_type == 7) blue = 0;
-    main_border_attr = blue * 16 + 15;
-    main_text_attr = blue * 16 + 7;
+    int main_border_attr = blue * 16 + 15;
+    int main_text_attr = blue * 16 + 7;
     wn_init();
     exit_push_action(close_windows);
     main_window = wn_open(800, 0, 0, 78, 23, main_text_attr, main_border_attr);
@@ -42,26 +43,23 @@ int veltra_main(int argc, char** argv) {
     wn_locate(main_window, 3, 11);
     wn_printf(main_window, "%s", msg_notice);
     wn_sync(main_window, 1);
-    prompt_text_attr = 0x74;
-    prompt_border_attr = 0x74;
-    std::memset(source_name, 0, sizeof source_name);
-    std::memset(target_name, 0, sizeof target_name);
-    std::memset(value_text, 0, sizeof value_text);
 
-    switch (parse_args(argc, argv)) {
-    case ArgsEnd::Done:
+    ParsedArgs parsed = parse_args(argc, argv);
+    switch (parsed.end) {
+    case ArgsEnd::DONE:
         break;
-    case ArgsEnd::Help:
+    case ArgsEnd::HELP:
         exit_to_help(1, false);
-    case ArgsEnd::TooManyNames:
+    case ArgsEnd::TOO_MANY_NAMES:
         exit_to_help(1, true);
-    case ArgsEnd::NameTooLong:
+    case ArgsEnd::NAME_TOO_LONG:
         exit_with_message(1, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
-    case ArgsEnd::WarningFailed:
+    case ArgsEnd::WARNING_FAILED:
         exit_program(1);
     }
-    if (go_at_once && source_name[0] == '\0') go_at_once = 0;
+    Settings& settings = parsed.settings;
+    if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
 
-    menu_screen();
-    run_filter();
+    menu_screen(settings);
+    run_filter(settings);
 }

@@ -1,27 +1,13 @@
-// VELTRA's shared state and routines. Plain globals, as the program has always kept
-// them: the settings of the run are filled by the command line and the menu and read
-// by the filter and the print stage.
+// VELTRA's routines. The settings of the run are one value (stripper/settings.h),
+// passed down; the main window and its colour are the screen's, set at start-up.
 #pragma once
 #include <cstddef>
 
+#include "stripper/settings.h"
 #include "window/window.h"
 
-// A name buffer holds any path the system accepts, plus room for a new extension.
-constexpr size_t VELTRA_NAME_MAX = 4095;  // characters of a name, as PATH_MAX allows
-constexpr size_t VELTRA_NAME_SIZE = VELTRA_NAME_MAX + 8;
-
-extern char source_name[VELTRA_NAME_SIZE];
-extern char target_name[VELTRA_NAME_SIZE];
-extern char value_text[26];
-extern wcb* main_window;
-extern int go_at_once;
-extern int transmit;
-extern int print_source;
-extern int print_target;
-extern int blue;
-extern unsigned char monitor_type;
-extern int main_text_attr, main_border_attr;
-extern int prompt_text_attr, prompt_border_attr;
+extern wcb* main_window;  // open from start-up to the end
+extern int blue;          // background colour of veltra's own windows: 1, or 0 on monochrome
 
 extern const char msg_blank_line[];
 constexpr size_t VELTRA_FIELD_LEN = 24;  // positions of a file-name entry field
@@ -35,8 +21,12 @@ extern const char msg_title[];
 [[noreturn]] int veltra_main(int argc, char** argv);
 
 // The command line into the settings. Returns how parsing ended.
-enum class ArgsEnd { Done, Help, TooManyNames, NameTooLong, WarningFailed };
-ArgsEnd parse_args(int argc, char** argv);
+enum class ArgsEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG, WARNING_FAILED };
+struct ParsedArgs {
+    ArgsEnd end;
+    Settings settings;  // as far as the arguments went
+};
+ParsedArgs parse_args(int argc, char** argv);
 
 // The exit action once the window library runs: closes the open windows, newest
 // first, and gives the screen back (wn_exit). The program ends through screen/exit.h.
@@ -45,21 +35,20 @@ void close_windows();
 // too_many, the refusal of a third file name between them.
 [[noreturn]] void exit_to_help(int status, bool too_many);
 
-// Menu screen (drawn in every run) and its key loop.
-void menu_screen();
-void draw_yes_no(int row, int flag);
-bool is_com1(const char* name);
+// Menu screen (drawn in every run) and its key loop: completes the names and lets
+// the user change the settings until the run starts.
+void menu_screen(Settings& settings);
 
-// File names.
-void ask_source();
-void show_source();
-void check_source();
-void ask_target();
-void check_target();
-void check_target_exists();
+// File names, in the main window's name fields and the warning window.
+void ask_source(Settings& settings);
+void show_source(Settings& settings);
+void check_source(Settings& settings);
+void ask_target(Settings& settings);
+void check_target(Settings& settings);
+void check_target_exists(Settings& settings);
 char ask_file_reply(const char* name, int mode);
 void set_new_ext(char* name, const char* ext);
-void warn_same_names(int interactive);
+void warn_same_names(bool interactive);
 bool same_name(const char* a, const char* b);
 
 // Fixed screens.
@@ -69,4 +58,4 @@ void show_help();
 bool warn_illegal_switch(char letter);
 
 // The filter and its report; ends the program.
-[[noreturn]] void run_filter();
+[[noreturn]] void run_filter(const Settings& settings);

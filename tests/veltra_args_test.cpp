@@ -1,7 +1,6 @@
 // The command line of veltra: switches, names, and how parsing ends.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,15 +27,12 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
 class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:
     void SetUp() override {
-        std::memset(source_name, 0, sizeof source_name);
-        std::memset(target_name, 0, sizeof target_name);
-        go_at_once = transmit = print_source = print_target = 0;
         video_reset();
         wn_init();
     }
     void TearDown() override { wn_exit(); }
 
-    ArgsEnd parse(const std::vector<std::string>& args) {
+    ParsedArgs parse(const std::vector<std::string>& args) {
         std::vector<std::string> copy{"veltra"};
         copy.insert(copy.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -49,49 +45,51 @@ protected:
 TEST_P(VeltraArgs, SettingsFollowTheArguments) {
     ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
     const ArgsCase& c = GetParam();
-    EXPECT_EQ(parse(c.args), c.end);
-    EXPECT_EQ(std::string(source_name), c.source);
-    EXPECT_EQ(std::string(target_name), c.target);
-    EXPECT_EQ(go_at_once, c.go);
-    EXPECT_EQ(print_source, c.print_source);
-    EXPECT_EQ(print_target, c.print_target);
-    EXPECT_EQ(transmit, c.xmit);
+    ParsedArgs parsed = parse(c.args);
+    const Settings& s = parsed.settings;
+    EXPECT_EQ(parsed.end, c.end);
+    EXPECT_EQ(std::string(s.source_name), c.source);
+    EXPECT_EQ(std::string(s.target_name), c.target);
+    EXPECT_EQ(int(s.go_at_once), c.go);
+    EXPECT_EQ(int(s.print_source), c.print_source);
+    EXPECT_EQ(int(s.print_target), c.print_target);
+    EXPECT_EQ(int(s.transmit), c.xmit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VeltraArgs,
     ::testing::Values(
-        ArgsCase{{"-g"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/g"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/Go"}, ArgsEnd::Done, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/PST"}, ArgsEnd::Done, "", "", 0, 1, 0, 0},
-        ArgsCase{{"/pt"}, ArgsEnd::Done, "", "", 0, 0, 1, 0},
-        ArgsCase{{"/P"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
-        ArgsCase{{"/PX"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
-        ArgsCase{{"PART"}, ArgsEnd::Done, "PART.", "", 0, 0, 0, 0},
-        ArgsCase{{"..\\PART"}, ArgsEnd::Done, "..\\PART", "", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "out"}, ArgsEnd::Done, "part.nc", "out.", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "com1"}, ArgsEnd::Done, "part.nc", "com1", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "COM1.TXT"}, ArgsEnd::Done, "part.nc", "COM1.TXT", 0, 0, 0, 0},
-        ArgsCase{{"/X", "part.nc"}, ArgsEnd::Done, "part.nc", "COM1", 0, 0, 0, 1},
-        ArgsCase{{"/X", "part.nc", "out.274"}, ArgsEnd::TooManyNames, "part.nc", "COM1", 0, 0, 0, 1},
-        ArgsCase{{"part.nc", "out.274", "/X"}, ArgsEnd::Done, "part.nc", "out.274", 0, 0, 0, 1},
-        ArgsCase{{"a", "b", "c"}, ArgsEnd::TooManyNames, "a.", "b.", 0, 0, 0, 0},
-        ArgsCase{{"/q", "part.nc"}, ArgsEnd::Done, "part.nc", "", 0, 0, 0, 0},
-        ArgsCase{{"/G", "/?", "part.nc"}, ArgsEnd::Help, "", "", 1, 0, 0, 0},
-        ArgsCase{{"-?"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
-        ArgsCase{{"?x"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
-        ArgsCase{{"--help"}, ArgsEnd::Help, "", "", 0, 0, 0, 0},
-        ArgsCase{{"/tmp/part.nc", "/G"}, ArgsEnd::Done, "/tmp/part.nc", "", 1, 0, 0, 0},
-        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::Done, "", "", 0, 0, 0, 0},
-        ArgsCase{{std::string(VELTRA_NAME_MAX, 'x')}, ArgsEnd::NameTooLong, "", "", 0, 0, 0, 0},
-        ArgsCase{{std::string(VELTRA_NAME_MAX - 1, 'x')}, ArgsEnd::Done, std::string(VELTRA_NAME_MAX - 1, 'x') + ".",
+        ArgsCase{{"-g"}, ArgsEnd::DONE, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/g"}, ArgsEnd::DONE, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/Go"}, ArgsEnd::DONE, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/PST"}, ArgsEnd::DONE, "", "", 0, 1, 0, 0},
+        ArgsCase{{"/pt"}, ArgsEnd::DONE, "", "", 0, 0, 1, 0},
+        ArgsCase{{"/P"}, ArgsEnd::DONE, "", "", 0, 0, 0, 0},
+        ArgsCase{{"/PX"}, ArgsEnd::DONE, "", "", 0, 0, 0, 0},
+        ArgsCase{{"PART"}, ArgsEnd::DONE, "PART.", "", 0, 0, 0, 0},
+        ArgsCase{{"..\\PART"}, ArgsEnd::DONE, "..\\PART", "", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "out"}, ArgsEnd::DONE, "part.nc", "out.", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "com1"}, ArgsEnd::DONE, "part.nc", "com1", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "COM1.TXT"}, ArgsEnd::DONE, "part.nc", "COM1.TXT", 0, 0, 0, 0},
+        ArgsCase{{"/X", "part.nc"}, ArgsEnd::DONE, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"/X", "part.nc", "out.274"}, ArgsEnd::TOO_MANY_NAMES, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"part.nc", "out.274", "/X"}, ArgsEnd::DONE, "part.nc", "out.274", 0, 0, 0, 1},
+        ArgsCase{{"a", "b", "c"}, ArgsEnd::TOO_MANY_NAMES, "a.", "b.", 0, 0, 0, 0},
+        ArgsCase{{"/q", "part.nc"}, ArgsEnd::DONE, "part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"/G", "/?", "part.nc"}, ArgsEnd::HELP, "", "", 1, 0, 0, 0},
+        ArgsCase{{"-?"}, ArgsEnd::HELP, "", "", 0, 0, 0, 0},
+        ArgsCase{{"?x"}, ArgsEnd::HELP, "", "", 0, 0, 0, 0},
+        ArgsCase{{"--help"}, ArgsEnd::HELP, "", "", 0, 0, 0, 0},
+        ArgsCase{{"/tmp/part.nc", "/G"}, ArgsEnd::DONE, "/tmp/part.nc", "", 1, 0, 0, 0},
+        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::DONE, "", "", 0, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX, 'x')}, ArgsEnd::NAME_TOO_LONG, "", "", 0, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX - 1, 'x')}, ArgsEnd::DONE, std::string(VELTRA_NAME_MAX - 1, 'x') + ".",
                  "", 0, 0, 0, 0}));
 
 TEST_F(VeltraArgs, IllegalSwitchShowsItsLetterForFiveSeconds) {
     ScriptKeysScope keys;
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q"}), ArgsEnd::Done);
+    EXPECT_EQ(parse({"/q"}).end, ArgsEnd::DONE);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
@@ -102,7 +100,7 @@ TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
     ScriptKeysScope keys;
     keys.keys.at(1000, 13);
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q", "/z"}), ArgsEnd::Done);
+    EXPECT_EQ(parse({"/q", "/z"}).end, ArgsEnd::DONE);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 1000 + 5000);  // the second warning holds its full time
     EXPECT_LE(held, 1000 + 6000);
@@ -111,8 +109,9 @@ TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
 TEST_F(VeltraArgs, WarningWindowThatCannotOpenEndsParsing) {
     ScriptKeysScope keys;
     wn_fail_next_opens(1);
-    EXPECT_EQ(parse({"/q", "part.nc"}), ArgsEnd::WarningFailed);
-    EXPECT_STREQ(source_name, "");
+    ParsedArgs parsed = parse({"/q", "part.nc"});
+    EXPECT_EQ(parsed.end, ArgsEnd::WARNING_FAILED);
+    EXPECT_STREQ(parsed.settings.source_name, "");
 }
 
 }  // namespace

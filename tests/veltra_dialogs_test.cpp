@@ -100,7 +100,7 @@ TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
     EXPECT_EQ(ask_file_reply("part.nc", 0), 0);
     EXPECT_EQ(video_bell_count(), 0u);
 
-    std::strcpy(source_name, "gone.nc");
+    std::strcpy(settings.source_name, "gone.nc");
     wn_fail_next_opens(1);
     EXPECT_EQ(run(check_source), 1);
     EXPECT_EQ(wn_top(), nullptr);  // the screen was given back
@@ -108,7 +108,7 @@ TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
 
 TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
     touch("out.274");
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.target_name, "out.274");
     wn_fail_next_opens(1);
     EXPECT_EQ(run(check_target_exists), 1);
     EXPECT_EQ(wn_top(), nullptr);
@@ -119,8 +119,8 @@ TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
 TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
     snap_at_each_key();
     type_script(keys.keys, {K_ENTER, " x", K_ENTER, "part.nc", K_ENTER});
-    ask_source();
-    EXPECT_EQ(std::string(source_name), "part.nc" + std::string(17, ' '));
+    ask_source(settings);
+    EXPECT_EQ(std::string(settings.source_name), "part.nc" + std::string(17, ' '));
     for (const VideoScreen& s : shots)
         EXPECT_EQ(main_text(s, 20, 9, 60), "   Please type a new CNC script file name for processing.   ");
     EXPECT_EQ(shots[0].cursor_row, 8);
@@ -131,10 +131,10 @@ TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
 
 TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     snap_at_each_key();
-    std::strcpy(target_name, "part.274");
+    std::strcpy(settings.target_name, "part.274");
     type_script(keys.keys, {K_ENTER});
-    ask_target();
-    EXPECT_EQ(std::string(target_name), "part.274" + std::string(16, ' '));
+    ask_target(settings);
+    EXPECT_EQ(std::string(settings.target_name), "part.274" + std::string(16, ' '));
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(main_text(shots[0], 19, 9, 60), "Please type the name of the transmittable (274 format) file.");
     EXPECT_EQ(main_text(shots[0], 20, 9, 60), "     Strike the \"Enter\" or \"<CR>\" key to accept default.    ");
@@ -145,14 +145,14 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
 
 TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenEdited) {
     const std::string long_name = "/tmp/abcdefghijklmnopqrstuvwxyz/p.274";
-    std::strcpy(target_name, long_name.c_str());
+    std::strcpy(settings.target_name, long_name.c_str());
     type_script(keys.keys, {K_ENTER});
-    ask_target();
-    EXPECT_EQ(std::string(target_name), long_name);  // not cut to the field's 24 positions
+    ask_target(settings);
+    EXPECT_EQ(std::string(settings.target_name), long_name);  // not cut to the field's 24 positions
 
     type_script(keys.keys, {'X', K_ENTER});  // an edit: the field is the name now
-    ask_target();
-    EXPECT_EQ(std::string(target_name), "X" + long_name.substr(1, 23));
+    ask_target(settings);
+    EXPECT_EQ(std::string(settings.target_name), "X" + long_name.substr(1, 23));
 }
 
 // ---- the name rules ----
@@ -170,13 +170,13 @@ class VeltraNames : public VeltraScreen, public ::testing::WithParamInterface<Na
 
 TEST_P(VeltraNames, NamesAreCutDottedShownAndKeptApart) {
     const NameCase& c = GetParam();
-    go_at_once = 1;  // the short batch notice, when the names are equal
-    std::strcpy(source_name, c.source);
-    std::strcpy(target_name, c.target);
-    show_source();
-    check_target();
-    EXPECT_EQ(std::string(source_name), c.source_after);
-    EXPECT_EQ(std::string(target_name), c.target_after);
+    settings.go_at_once = true;  // the short batch notice, when the names are equal
+    std::strcpy(settings.source_name, c.source);
+    std::strcpy(settings.target_name, c.target);
+    show_source(settings);
+    check_target(settings);
+    EXPECT_EQ(std::string(settings.source_name), c.source_after);
+    EXPECT_EQ(std::string(settings.target_name), c.target_after);
     std::string src = c.source_after, tgt = c.target_after;
     EXPECT_EQ(main_text(video_screen(), 7, 45, 24), src + SHADE.substr(src.size()));
     EXPECT_EQ(main_text(video_screen(), 8, 45, 24), tgt + SHADE.substr(tgt.size()));
@@ -194,17 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
     snap_at_each_key();
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "PART.NC");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "PART.NC");
     type_script(keys.keys, {K_ENTER, K_ENTER});  // each cuts one hold
-    check_target();
+    check_target(settings);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(warn_text(shots[0], 1, 5, 51), "The Source and Target file names MUST be different!");
     EXPECT_EQ(warn_text(shots[0], 2, 0, 60), std::string(60, ' '));
     EXPECT_EQ(bells[0], 1u);
     EXPECT_EQ(warn_text(shots[1], 2, 18, 25), "Renaming the Target file.");
     EXPECT_EQ(bells[1], 2u);
-    EXPECT_EQ(std::string(target_name), "PART.000");
+    EXPECT_EQ(std::string(settings.target_name), "PART.000");
     EXPECT_EQ(wn_top(), main_window);
 }
 
@@ -217,26 +217,26 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
     for (Hold h : {Hold{0, 6000, 8000, 2}, Hold{1, 2000, 3000, 1}}) {
         SCOPED_TRACE(h.go);
         video_reset();
-        go_at_once = h.go;
-        std::strcpy(source_name, "part.nc");
-        std::strcpy(target_name, "part.nc");
+        settings.go_at_once = h.go;
+        std::strcpy(settings.source_name, "part.nc");
+        std::strcpy(settings.target_name, "part.nc");
         int64_t start = keys.time.clock.now;
-        check_target();
+        check_target(settings);
         int64_t held = keys.time.clock.now - start;
         EXPECT_GT(held, h.min_ms);
         EXPECT_LE(held, h.max_ms);
         EXPECT_EQ(video_bell_count(), h.bells);
-        EXPECT_EQ(std::string(target_name), "part.000");
+        EXPECT_EQ(std::string(settings.target_name), "part.000");
     }
 }
 
 TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "part.nc");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "part.nc");
     wn_fail_next_opens(1);
     int64_t start = keys.time.clock.now;
-    check_target();
-    EXPECT_EQ(std::string(target_name), "part.000");
+    check_target(settings);
+    EXPECT_EQ(std::string(settings.target_name), "part.000");
     EXPECT_EQ(keys.time.clock.now, start);
     EXPECT_EQ(video_bell_count(), 0u);
 }
@@ -262,12 +262,12 @@ TEST_P(VeltraChecks, RepliesLeadToANewNameAnOverwriteOrTheEnd) {
     touch("out.274");
     touch("two.274");
     snap_at_each_key();
-    std::strcpy(c.target ? target_name : source_name, c.name);
+    std::strcpy(c.target ? settings.target_name : settings.source_name, c.name);
     type_script(keys.keys, c.keys);
     EXPECT_EQ(run(c.target ? check_target_exists : check_source), c.status);
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status < 0) {
-        EXPECT_EQ(std::string(c.target ? target_name : source_name), c.name_after);
+        EXPECT_EQ(std::string(c.target ? settings.target_name : settings.source_name), c.name_after);
         EXPECT_EQ(wn_top(), main_window);
     } else {
         EXPECT_EQ(wn_top(), nullptr);
@@ -296,9 +296,9 @@ TEST_F(VeltraDialogs, TheTargetWarningComesBackForTheNewName) {
     touch("out.274");
     touch("two.274");
     snap_at_each_key();
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'N', "two.274", K_ENTER, 'O'});
-    check_target_exists();
+    check_target_exists(settings);
     ASSERT_EQ(shots.size(), 10u);
     EXPECT_EQ(warn_text(shots[0], 0, 0, 49), "              Target file out.274 already exists.");
     EXPECT_EQ(warn_text(shots[9], 0, 0, 49), "              Target file two.274 already exists.");
@@ -310,7 +310,7 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
     touch("out.274");
     struct Stretch {
         const char* what;
-        void (*run)();
+        void (*run)(Settings&);
     };
     for (Stretch s : {Stretch{"source entry", ask_source}, Stretch{"missing source", check_source},
                       Stretch{"existing target", check_target_exists}, Stretch{"target entry", ask_target}}) {
@@ -318,8 +318,8 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
         video_reset();
         wn_init();
         main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
-        std::strcpy(source_name, "gone.nc");
-        std::strcpy(target_name, "out.274");
+        std::strcpy(settings.source_name, "gone.nc");
+        std::strcpy(settings.target_name, "out.274");
         EXPECT_EQ(run(s.run), 1);
         EXPECT_EQ(wn_top(), nullptr);
     }

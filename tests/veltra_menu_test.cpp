@@ -28,9 +28,9 @@ protected:
 };
 
 TEST_F(VeltraMenu, BatchScreenRowsAndColumns) {
-    go_at_once = 1;
-    std::strcpy(source_name, "part.nc");
-    menu_screen();  // no key is read
+    settings.go_at_once = true;
+    std::strcpy(settings.source_name, "part.nc");
+    menu_screen(settings);  // no key is read
     EXPECT_EQ(at(5, 19, 16), "MENU ACTION ITEM");
     EXPECT_EQ(at(5, 51, 13), "DEFAULT VALUE");
     EXPECT_EQ(at(7, 11, 58), "<S>ource (CNC script) file name:  " + shaded("part.nc"));
@@ -64,18 +64,18 @@ class VeltraMenuValues : public VeltraMenu, public ::testing::WithParamInterface
 
 TEST_P(VeltraMenuValues, ValuesFollowTheSettings) {
     const ValueCase& c = GetParam();
-    go_at_once = 1;
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, c.target);
-    transmit = c.xmit;
-    print_source = c.print_source;
-    print_target = c.print_target;
-    menu_screen();
+    settings.go_at_once = true;
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, c.target);
+    settings.transmit = c.xmit;
+    settings.print_source = c.print_source;
+    settings.print_target = c.print_target;
+    menu_screen(settings);
     EXPECT_EQ(at(9, 45, 3), c.row9);
     EXPECT_EQ(at(10, 45, 3), c.row10);
     EXPECT_EQ(at(11, 45, 3), c.row11);
-    EXPECT_EQ(transmit, c.xmit_after);
-    EXPECT_EQ(print_target, c.print_target);  // drawing never changes it
+    EXPECT_EQ(settings.transmit, c.xmit_after);
+    EXPECT_EQ(settings.print_target, c.print_target);  // drawing never changes it
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VeltraMenuValues,
@@ -95,10 +95,10 @@ class VeltraMenuDefault : public VeltraMenu, public ::testing::WithParamInterfac
 
 TEST_P(VeltraMenuDefault, DefaultTargetTakesTheExtension274) {
     touch(GetParam().source);
-    go_at_once = 1;
-    std::strcpy(source_name, GetParam().source);
-    menu_screen();
-    EXPECT_EQ(std::string(target_name), GetParam().target);
+    settings.go_at_once = true;
+    std::strcpy(settings.source_name, GetParam().source);
+    menu_screen(settings);
+    EXPECT_EQ(std::string(settings.target_name), GetParam().target);
     EXPECT_EQ(at(8, 45, 24), shaded(GetParam().target));
 }
 
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VeltraMenuDefault,
 
 TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     snap_at_each_key();
-    std::strcpy(source_name, "part.nc");
+    std::strcpy(settings.source_name, "part.nc");
     type_script(keys.keys, {K_ENTER, 'G'});
-    menu_screen();
+    menu_screen(settings);
     ASSERT_EQ(shots.size(), 2u);
 
     const VideoScreen& entry = shots[0];  // the target field, before the labels change
@@ -127,7 +127,7 @@ TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     EXPECT_EQ(main_text(menu, 21, 9, 60), std::string(60, ' '));
     EXPECT_EQ(menu.cursor_row, 21);
     EXPECT_EQ(menu.cursor_col, 66);  // on the G of the prompt
-    EXPECT_EQ(std::string(target_name), "part.274");
+    EXPECT_EQ(std::string(settings.target_name), "part.274");
 }
 
 // ---- the key loop ----
@@ -147,9 +147,9 @@ class VeltraMenuKeys : public VeltraMenu, public ::testing::WithParamInterface<L
 
 TEST_P(VeltraMenuKeys, KeysChangeTheSettingsAndEndTheLoop) {
     const LoopCase& c = GetParam();
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, c.target);
-    print_target = c.print_target;
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, c.target);
+    settings.print_target = c.print_target;
     type_script(keys.keys, c.keys);
     EXPECT_EQ(run(menu_screen), c.status);
     EXPECT_TRUE(keys.keys.keys.empty());
@@ -157,12 +157,12 @@ TEST_P(VeltraMenuKeys, KeysChangeTheSettingsAndEndTheLoop) {
         EXPECT_EQ(wn_top(), nullptr);
         return;
     }
-    EXPECT_EQ(transmit, c.xmit);
-    EXPECT_EQ(print_source, c.print_source);
-    EXPECT_EQ(print_target, c.print_target_after);
+    EXPECT_EQ(settings.transmit, c.xmit);
+    EXPECT_EQ(settings.print_source, c.print_source);
+    EXPECT_EQ(settings.print_target, c.print_target_after);
     EXPECT_EQ(at(9, 45, 3), c.xmit ? YES : NO);
     EXPECT_EQ(at(10, 45, 3), c.print_source ? YES : NO);
-    EXPECT_EQ(at(11, 45, 3), c.print_target_after && !is_com1(target_name) ? YES : NO);
+    EXPECT_EQ(at(11, 45, 3), c.print_target_after && !is_com1(settings.target_name) ? YES : NO);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,10 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VeltraMenu, PromptLineShowsWhatEachKeyDoes) {
     snap_at_each_key();
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {K_F1, 'C', K_ENTER, 'P', 'x', 'G'});
-    menu_screen();
+    menu_screen(settings);
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_EQ(main_text(shots[1], 20, 9, 60), PROMPT_G);  // after F1, asked again
     EXPECT_EQ(main_text(shots[2], 20, 9, 60), PROMPT_C);  // the hold after C
@@ -204,8 +204,8 @@ TEST_F(VeltraMenu, PromptLineShowsWhatEachKeyDoes) {
 }
 
 TEST_F(VeltraMenu, CopySwitchHoldsItsMessageThreeSeconds) {
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'C'});
     int64_t start = 0;
     keys.keys.on_read = [&](uint16_t) { start = keys.time.clock.now; };
@@ -213,15 +213,15 @@ TEST_F(VeltraMenu, CopySwitchHoldsItsMessageThreeSeconds) {
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 3000);
     EXPECT_LE(held, 4000);
-    EXPECT_EQ(transmit, 1);
+    EXPECT_TRUE(settings.transmit);
 }
 
 TEST_F(VeltraMenu, ComTargetAsksOnlyForTheSourcePrint) {
     snap_at_each_key();
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "COM1");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "COM1");
     type_script(keys.keys, {'P', 'T', 'G'});
-    menu_screen();
+    menu_screen(settings);
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(main_text(shots[1], 20, 9, 58), PROMPT_P2);
 }
@@ -229,20 +229,20 @@ TEST_F(VeltraMenu, ComTargetAsksOnlyForTheSourcePrint) {
 TEST_F(VeltraMenu, SourceKeyLeadsToTheTargetWithTheNewDefault) {
     touch("other.nc");
     snap_at_each_key();
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'s', "other.nc", K_ENTER, K_ENTER, 'G'});
-    menu_screen();
+    menu_screen(settings);
     ASSERT_EQ(shots.size(), 12u);
     EXPECT_EQ(main_text(shots[10], 7, 45, 24), shaded("other.nc"));
     EXPECT_EQ(main_text(shots[10], 8, 45, 24), shaded("other.274"));  // offered in the field
-    EXPECT_EQ(std::string(source_name), "other.nc");
-    EXPECT_EQ(std::string(target_name), "other.274");
+    EXPECT_EQ(std::string(settings.source_name), "other.nc");
+    EXPECT_EQ(std::string(settings.target_name), "other.274");
 }
 
 TEST_F(VeltraMenu, HelpKeyLeavesThroughTheHelpScreen) {
-    std::strcpy(source_name, "part.nc");
-    std::strcpy(target_name, "out.274");
+    std::strcpy(settings.source_name, "part.nc");
+    std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'?'});
     EXPECT_EQ(run(menu_screen), 0);
     EXPECT_EQ(wn_top(), nullptr);

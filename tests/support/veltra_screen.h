@@ -1,5 +1,5 @@
 // A veltra run in-process, for tests of its screens and dialogs: the main window open
-// as at start-up, empty names and flags, a scratch working directory, scripted keys on
+// as at start-up, a fresh settings value, a scratch working directory, scripted keys on
 // the fake clock, and the program's ways out turned into an exception with the status.
 #pragma once
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ class VeltraScreen : public ::testing::Test {
 protected:
     TempDir dir;
     ScriptKeysScope keys;
+    Settings settings;  // the run's settings, as the command line would leave them
     std::vector<VideoScreen> shots;  // the screen at each key read, when snapping
     std::vector<unsigned> bells;     // the bells sounded by then
     std::string old_cwd;
@@ -45,10 +46,7 @@ protected:
         old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         video_reset();
-        std::memset(source_name, 0, sizeof source_name);
-        std::memset(target_name, 0, sizeof target_name);
-        std::memset(value_text, 0, sizeof value_text);
-        go_at_once = transmit = print_source = print_target = 0;
+        settings = Settings{};
         blue = 1;
         wn_init();
         main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
@@ -92,6 +90,10 @@ protected:
             return e.status;
         }
         return -1;
+    }
+    // The same for a routine of the program that works on the settings.
+    int run(void (*routine)(Settings&)) {
+        return run([this, routine] { routine(settings); });
     }
 };
 
