@@ -4,10 +4,12 @@
   pty_bench.py serial VELTRA SOURCE   /X with the auxiliary device a pseudo-terminal
                                       whose other end is read as fast as it can be:
                                       prints "BYTES SECONDS"
-  pty_bench.py frames VELTRA SOURCE   the menu on an 80 x 25 xterm-256color terminal:
+  pty_bench.py frames VELTRA SOURCE [SAVE]
+                                      the menu on an 80 x 25 xterm-256color terminal:
                                       prints "FIRST_FRAME_BYTES UPDATE_BYTES", the bytes
                                       up to the complete menu, then those after the key
-                                      C (one switch value changes)
+                                      C (one switch value changes); with SAVE, the two
+                                      are also written to SAVE.first and SAVE.update
 """
 import fcntl
 import os
@@ -61,7 +63,7 @@ def read_until_quiet(master, quiet, limit=10.0):
     return out
 
 
-def frames(veltra, source):
+def frames(veltra, source, save=None):
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
@@ -88,11 +90,17 @@ def frames(veltra, source):
         proc.wait()
     if b"first letter of the desired action" not in first or b"YES" not in update:
         sys.exit(f"frames: menu or YES not seen ({len(first)}, {len(update)} bytes)")
+    if save:
+        for suffix, data in ((".first", first), (".update", update)):
+            with open(save + suffix, "wb") as f:
+                f.write(data)
     print(len(first), len(update))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] in ("serial", "frames"):
-        {"serial": serial, "frames": frames}[sys.argv[1]](sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 4 and sys.argv[1] == "serial":
+        serial(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) in (4, 5) and sys.argv[1] == "frames":
+        frames(*sys.argv[2:])
     else:
         sys.exit(__doc__)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -227,4 +228,55 @@ TEST(Render, NothingToSendWhileTheHiddenCursorWaits) {
     s.cursor_visible = false;
     frame(front, s, caps);
     EXPECT_EQ(frame(front, s, caps), "");
+}
+
+TEST(Cp437, Utf8SequencesTakenAsOneCharacter) {
+    struct Case {
+        const char* bytes;
+        size_t len;    // 0: not a sequence, the byte is a CP437 code
+        uint8_t code;  // when len > 0
+    } const cases[] = {
+        {"\xC3\xA9", 2, 0x82},           // é
+        {"\xE2\x95\x94", 3, 0xC9},       // ╔
+        {"\xC2\xA0", 2, 0xFF},           // no-break space
+        {"\xE2\x82\xAC", 3, '?'},        // € is not in CP437
+        {"\xF0\x9F\x98\x80", 4, '?'},    // nor are emoji
+        {"\xE2\x98\xBA", 3, '?'},        // ☺ never becomes the control code 0x01
+        {"\xC3", 0, 0},                  // cut short
+        {"\xC9\xCD", 0, 0},              // CP437 text: ╔═
+        {"\xB0", 0, 0},                  // ░
+        {"\xC0\xAF", 0, 0},              // overlong
+        {"\xED\xA0\x80", 0, 0},          // surrogate
+        {"A", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        uint8_t code = 0;
+        EXPECT_EQ(cp437_take_utf8(c.bytes, std::strlen(c.bytes), code), c.len);
+        if (c.len) {
+            EXPECT_EQ(code, c.code);
+        }
+    }
+}
+
+TEST(Cp437, TerminalTextHasNoControlSequences) {
+    struct Case {
+        std::string text;
+        bool utf8;
+        std::string shown;
+    } const cases[] = {
+        {"x\x1b]2;OWNED\a.nc\r\n", true, "x←]2;OWNED\a.nc\r\n"},
+        {"x\x1b]2;OWNED\a.nc\r\n", false, "x?]2;OWNED\a.nc\r\n"},
+        {"p\xC3\xA9.nc\t\b", true, "pé.nc\t\b"},
+        {"p\xC3\xA9.nc", false, "p?.nc"},
+        {"\x9B" "2J\x7F", true, "¢2J⌂"},  // the 8-bit CSI is a CP437 character
+        {"\x9B" "2J\x7F", false, "?2J?"},
+        {std::string("a\0b", 3), true, "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string out;
+        cp437_terminal_text(c.text.data(), c.text.size(), c.utf8, out);
+        EXPECT_EQ(out, c.shown);
+    }
 }

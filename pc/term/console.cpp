@@ -7,10 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/process/io.h"
+#include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/devices/tty.h"
 #include "pc/term/video.h"
@@ -59,8 +61,26 @@ struct ConsoleCursor {
 
 void console_to_model(const char* bytes, size_t n) {
     ConsoleCursor cursor;
-    for (size_t i = 0; i < n; ++i) cursor.write(uint8_t(bytes[i]));
+    for (size_t i = 0; i < n;) {
+        uint8_t code = 0;
+        size_t len = cp437_take_utf8(bytes + i, n - i, code);
+        if (len != 0) {
+            cursor.put(code);
+            i += len;
+        } else {
+            cursor.write(uint8_t(bytes[i++]));
+        }
+    }
     video_set_cursor(cursor.row, cursor.col);
+}
+
+// A terminal the display doesn't draw on (TERM=dumb, or another terminal): the text
+// is shown as characters, so no byte of a name acts as a control sequence.
+void console_write_terminal(int fd, const char* bytes, size_t n) {
+    static const bool utf8 = cp437_locale_is_utf8();
+    std::string text;
+    cp437_terminal_text(bytes, n, utf8, text);
+    io_write_all(fd, text.data(), text.size());
 }
 }  // namespace
 
@@ -74,7 +94,11 @@ bool console_is_screen(int fd) {
 
 void console_write(int fd, const char* bytes, size_t n) {
     if (!console_is_screen(fd)) {
-        io_write_all(fd, bytes, n);  // a failed console write is not reported, as on DOS
+        // a failed console write is not reported, as on DOS
+        if (isatty(fd) == 1)
+            console_write_terminal(fd, bytes, n);
+        else
+            io_write_all(fd, bytes, n);
         return;
     }
     // Model changes made before this text decide first whether pass-through goes on.

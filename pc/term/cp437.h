@@ -2,7 +2,9 @@
 // when the terminal's locale is UTF-8, a plain ASCII stand-in otherwise. The one table
 // of the character set.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The UTF-8 text of the glyph for a cell character (0 shows as a blank).
 const char* cp437_utf8(uint8_t ch);
@@ -15,3 +17,20 @@ uint8_t cp437_from_code_point(char32_t code_point);
 
 // True when the user's locale (LC_CTYPE from the environment) uses UTF-8.
 bool cp437_locale_is_utf8();
+
+// The CP437 code of a Unicode character: ASCII as itself, the upper half (é is 0x82),
+// '?' for the rest (control characters included).
+uint8_t cp437_from_code_point(uint32_t code_point);
+
+// Text on the screen is CP437, but names from the command line or typed in a UTF-8
+// locale are UTF-8: a well-formed UTF-8 sequence of two to four bytes at `bytes` stands
+// for one character. Returns the sequence's length and sets `code` to its CP437 code
+// ('?' where CP437 has none); returns 0 when no such sequence starts there (the byte is
+// a CP437 code itself).
+size_t cp437_take_utf8(const char* bytes, size_t n, uint8_t& code);
+
+// Console text as bytes for a terminal: line ends, carriage returns, tabs, backspaces
+// and bells stay as they are; every other byte, control bytes included, is shown as its
+// character (UTF-8 sequences as theirs), in UTF-8 or as the ASCII stand-in. So no
+// byte of a name can reach the terminal as a control sequence.
+void cp437_terminal_text(const char* bytes, size_t n, bool utf8, std::string& out);

@@ -211,18 +211,7 @@ void display_leave_alternate() {
 void display_console_passthrough(const char* bytes, size_t n) {
     if (!g_active || g_suspended || display_synced()) return;
     std::string out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t b = uint8_t(bytes[i]);
-        if (b == '\n' || b == '\r' || b == '\t' || b == '\b')
-            out += char(b);
-        else if (b == '\a')
-            out += g_caps.bel;
-        else if (b < 0x20 || b >= 0x7F)
-            out += g_caps.utf8 ? std::string(cp437_utf8(b)) : std::string(1, cp437_ascii(b));
-        else
-            out += char(b);
-    }
+    cp437_terminal_text(bytes, n, g_caps.utf8, out);
     display_write(out);
     display_mark_shown();
 }

@@ -1,15 +1,33 @@
 #include "pc/term/terminfo_caps.h"
 
+#include <cstring>
 #include <string>
 
 // term.h defines many short macros; keep it last and use nothing but the calls below.
 #include <term.h>
 
 namespace {
+// Padding ("$<5>", "$<2*/>") is a delay for terminals of the 1980s; a terminal today
+// needs none, and written out it would show as text.
+std::string terminfo_drop_padding(const char* s) {
+    std::string out;
+    for (; *s; ++s) {
+        if (s[0] == '$' && s[1] == '<') {
+            const char* end = std::strchr(s, '>');
+            if (end && std::strspn(s + 2, "0123456789.*/") == size_t(end - s - 2)) {
+                s = end;
+                continue;
+            }
+        }
+        out += *s;
+    }
+    return out;
+}
+
 std::string terminfo_string(const char* name) {
     const char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-    return s;
+    return terminfo_drop_padding(s);
 }
 }  // namespace
 

@@ -20,6 +20,7 @@ void TermEmulator::put(const std::string& glyph) {
     }
     TermCell c = pen_;
     c.glyph = glyph;
+    last_ = glyph;
     grid_[size_t(row_)][size_t(col_)] = c;
     if (col_ == cols_ - 1)
         wrap_pending_ = true;
@@ -34,6 +35,11 @@ void TermEmulator::sgr(const std::vector<int>& args) {
         else if (a == 1) pen_.bold = true;
         else if (a == 5) pen_.blink = true;
         else if (a == 7) pen_.reverse = true;
+        else if (a == 22) pen_.bold = false;
+        else if (a == 25) pen_.blink = false;
+        else if (a == 27) pen_.reverse = false;
+        else if (a == 39) pen_.fg = -1;
+        else if (a == 49) pen_.bg = -1;
         else if (a >= 30 && a <= 37) pen_.fg = a - 30;
         else if (a >= 40 && a <= 47) pen_.bg = a - 40;
         else if (a >= 90 && a <= 97) pen_.fg = a - 90 + 8;
@@ -51,6 +57,7 @@ void TermEmulator::csi(const std::string& params, char final) {
         return;
     }
     if (params == "?1049") return;  // alternate screen: one grid is enough here
+    if (params == "?12" && (final == 'l' || final == 'h')) return;  // cursor blink
     std::vector<int> args;
     size_t start = 0;
     while (start <= params.size()) {
@@ -69,15 +76,25 @@ void TermEmulator::csi(const std::string& params, char final) {
         if (args[0] != 2) ++unknown_;
         for (auto& row : grid_) std::fill(row.begin(), row.end(), TermCell{});
         break;
-    case 'K':
-        for (int c = col_; c < cols_; ++c) {
-            TermCell blank;
-            blank.bg = pen_.bg;
-            grid_[size_t(row_)][size_t(c)] = blank;
-        }
+    case 'K': erase(col_, cols_); break;
+    case 'X': erase(col_, std::min(cols_, col_ + std::max(args[0], 1))); break;
+    case 'C': col_ = std::min(cols_ - 1, col_ + std::max(args[0], 1)); break;
+    case 'G': col_ = std::clamp(args[0] - 1, 0, cols_ - 1); break;
+    case 'b':
+        for (int n = std::max(args[0], 1); n > 0 && !last_.empty(); --n) put(last_);
         break;
+    case 't': break;  // window title stack: nothing to show
     case 'm': sgr(args); break;
     default: ++unknown_; break;
+    }
+}
+
+// Erased cells take the pen's background (the terminal erases in the background colour).
+void TermEmulator::erase(int from, int to) {
+    for (int c = from; c < to; ++c) {
+        TermCell blank;
+        blank.bg = pen_.bg;
+        grid_[size_t(row_)][size_t(c)] = blank;
     }
 }
 
@@ -94,6 +111,8 @@ void TermEmulator::feed(const std::string& bytes) {
                 }
                 csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
                 i = j + 1;
+            } else if (i + 2 < bytes.size() && bytes[i + 1] == '(' && bytes[i + 2] == 'B') {
+                i += 3;  // the ASCII character set, which is in force anyway
             } else {
                 ++unknown_;
                 i += 2;

@@ -1,5 +1,6 @@
-// A tiny terminal for tests: interprets the built-in ANSI sequences the renderer sends
-// (cup, clear, el, sgr, cursor show/hide, bell) into a grid of cells.
+// A tiny terminal for tests: interprets the ANSI sequences the renderer sends (cup,
+// clear, el, ech, cuf, hpa, rep, sgr, cursor show/hide, bell) into a grid of cells.
+// Erasing fills with the pen's background, as terminals with bce do.
 #pragma once
 #include <string>
 #include <vector>
@@ -28,12 +29,14 @@ public:
 
 private:
     void put(const std::string& glyph);
+    void erase(int from, int to);
     void csi(const std::string& params, char final);
     void sgr(const std::vector<int>& args);
 
     int rows_, cols_;
     std::vector<std::vector<TermCell>> grid_;
     TermCell pen_;
+    std::string last_;  // the last character written, for rep
     int row_ = 0, col_ = 0;
     bool wrap_pending_ = false;
     bool visible_ = true;

@@ -1,0 +1,37 @@
+# What reaches the terminal is text the user can read, whatever TERM says: a name's
+# control bytes show as characters (no title set, nothing run), terminfo padding is
+# never written, and a UTF-8 name shows in its CP437 characters.
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+cp "$SAMPLES/part.nc" "pé.nc"
+vk_start
+vk_type "cd $VK_WORK"
+title() { tmux -L "$VK_SOCKET" display -p -t vk '#{pane_title}'; }
+before=$(title)
+
+# A name carrying a title sequence, on a terminal without cursor addressing.
+vk_run "clear; TERM=dumb $KORDIX \$'y\\e]2;OWNED\\a.nc' /R"
+vk_wait_for 'source file y←\]2;OWNED\.nc for reading'
+[ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)'"
+vk_run "clear; TERM=dumb LC_ALL=C $KORDIX \$'y\\e[2J\\e]2;OWNED\\a.nc' /R"
+vk_wait_for 'source file y\?\[2J\?\]2;OWNED\.nc for reading'
+[ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)' (C locale)"
+
+# Padding in the terminfo entry (vt100: cup has $<5>).
+vk_begin "TERM=vt100 $VELTRA pé.nc out.274"
+vk_wait_for 'first letter of the desired action'
+vk_screen | grep -q '\$<' && vk_fail "terminfo padding written"
+# pé.nc is p, é, ., n, c: the name's UTF-8 shown as the characters it stands for.
+vk_expect_row 8 '<S>ource \(CNC script\) file name:  pé\.nc'
+vk_send Escape
+vk_wait_status
+
+vk_begin "$KORDIX pé.nc"
+vk_wait_for 'accepts default\)'
+vk_expect_row 14 '<F>ilename of source {12}pé\.nc$'
+vk_expect_row 15 '<B>ackup filename {15}pé\.org$'
+vk_send Enter
+vk_wait_for 'Your Choice:'
+vk_send Escape
+vk_wait_status
+echo ok
