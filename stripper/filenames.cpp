@@ -2,10 +2,12 @@
 // checked (the source must exist, the target must differ from it and is overwritten
 // only with the user's consent).
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/term/cp437.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
@@ -39,7 +41,7 @@ void append_dot(char* name) {
 
 void show_name(int row, const char* name) {
     write_at(row, 45, field_fill);
-    write_at(row, 45, name);
+    write_at(row, 45, cp437_from_utf8(name).c_str());
 }
 
 // Opens the warning window over the prompt box; null when it can't be opened.
@@ -143,10 +145,11 @@ char ask_file_reply(const char* name, int mode) {
     wcb* wn = open_warning_window();
     if (wn == nullptr) return 0;
     wn_locate(wn, 0, 0);
+    std::string shown = cp437_from_utf8(name);
     if (mode == 0)
-        wn_printf(wn, "              Source file %s does not exist.", name);
+        wn_printf(wn, "              Source file %s does not exist.", shown.c_str());
     else
-        wn_printf(wn, "              Target file %s already exists.", name);
+        wn_printf(wn, "              Target file %s already exists.", shown.c_str());
     wn_locate(wn, 1, 0);
     wn_printf(wn, "%s", prompts[mode]);
     wn_locate(wn, 1, 53);

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/devices/serial.h"
@@ -66,7 +68,7 @@ struct FatalText {
     wn_locate(wn, 1, 0);
     wn_printf(wn, text.fixed1);
     if (text.fixed1b) wn_printf(wn, text.fixed1b);
-    if (text.value1) wn_printf(wn, "%s", text.value1);
+    if (text.value1) wn_printf(wn, "%s", cp437_from_utf8(text.value1).c_str());
     if (text.fixed2 || text.value2) {
         wn_locate(wn, 2, 0);
         if (text.fixed2) wn_printf(wn, text.fixed2);

@@ -259,6 +259,13 @@ TEST(Cp437, Utf8SequencesTakenAsOneCharacter) {
     }
 }
 
+TEST(Cp437, NamesShowInTheirCp437Characters) {
+    EXPECT_EQ(cp437_from_utf8("p\xC3\xA9.nc"), "p\x82.nc");        // pé.nc
+    EXPECT_EQ(cp437_from_utf8("\xE2\x82\xAC\xC3\x9F"), "?\xE1");  // € ß
+    EXPECT_EQ(cp437_from_utf8("caf\xE9.nc"), "caf?.nc");            // Latin-1 bytes
+    EXPECT_EQ(cp437_from_utf8("a\x1B" "b"), "a\x1B" "b");            // shown as ←
+}
+
 TEST(Cp437, TerminalTextHasNoControlSequences) {
     struct Case {
         std::string text;

@@ -108,6 +108,18 @@ size_t cp437_take_utf8(const char* bytes, size_t n, uint8_t& code) {
     return len;
 }
 
+std::string cp437_from_utf8(const char* name) {
+    std::string shown;
+    for (size_t i = 0, n = std::strlen(name); i < n;) {
+        uint8_t code = uint8_t(name[i]);
+        size_t len = cp437_take_utf8(name + i, n - i, code);
+        if (len == 0 && code >= 0x80) code = '?';
+        shown += char(code);
+        i += len ? len : 1;
+    }
+    return shown;
+}
+
 void cp437_terminal_text(const char* bytes, size_t n, bool utf8, std::string& out) {
     for (size_t i = 0; i < n;) {
         uint8_t b = uint8_t(bytes[i]);

@@ -29,6 +29,11 @@ uint8_t cp437_from_code_point(uint32_t code_point);
 // a CP437 code itself).
 size_t cp437_take_utf8(const char* bytes, size_t n, uint8_t& code);
 
+// A name (UTF-8 from the command line, the file system or typed) as screen text: each
+// UTF-8 character as its CP437 code, '?' where CP437 has none and for bytes that are
+// not UTF-8. Control bytes stay: the screen shows them as their characters.
+std::string cp437_from_utf8(const char* name);
+
 // Console text as bytes for a terminal: line ends, carriage returns, tabs, backspaces
 // and bells stay as they are; every other byte, control bytes included, is shown as its
 // character (UTF-8 sequences as theirs), in UTF-8 or as the ASCII stand-in. So no

@@ -26,6 +26,11 @@ vk_expect_row 8 '<S>ource \(CNC script\) file name:  pé\.nc'
 vk_send Escape
 vk_wait_status
 
+vk_begin "$VELTRA nö.nc out.274"
+vk_wait_for 'Source file nö\.nc does not exist\.'
+vk_send a
+vk_wait_status
+
 vk_begin "$KORDIX pé.nc"
 vk_wait_for 'accepts default\)'
 vk_expect_row 14 '<F>ilename of source {12}pé\.nc$'
