@@ -241,7 +241,7 @@ TEST(Cp437, Utf8SequencesTakenAsOneCharacter) {
         {"\xC2\xA0", 2, 0xFF},           // no-break space
         {"\xE2\x82\xAC", 3, '?'},        // € is not in CP437
         {"\xF0\x9F\x98\x80", 4, '?'},    // nor are emoji
-        {"\xE2\x98\xBA", 3, '?'},        // ☺ never becomes the control code 0x01
+        {"\xE2\x98\xBA", 3, '?'},        // ☺ is not taken back to the control code 0x01
         {"\xC3", 0, 0},                  // cut short
         {"\xC9\xCD", 0, 0},              // CP437 text: ╔═
         {"\xB0", 0, 0},                  // ░

@@ -10,17 +10,17 @@
 namespace {
 // Length of the well-formed UTF-8 sequence of two to four bytes at `bytes`, with its
 // code point; 0 when there is none (overlong forms and surrogates are not well-formed).
-size_t cp437_utf8_sequence(const char* bytes, size_t n, uint32_t& code_point) {
+size_t cp437_utf8_sequence(const char* bytes, size_t n, char32_t& code_point) {
     uint8_t lead = uint8_t(bytes[0]);
     size_t len = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
     if (len == 0 || n < len) return 0;
-    uint32_t cp = lead & (0x7F >> len);
+    char32_t cp = lead & (0x7F >> len);
     for (size_t i = 1; i < len; ++i) {
         uint8_t next = uint8_t(bytes[i]);
         if ((next & 0xC0) != 0x80) return 0;
         cp = cp << 6 | (next & 0x3F);
     }
-    static constexpr uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    static constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     code_point = cp;
     return len;
@@ -82,27 +82,8 @@ uint8_t cp437_from_code_point(char32_t code_point) {
 
 const char* cp437_utf8(uint8_t ch) { return cp437_glyphs[ch]; }
 
-uint8_t cp437_from_code_point(uint32_t code_point) {
-    if (code_point >= 0x20 && code_point < 0x7F) return uint8_t(code_point);
-    if (code_point < 0x80) return '?';
-    // Decoded once: the table's glyphs as code points, code by code.
-    // The upper half, decoded once from the glyphs. The glyphs of the control codes
-    // (☺ for 0x01 ...) are not taken back: a character never becomes a control byte.
-    static const auto high = [] {
-        std::array<uint32_t, 128> decoded{};
-        for (size_t i = 0; i < decoded.size(); ++i) {
-            const char* glyph = cp437_glyphs[0x80 + i];
-            cp437_utf8_sequence(glyph, std::strlen(glyph), decoded[i]);
-        }
-        return decoded;
-    }();
-    for (size_t i = 0; i < high.size(); ++i)
-        if (high[i] == code_point) return uint8_t(0x80 + i);
-    return '?';
-}
-
 size_t cp437_take_utf8(const char* bytes, size_t n, uint8_t& code) {
-    uint32_t code_point = 0;
+    char32_t code_point = 0;
     size_t len = cp437_utf8_sequence(bytes, n, code_point);
     if (len != 0) code = cp437_from_code_point(code_point);
     return len;

@@ -18,10 +18,6 @@ uint8_t cp437_from_code_point(char32_t code_point);
 // True when the user's locale (LC_CTYPE from the environment) uses UTF-8.
 bool cp437_locale_is_utf8();
 
-// The CP437 code of a Unicode character: ASCII as itself, the upper half (é is 0x82),
-// '?' for the rest (control characters included).
-uint8_t cp437_from_code_point(uint32_t code_point);
-
 // Text on the screen is CP437, but names from the command line or typed in a UTF-8
 // locale are UTF-8: a well-formed UTF-8 sequence of two to four bytes at `bytes` stands
 // for one character. Returns the sequence's length and sets `code` to its CP437 code
