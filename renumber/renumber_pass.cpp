@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pc/dos/block_sink.h"
 #include "pc/process/signals.h"
 
 #if defined(__SSE2__)
@@ -64,44 +65,7 @@ void put(DosWriter& out, const uint8_t* b, const uint8_t* e) {
     if (e > b) out.write_raw(reinterpret_cast<const char*>(b), size_t(e - b));
 }
 
-// The pass's output block: small pieces are gathered here and go to the writer a
-// block at a time (which then writes them without copying them again).
-class Sink {
-public:
-    explicit Sink(DosWriter& out) : out_(out), buf_(new uint8_t[kSize]) {}
-    ~Sink() { flush(); }
-    Sink(const Sink&) = delete;
-    Sink& operator=(const Sink&) = delete;
-
-    void put(const uint8_t* b, size_t n) {
-        if (n > kSize - len_) {
-            flush();
-            if (n > kSize / 2) {
-                out_.write_raw(reinterpret_cast<const char*>(b), n);
-                return;
-            }
-        }
-        std::memcpy(buf_.get() + len_, b, n);
-        len_ += n;
-    }
-    void put(const char* text, size_t n) { put(reinterpret_cast<const uint8_t*>(text), n); }
-    // Room for n bytes written in place, then taken with commit().
-    char* room(size_t n) {
-        if (n > kSize - len_) flush();
-        return reinterpret_cast<char*>(buf_.get() + len_);
-    }
-    void commit(size_t n) { len_ += n; }
-    void flush() {
-        if (len_) out_.write_raw(reinterpret_cast<const char*>(buf_.get()), len_);
-        len_ = 0;
-    }
-
-private:
-    static constexpr size_t kSize = 64 * 1024;
-    DosWriter& out_;
-    std::unique_ptr<uint8_t[]> buf_;
-    size_t len_ = 0;
-};
+using Sink = BlockSink;
 
 void put(Sink& out, const uint8_t* b, const uint8_t* e) {
     if (e > b) out.put(b, size_t(e - b));

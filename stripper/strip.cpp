@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "pc/devices/serial.h"
+#include "pc/dos/block_sink.h"
 #include "pc/process/signals.h"
 
 #if defined(__SSE2__)
@@ -71,19 +72,17 @@ constexpr size_t LINE_READ_BYTES = 130;
 
 // Where the stripped bytes go: the target file (stored as given: the pass writes
 // its own CR before each LF) and, when transmitting, the auxiliary device. Target
-// bytes are gathered in a block of their own, which the writer takes without
-// copying it again, so a short run costs a small copy rather than a call. Aux
-// bytes are collected only while the current input block lasts: send() runs
-// before anything more is read.
+// bytes are gathered in the pass's output block; aux bytes are collected only while
+// the current input block lasts: send() runs before anything more is read.
 class StripOutput {
 public:
     StripOutput(DosWriter* target, bool transmit)
         : target_(target),
-          stage_(target ? new char[STAGE_SIZE] : nullptr),
+          stage_(target ? new BlockSink(*target) : nullptr),
           aux_(transmit ? new char[AUX_SIZE] : nullptr) {}
 
     void emit(const char* bytes, size_t n) {
-        if (target_) stage(bytes, n);
+        if (stage_) stage_->put(bytes, n);
         if (!aux_ || aux_failed_) return;
         if (n > AUX_SIZE - aux_len_) {
             send();
@@ -119,32 +118,14 @@ public:
     void finish() {
         send();
         if (!target_) return;
-        flush_stage();
+        stage_->flush();
         target_->flush();
     }
 
 private:
-    void stage(const char* bytes, size_t n) {
-        if (n > STAGE_SIZE - stage_len_) {
-            flush_stage();
-            if (n > STAGE_SIZE / 2) {
-                target_->write_raw(bytes, n);
-                return;
-            }
-        }
-        std::memcpy(stage_.get() + stage_len_, bytes, n);
-        stage_len_ += n;
-    }
-    void flush_stage() {
-        if (stage_len_) target_->write_raw(stage_.get(), stage_len_);
-        stage_len_ = 0;
-    }
-
-    static constexpr size_t STAGE_SIZE = 64 * 1024;
     static constexpr size_t AUX_SIZE = 16 * 1024;
     DosWriter* target_;
-    std::unique_ptr<char[]> stage_;
-    size_t stage_len_ = 0;
+    std::unique_ptr<BlockSink> stage_;
     std::unique_ptr<char[]> aux_;
     size_t aux_len_ = 0;
     bool aux_failed_ = false;
