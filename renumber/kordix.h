@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/dos/command_line.h"
 #include "renumber/settings.h"
 
 namespace kordix {
@@ -13,9 +14,8 @@ extern const char MSG_NAMES_MUST_DIFFER[];   // "The source and backup file name
 extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
 
 // The command line into the settings; how it ended tells the caller what to show.
-enum class ArgsEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG };
 struct ParsedArgs {
-    ArgsEnd end;
+    CommandLineEnd end;
     Settings settings;  // as far as the arguments went
 };
 ParsedArgs parse_args(int argc, char** argv);
@@ -24,12 +24,6 @@ ParsedArgs parse_args(int argc, char** argv);
 // False when the name would no longer fit its buffer.
 bool batch_backup_name(Settings& settings);
 
-// Cuts name at its first '.', blank or end and appends '.' and new_ext. False, with
-// name unchanged, when the result would not fit a name buffer.
-bool get_new_ext(char* name, const char* new_ext);
-// Names that lead to one file: equal without regard to case, or the same file under
-// another spelling or through a link.
-bool same_names(const char* a, const char* b);
 
 void show_header();
 void show_help();
@@ -45,8 +39,9 @@ void ask_overwrite_backup(char* backup);
 // nothing usable was typed.
 int16_t read_number(int16_t default_val);
 
-// A file name typed at the cursor with the console's own editing, into name. False for
-// an empty line, which leaves name as it was; the end of input ends the program.
+// A file name typed at the cursor with the console's own editing, into name, its
+// trailing blanks dropped. False for an empty line, which leaves name as it was; the
+// end of input ends the program.
 bool read_name(char* name);
 // Gives name the extension new_ext, shortening the name when the result would not fit.
 void set_extension(char* name, const char* new_ext);

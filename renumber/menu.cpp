@@ -3,9 +3,9 @@
 // It returns when the run is to start; help and exit end the program here.
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/dos/fold.h"
 #include "pc/input/keyboard.h"
 #include "pc/term/console.h"
@@ -49,7 +49,7 @@ struct Menu {
     // While the backup names the source, it takes the extension 000, then ~~~.
     void make_names_differ(const char* warning) {
         bool first = true;
-        while (same_names(backup_name, source_name)) {
+        while (file_names_same(backup_name, source_name)) {
             show_message(warning);
             delay_seconds(2);
             keyboard_flush();

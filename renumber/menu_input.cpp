@@ -1,6 +1,7 @@
 // Names typed in the menu, and the end of input while the menu waits for them.
 #include <cstring>
 
+#include "pc/dos/file_name.h"
 #include "pc/term/console.h"
 #include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
@@ -29,16 +30,17 @@ void input_ended_at_key() { end_with("End of input while waiting for a key."); }
 bool read_name(char* name) {
     char line[NAME_BUF_SIZE];
     if (!console_read_line(line, sizeof line)) input_ended_at_name();
+    file_name_trim(line);
     if (line[0] == '\0') return false;
     std::strcpy(name, line);
     return true;
 }
 
 void set_extension(char* name, const char* new_ext) {
-    if (get_new_ext(name, new_ext)) return;
+    if (file_name_set_ext(name, new_ext, NAME_LEN_MAX)) return;
     // Too long for the buffer with its new extension: the name part gives way.
     name[NAME_LEN_MAX - 1 - std::strlen(new_ext)] = '\0';
-    get_new_ext(name, new_ext);
+    file_name_set_ext(name, new_ext, NAME_LEN_MAX);
 }
 
 }  // namespace kordix

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
-#include "pc/dos/dosfile.h"
-#include "pc/dos/fold.h"
-#include "pc/dos/switches.h"
+#include "pc/dos/command_line.h"
+#include "pc/dos/file_name.h"
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
@@ -25,15 +23,6 @@ int16_t switch_value(const char* text) {
     if (value < INT16_MIN) return INT16_MIN;
     if (value > INT16_MAX) return INT16_MAX;
     return int16_t(value);
-}
-
-// Copies a name from the command line, with a '.' appended when it holds none.
-bool take_name(char* buffer, const char* arg) {
-    bool add_dot = std::strchr(arg, '.') == nullptr;
-    if (std::strlen(arg) + (add_dot ? 1 : 0) > NAME_LEN_MAX) return false;
-    std::strcpy(buffer, arg);
-    if (add_dot) std::strcat(buffer, ".");
-    return true;
 }
 
 void illegal_switch(char letter) {
@@ -67,69 +56,71 @@ void clear_console_line() {
     exit_program(1);
 }
 
-ArgsEnd read_args(int argc, char** argv, Settings& settings) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) return ArgsEnd::HELP;
-        if (switches_is_switch(arg)) {
-            char letter = fold_upper(arg[1]);
-            switch (letter) {
-            case 'I':
-                settings.increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
-                break;
-            case 'M':
-                if (arg[2] == '-') settings.keep_blocking = false;
-                break;
-            case 'R':
-                settings.renumber_now = true;
-                break;
-            case 'S':
-                settings.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
-                break;
-            case '?':
-                return ArgsEnd::HELP;
-            default:
-                illegal_switch(letter);
-                break;
-            }
-            continue;
-        }
-        if (arg[0] == '?') return ArgsEnd::HELP;
-        if (!has_source_name(settings)) {
-            if (!take_name(settings.source_name, arg)) return ArgsEnd::NAME_TOO_LONG;
-        } else if (!has_backup_name(settings)) {
-            if (!take_name(settings.backup_name, arg)) return ArgsEnd::NAME_TOO_LONG;
-        } else {
-            return ArgsEnd::TOO_MANY_NAMES;
-        }
+// kordix's switches and name buffers, for the shared command-line scan.
+class KordixCommandLine final : public CommandLineProgram {
+public:
+    explicit KordixCommandLine(Settings& settings) : settings_(settings) {}
+
+    const char* const* own_switches() const override {
+        static const char* const WORDS[] = {"I", "M", "M+", "M-", "R", "S", nullptr};
+        return WORDS;
     }
-    return ArgsEnd::DONE;
-}
+
+    bool take_switch(char letter, const char* arg) override {
+        switch (letter) {
+        case 'I':
+            settings_.increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
+            break;
+        case 'M':
+            if (arg[2] == '-') settings_.keep_blocking = false;
+            break;
+        case 'R':
+            settings_.renumber_now = true;
+            break;
+        case 'S':
+            settings_.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
+            break;
+        default:
+            illegal_switch(letter);
+            break;
+        }
+        return true;
+    }
+
+    char* free_name(int which) override {
+        if (which == 0) return has_source_name(settings_) ? nullptr : settings_.source_name;
+        return has_backup_name(settings_) ? nullptr : settings_.backup_name;
+    }
+
+    size_t name_max() const override { return NAME_LEN_MAX; }
+
+private:
+    Settings& settings_;
+};
 
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
-    ParsedArgs parsed{ArgsEnd::DONE, Settings{}};
-    parsed.end = read_args(argc, argv, parsed.settings);
+    ParsedArgs parsed{CommandLineEnd::DONE, Settings{}};
+    KordixCommandLine program(parsed.settings);
+    parsed.end = command_line_read(argc, argv, program);
     return parsed;
 }
-
-bool same_names(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
 
 bool batch_backup_name(Settings& settings) {
     char* backup_name = settings.backup_name;
     if (!has_backup_name(settings)) {
         std::strcpy(backup_name, settings.source_name);
-        if (!get_new_ext(backup_name, "org")) return false;
+        if (!file_name_set_ext(backup_name, "org", NAME_LEN_MAX)) return false;
     }
     // Two passes always suffice for names; a link to the source under every new
     // name is left to the run, which refuses to write a backup over its source.
-    for (int pass = 0; pass < 2 && same_names(backup_name, settings.source_name); ++pass) {
+    for (int pass = 0; pass < 2 && file_names_same(backup_name, settings.source_name); ++pass) {
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
         delay_seconds(2);
         clear_console_line();
-        if (!get_new_ext(backup_name, pass == 0 ? "000" : "~~~")) return false;
+        if (!file_name_set_ext(backup_name, pass == 0 ? "000" : "~~~", NAME_LEN_MAX)) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
         delay_seconds(2);
@@ -153,13 +144,14 @@ int kordix_main(int argc, char** argv) {
 
     ParsedArgs parsed = parse_args(argc, argv);
     switch (parsed.end) {
-    case ArgsEnd::DONE:
+    case CommandLineEnd::DONE:
+    case CommandLineEnd::STOPPED:  // no switch of kordix ends the scan
         break;
-    case ArgsEnd::HELP:
+    case CommandLineEnd::HELP:
         exit_to_help(false);
-    case ArgsEnd::TOO_MANY_NAMES:
+    case CommandLineEnd::TOO_MANY_NAMES:
         exit_to_help(true);
-    case ArgsEnd::NAME_TOO_LONG:
+    case CommandLineEnd::NAME_TOO_LONG:
         exit_name_too_long();
     }
     Settings& settings = parsed.settings;

@@ -1,66 +1,62 @@
-// VELTRA's command line: switches by their second character, then up to two names.
+// VELTRA's command line: its switches and its two names, for the shared scan.
 #include <cstring>
 
+#include "pc/dos/command_line.h"
 #include "pc/dos/fold.h"
-#include "pc/dos/switches.h"
 #include "stripper/veltra.h"
 
 namespace {
 
-// Copies a name, with a '.' appended when it holds none (never to COM1 as a target).
-bool take_name(char* buffer, const char* arg, bool allow_com1) {
-    bool add_dot = std::strchr(arg, '.') == nullptr && !(allow_com1 && is_com1(arg));
-    if (std::strlen(arg) + (add_dot ? 1 : 0) > VELTRA_NAME_MAX) return false;
-    std::strcpy(buffer, arg);
-    if (add_dot) std::strcat(buffer, ".");
-    return true;
-}
+class VeltraCommandLine final : public CommandLineProgram {
+public:
+    explicit VeltraCommandLine(Settings& settings) : settings_(settings) {}
+
+    const char* const* own_switches() const override {
+        static const char* const WORDS[] = {"G", "PS", "PT", "X", nullptr};
+        return WORDS;
+    }
+
+    bool take_switch(char letter, const char* arg) override {
+        switch (letter) {
+        case 'G':
+            settings_.go_at_once = true;
+            break;
+        case 'P':
+            if (arg[2] != '\0') {
+                char which = fold_upper(arg[2]);
+                if (which == 'S') settings_.print_source = true;
+                if (which == 'T') settings_.print_target = true;
+            }
+            break;
+        case 'X':
+            settings_.transmit = true;
+            if (settings_.target_name[0] == '\0') std::strcpy(settings_.target_name, "COM1");
+            break;
+        default:
+            return warn_illegal_switch(letter);
+        }
+        return true;
+    }
+
+    char* free_name(int which) override {
+        char* buffer = which == 0 ? settings_.source_name : settings_.target_name;
+        return buffer[0] == '\0' ? buffer : nullptr;
+    }
+
+    size_t name_max() const override { return VELTRA_NAME_MAX; }
+
+    // A target COM1 is the serial line, not a file: it gets no '.'.
+    bool takes_as_given(int which, const char* name) const override { return which == 1 && is_com1(name); }
+
+private:
+    Settings& settings_;
+};
 
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
-    ParsedArgs parsed{ArgsEnd::DONE, {}};
-    Settings& settings = parsed.settings;
-    auto end = [&parsed](ArgsEnd how) {
-        parsed.end = how;
-        return parsed;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) return end(ArgsEnd::HELP);
-        if (switches_is_switch(arg)) {
-            char letter = fold_upper(arg[1]);
-            switch (letter) {
-            case 'G':
-                settings.go_at_once = true;
-                break;
-            case 'P':
-                if (arg[2] != '\0') {
-                    char which = fold_upper(arg[2]);
-                    if (which == 'S') settings.print_source = true;
-                    if (which == 'T') settings.print_target = true;
-                }
-                break;
-            case 'X':
-                settings.transmit = true;
-                if (settings.target_name[0] == '\0') std::strcpy(settings.target_name, "COM1");
-                break;
-            case '?':
-                return end(ArgsEnd::HELP);
-            default:
-                if (!warn_illegal_switch(letter)) return end(ArgsEnd::WARNING_FAILED);
-                break;
-            }
-            continue;
-        }
-        if (arg[0] == '?') return end(ArgsEnd::HELP);
-        if (settings.source_name[0] == '\0') {
-            if (!take_name(settings.source_name, arg, false)) return end(ArgsEnd::NAME_TOO_LONG);
-        } else if (settings.target_name[0] == '\0') {
-            if (!take_name(settings.target_name, arg, true)) return end(ArgsEnd::NAME_TOO_LONG);
-        } else {
-            return end(ArgsEnd::TOO_MANY_NAMES);
-        }
-    }
+    ParsedArgs parsed{CommandLineEnd::DONE, {}};
+    VeltraCommandLine program(parsed.settings);
+    parsed.end = command_line_read(argc, argv, program);
     return parsed;
 }

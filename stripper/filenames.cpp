@@ -3,10 +3,10 @@
 // only with the user's consent).
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/term/cp437.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
@@ -31,12 +31,10 @@ void enter_name(int row, char* buffer) {
     if (!long_name_kept) std::strcpy(buffer, field);
 }
 
-void cut_at_blank(char* name) {
-    if (char* blank = std::strchr(name, ' ')) *blank = '\0';
-}
-
-void append_dot(char* name) {
-    if (std::strchr(name, '.') == nullptr && std::strlen(name) < VELTRA_NAME_MAX) std::strcat(name, ".");
+// The field's padding goes; the '.' of a name without extension comes.
+void normalise(char* name, bool allow_com1) {
+    file_name_trim(name);
+    if (!(allow_com1 && is_com1(name))) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
 
 void show_name(int row, const char* name) {
@@ -60,18 +58,8 @@ wcb* open_warning_window() {
 
 }  // namespace
 
-bool same_name(const char* a, const char* b) {
-    return strcasecmp(a, b) == 0 || dosfile_same_file(a, b);
-}
-
-void set_new_ext(char* name, const char* ext) {
-    size_t i = 0;
-    while (name[i] != '.' && name[i] != ' ' && name[i] != '\0') ++i;
-    name[i] = '.';
-    name[i + 1] = '\0';
-    // The buffer has room for the longest name and a new extension.
-    std::strncat(name, ext, VELTRA_NAME_SIZE - 1 - (i + 1));
-}
+// The buffer has room for the longest name and a new extension.
+void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, VELTRA_NAME_SIZE - 1); }
 
 void ask_source(Settings& settings) {
     write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
@@ -82,8 +70,7 @@ void ask_source(Settings& settings) {
 }
 
 void show_source(Settings& settings) {
-    cut_at_blank(settings.source_name);
-    append_dot(settings.source_name);
+    normalise(settings.source_name, false);
     show_name(7, settings.source_name);
 }
 
@@ -112,15 +99,14 @@ void ask_target(Settings& settings) {
 void check_target(Settings& settings) {
     char* target_name = settings.target_name;
     const char* source_name = settings.source_name;
-    cut_at_blank(target_name);
-    if (!is_com1(target_name)) append_dot(target_name);
+    normalise(target_name, true);
     show_name(8, target_name);
-    if (!same_name(target_name, source_name)) return;
+    if (!file_names_same(target_name, source_name)) return;
     warn_same_names(!settings.go_at_once);
     set_new_ext(target_name, "000");
     // A second renaming gives ~~~; renaming again would give the same name, so once is
     // all that can help (and a loop could never end on names of one file).
-    if (same_name(target_name, source_name)) set_new_ext(target_name, "~~~");
+    if (file_names_same(target_name, source_name)) set_new_ext(target_name, "~~~");
     show_name(8, target_name);
 }
 

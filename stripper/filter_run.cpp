@@ -8,6 +8,7 @@
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/devices/serial.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
@@ -103,7 +104,7 @@ void run_filter(const Settings& settings) {
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        if (same_name(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+        if (file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
         if (!target_file.open(target_name)) fatal({msg_cannot_open, nullptr, target_name, msg_read_only, nullptr});
     }
     write_main(20, msg_a_moment);

@@ -46,15 +46,15 @@ int veltra_main(int argc, char** argv) {
 
     ParsedArgs parsed = parse_args(argc, argv);
     switch (parsed.end) {
-    case ArgsEnd::DONE:
+    case CommandLineEnd::DONE:
         break;
-    case ArgsEnd::HELP:
+    case CommandLineEnd::HELP:
         exit_to_help(1, false);
-    case ArgsEnd::TOO_MANY_NAMES:
+    case CommandLineEnd::TOO_MANY_NAMES:
         exit_to_help(1, true);
-    case ArgsEnd::NAME_TOO_LONG:
+    case CommandLineEnd::NAME_TOO_LONG:
         exit_with_message(1, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
-    case ArgsEnd::WARNING_FAILED:
+    case CommandLineEnd::STOPPED:
         exit_program(1);
     }
     Settings& settings = parsed.settings;

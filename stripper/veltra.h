@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "pc/dos/command_line.h"
 #include "stripper/settings.h"
 #include "window/window.h"
 
@@ -20,10 +21,10 @@ extern const char msg_title[];
 // Start-up, command line, menu, filter: never returns.
 [[noreturn]] int veltra_main(int argc, char** argv);
 
-// The command line into the settings. Returns how parsing ended.
-enum class ArgsEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG, WARNING_FAILED };
+// The command line into the settings; how it ended tells the caller what to show
+// (STOPPED: the illegal-switch warning could not be shown).
 struct ParsedArgs {
-    ArgsEnd end;
+    CommandLineEnd end;
     Settings settings;  // as far as the arguments went
 };
 ParsedArgs parse_args(int argc, char** argv);
@@ -47,9 +48,9 @@ void ask_target(Settings& settings);
 void check_target(Settings& settings);
 void check_target_exists(Settings& settings);
 char ask_file_reply(const char* name, int mode);
+// Gives name the extension ext (pc/dos/file_name.h); the buffer always has room.
 void set_new_ext(char* name, const char* ext);
 void warn_same_names(bool interactive);
-bool same_name(const char* a, const char* b);
 
 // Fixed screens.
 void show_banner();

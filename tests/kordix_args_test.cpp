@@ -17,7 +17,6 @@
 
 namespace {
 
-using kordix::ArgsEnd;
 
 kordix::ParsedArgs parse(std::vector<std::string> args) {
     args.insert(args.begin(), "kordix");
@@ -29,7 +28,7 @@ kordix::ParsedArgs parse(std::vector<std::string> args) {
 
 struct ArgsCase {
     std::vector<std::string> args;
-    ArgsEnd end;
+    CommandLineEnd end;
     std::string source, backup;
     int incr, start;
     bool blocking, go;
@@ -73,35 +72,40 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixArgs,
     ::testing::Values(
-        ArgsCase{{}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/I", "20"}, ArgsEnd::DONE, "20.", NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/i0"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/I99"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
-        ArgsCase{{"-I25"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 25, 10, true, false, ""},
-        ArgsCase{{"/S-5"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
-        ArgsCase{{"/S2500"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
-        ArgsCase{{"/s 700"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 700, true, false, ""},
-        ArgsCase{{"/Iabc"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/S"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
-        ArgsCase{{"/I99999"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
-        ArgsCase{{"/I-99999"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/S70000"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
-        ArgsCase{{"/M-", "/M+"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, false, false, ""},
-        ArgsCase{{"/m"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"PART", "/R"}, ArgsEnd::DONE, "PART.", NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"PART.ORG", "/r"}, ArgsEnd::DONE, "PART.ORG", NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"A.000", "A.000", "/R"}, ArgsEnd::DONE, "A.000", "A.000", 10, 10, true, true, ""},
-        ArgsCase{{"/R"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"A", "B", "C"}, ArgsEnd::TOO_MANY_NAMES, "A.", "B.", 10, 10, true, false, ""},
-        ArgsCase{{"/x", "A.NC"}, ArgsEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "X"},
-        ArgsCase{{"/tmp/part.nc"}, ArgsEnd::DONE, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/no-such-dir/part.nc"}, ArgsEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "N"},
-        ArgsCase{{"/R", "?", "PART"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"-?"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"--help"}, ArgsEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{NAME_127}, ArgsEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{NAME_127 + "d"}, ArgsEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{std::string(127, 'x')}, ArgsEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
+        ArgsCase{{}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/I", "20"}, CommandLineEnd::DONE, "20.", NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/i0"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/I99"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"-I25"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 25, 10, true, false, ""},
+        ArgsCase{{"/S-5"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/S2500"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/s 700"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 700, true, false, ""},
+        ArgsCase{{"/Iabc"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/I99999"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"/I-99999"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S70000"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/M-", "/M+"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, false, false, ""},
+        ArgsCase{{"/m"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"PART", "/R"}, CommandLineEnd::DONE, "PART.", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"PART.ORG", "/r"}, CommandLineEnd::DONE, "PART.ORG", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A.000", "A.000", "/R"}, CommandLineEnd::DONE, "A.000", "A.000", 10, 10, true, true, ""},
+        ArgsCase{{"/R"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A", "B", "C"}, CommandLineEnd::TOO_MANY_NAMES, "A.", "B.", 10, 10, true, false, ""},
+        ArgsCase{{"/x", "A.NC"}, CommandLineEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "X"},
+        ArgsCase{{"/tmp/part.nc"}, CommandLineEnd::DONE, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::DONE, "/no-such-dir/part.nc", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"part.nc", "/M-", "/Incoming/part.org", "/R"}, CommandLineEnd::DONE, "part.nc", "/Incoming/part.org", 10, 10,
+                 false, true, ""},
+        ArgsCase{{"/S100", "/no/x", "/I5"}, CommandLineEnd::DONE, "/no/x.", NO_BACKUP, 5, 100, true, false, ""},
+        ArgsCase{{"my part.nc", " b "}, CommandLineEnd::DONE, "my part.nc", " b .", 10, 10, true, false, ""},
+        ArgsCase{{"job.2024/x"}, CommandLineEnd::DONE, "job.2024/x.", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/R", "?", "PART"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"-?"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"--help"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{NAME_127}, CommandLineEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{NAME_127 + "d"}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{std::string(127, 'x')}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
 
 struct BatchNameCase {
     std::vector<std::string> args;
@@ -121,7 +125,7 @@ TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
     ScriptKeysScope keys;
     kordix::ParsedArgs parsed = parse(c.args);
-    ASSERT_EQ(parsed.end, ArgsEnd::DONE);
+    ASSERT_EQ(parsed.end, CommandLineEnd::DONE);
     FdCapture out(1), err(2);
     EXPECT_EQ(kordix::batch_backup_name(parsed.settings), c.fits);
     if (!c.fits) return;
@@ -134,8 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KordixBatchName,
     ::testing::Values(
         BatchNameCase{{"PART", "/R"}, true, "PART.org", "", 0},
-        BatchNameCase{{"MY PART.NC"}, true, "MY.org", "", 0},
-        BatchNameCase{{"..\\PART.NC"}, true, ".org", "", 0},
+        BatchNameCase{{"PART."}, true, "PART.org", "", 0},
+        BatchNameCase{{"MY PART.NC"}, true, "MY PART.org", "", 0},
+        BatchNameCase{{"./a.nc"}, true, "./a.org", "", 0},
+        BatchNameCase{{"job.2024/x.nc"}, true, "job.2024/x.org", "", 0},
+        BatchNameCase{{"bracket.rev1.nc"}, true, "bracket.rev1.org", "", 0},
+        BatchNameCase{{"..\\PART.NC"}, true, "..\\PART.org", "", 0},
         BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", "", 0},
         BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\r", 1},
         BatchNameCase{{"A.000", "a.000", "/R"}, true, "a.~~~",
@@ -151,21 +159,10 @@ TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     write_file(dir.file("part.nc"), "%\n%\n");
     ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
     kordix::ParsedArgs parsed = parse({dir.file("part.nc"), dir.file("alias.nc")});
-    ASSERT_EQ(parsed.end, ArgsEnd::DONE);
+    ASSERT_EQ(parsed.end, CommandLineEnd::DONE);
     FdCapture out(1), err(2);
     EXPECT_TRUE(kordix::batch_backup_name(parsed.settings));
     EXPECT_EQ(parsed.settings.backup_name, dir.file("alias.000"));
-}
-
-TEST(KordixGetNewExt, CutsAtTheFirstDotOrBlank) {
-    const char* cases[][2] = {{"PART.NC", "PART.org"}, {"PART", "PART.org"}, {"PART.", "PART.org"},
-                              {"A.B.C", "A.org"},      {"MY PART.NC", "MY.org"}, {"..\\PART.NC", ".org"}};
-    for (auto& c : cases) {
-        char name[kordix::NAME_BUF_SIZE];
-        std::strcpy(name, c[0]);
-        EXPECT_TRUE(kordix::get_new_ext(name, "org"));
-        EXPECT_STREQ(name, c[1]);
-    }
 }
 
 // Whole start-ups that end the program: status and what each stream received.

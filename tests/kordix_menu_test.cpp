@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pc/dos/file_name.h"
 #include "pc/term/console.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
@@ -188,7 +189,7 @@ TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
         type({'O'}).later(4000, 'R');  // overwrite asked first, then the rename
         KordixPiece run = menu();
         EXPECT_EQ(run.status, -1) << backup;
-        EXPECT_FALSE(kordix::same_names(settings_.backup_name, "part.nc")) << backup << " stayed " << settings_.backup_name;
+        EXPECT_FALSE(file_names_same(settings_.backup_name, "part.nc")) << backup << " stayed " << settings_.backup_name;
     }
 }
 

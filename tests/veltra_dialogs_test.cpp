@@ -168,7 +168,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.source << " / " << 
 
 class VeltraNames : public VeltraScreen, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(VeltraNames, NamesAreCutDottedShownAndKeptApart) {
+TEST_P(VeltraNames, NamesAreTrimmedDottedShownAndKeptApart) {
     const NameCase& c = GetParam();
     settings.go_at_once = true;  // the short batch notice, when the names are equal
     std::strcpy(settings.source_name, c.source);
@@ -184,9 +184,10 @@ TEST_P(VeltraNames, NamesAreCutDottedShownAndKeptApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VeltraNames,
-    ::testing::Values(NameCase{"PART", "OUT", "PART.", "OUT."}, NameCase{"MY PART.NC", "A B.NC", "MY.", "A."},
+    ::testing::Values(NameCase{"PART", "OUT", "PART.", "OUT."}, NameCase{"MY PART.NC", "A B", "MY PART.NC", "A B."},
                       NameCase{"part.nc   ", "out.274   ", "part.nc", "out.274"},
-                      NameCase{"..\\PART", "com1", "..\\PART", "com1"}, NameCase{"PART.NC", "COM1", "PART.NC", "COM1"},
+                      NameCase{"..\\PART", "com1", "..\\PART.", "com1"},
+                      NameCase{"job.2024/x", "job.2024/x.nc  ", "job.2024/x.", "job.2024/x.nc"}, NameCase{"PART.NC", "COM1", "PART.NC", "COM1"},
                       NameCase{"PART.NC", "Com1", "PART.NC", "Com1"}, NameCase{"PART.NC", "COM1.", "PART.NC", "COM1."},
                       NameCase{"PART.NC", "COM1.TXT", "PART.NC", "COM1.TXT"},
                       NameCase{"PART.NC", "part.nc", "PART.NC", "part.000"},

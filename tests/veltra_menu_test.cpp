@@ -104,7 +104,8 @@ TEST_P(VeltraMenuDefault, DefaultTargetTakesTheExtension274) {
 
 INSTANTIATE_TEST_SUITE_P(Table, VeltraMenuDefault,
                          ::testing::Values(DefaultCase{"PART.", "PART.274"}, DefaultCase{"PART.NC", "PART.274"},
-                                           DefaultCase{"..\\PART.NC", ".274"}, DefaultCase{"X.274", "X.000"}));
+                                           DefaultCase{"..\\PART.NC", "..\\PART.274"}, DefaultCase{"X.274", "X.000"},
+                                           DefaultCase{"bracket.rev1.nc", "bracket.rev1.274"}));
 
 TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     snap_at_each_key();

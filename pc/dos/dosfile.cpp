@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 
 namespace {
@@ -21,8 +22,8 @@ bool dosfile_is_directory(int fd) {
 // Opens without waiting (a FIFO with no process at its other end), and stays
 // non-blocking: reads and writes wait in poll(), beside the signals, so a FIFO that
 // is never read or written can't hold off an interrupt. A directory is refused (EISDIR).
-int dosfile_open(const char* path, int flags, mode_t mode = 0) {
-    int fd = io_open(path, flags, mode, IoAfterOpen::non_blocking);
+int dosfile_open(const char* name, int flags, mode_t mode = 0) {
+    int fd = io_open(file_name_path(name).c_str(), flags, mode, IoAfterOpen::non_blocking);
     if (fd >= 0 && dosfile_is_directory(fd)) {
         ::close(fd);
         errno = EISDIR;
@@ -218,10 +219,10 @@ bool DosWriter::close() {
 
 // ---- names -----------------------------------------------------------------
 
-bool dosfile_exists(const char* path) { return access(path, F_OK) == 0; }
+bool dosfile_exists(const char* name) { return access(file_name_path(name).c_str(), F_OK) == 0; }
 
 bool dosfile_same_file(const char* a, const char* b) {
     struct stat sa, sb;
-    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    if (stat(file_name_path(a).c_str(), &sa) != 0 || stat(file_name_path(b).c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

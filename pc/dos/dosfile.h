@@ -89,6 +89,9 @@ private:
 };
 
 // The run time's existence test (access with mode 0).
-bool dosfile_exists(const char* path);
+bool dosfile_exists(const char* name);
 // True when both names lead to the same file (the same device and inode).
 bool dosfile_same_file(const char* a, const char* b);
+
+// Every open and test here takes a DOS name: "PART." reaches the file PART when no
+// file "PART." exists (pc/dos/file_name.h).

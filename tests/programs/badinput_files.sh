@@ -74,7 +74,7 @@ for name in "a b.nc" "100%.nc" "%s%n.nc" "\$x.nc" $'\xff\xfe.nc' "$long/$long/$l
   rm -f odd.274
   run "$KORDIX" "$name" /R
   if [ "$status" -eq 0 ]; then
-    backup="${name%%[. ]*}.org"  # the name cut at its first dot or blank
+    backup="${name%.*}.org"  # the extension, from the last dot, replaced
     cmp -s "$backup" <(crlf part.nc) || fail "kordix, name '$name': no whole backup"
     rm -f "$backup"
   else
@@ -91,14 +91,13 @@ for other in ./part.nc PART.NC link.nc; do
   cmp -s part.nc "$SAMPLES/part.nc" || fail "target '$other': the source changed"
   run "$KORDIX" part.nc "$other" /R
   if [ "$status" -eq 0 ]; then
-    # (The name is cut at the path's first dot: ./part.nc gives .000.)
     backup=$(find . -maxdepth 1 -name '*.000' | head -1)
     [ -n "$backup" ] || fail "kordix backup '$other': where is the backup?"
     cmp -s "$backup" <(crlf "$SAMPLES/part.nc") || fail "kordix backup '$other': not whole"
   else
     cmp -s part.nc "$SAMPLES/part.nc" || fail "kordix backup '$other': failed but changed the source"
   fi
-  rm -f ./*.000 ./.000 ./*.274
+  rm -f ./*.000 ./*.274
   cp "$SAMPLES/part.nc" part.nc
 done
 echo ok

@@ -89,3 +89,11 @@ vk_run() {
 vk_expect_status() { [ "$VK_STATUS" = "$1" ] || vk_fail "exit status $VK_STATUS, expected $1"; }
 vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
 vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }
+
+# Runs a command with no terminal at all, in its own session, a few Enters on its
+# standard input for any question; the status lands in VK_STATUS.
+vk_batch() {
+  VK_STATUS=0
+  printf '\r\r\r' | timeout 120 setsid "$@" >/dev/null 2>&1 || VK_STATUS=$?
+  [ "$VK_STATUS" -lt 124 ] || vk_fail "ended with status $VK_STATUS: $*"
+}

@@ -1,0 +1,36 @@
+#include "pc/dos/command_line.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "pc/dos/file_name.h"
+#include "pc/dos/fold.h"
+
+bool command_line_is_switch(const char* arg, const CommandLineProgram& program) {
+    if (arg[0] == '-') return true;
+    if (arg[0] != '/') return false;
+    if (std::strchr(arg + 1, '/') == nullptr) return true;
+    for (const char* const* word = program.own_switches(); *word != nullptr; ++word)
+        if (strcasecmp(arg + 1, *word) == 0) return true;
+    return false;
+}
+
+CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) return CommandLineEnd::HELP;
+        if (command_line_is_switch(arg, program)) {
+            char letter = fold_upper(arg[1]);
+            if (letter == '?') return CommandLineEnd::HELP;
+            if (!program.take_switch(letter, arg)) return CommandLineEnd::STOPPED;
+            continue;
+        }
+        if (arg[0] == '?') return CommandLineEnd::HELP;
+        int which = program.free_name(0) != nullptr ? 0 : 1;
+        char* buffer = program.free_name(which);
+        if (buffer == nullptr) return CommandLineEnd::TOO_MANY_NAMES;
+        if (!file_name_take(buffer, program.name_max(), arg, program.takes_as_given(which, arg)))
+            return CommandLineEnd::NAME_TOO_LONG;
+    }
+    return CommandLineEnd::DONE;
+}

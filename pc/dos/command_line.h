@@ -1,0 +1,43 @@
+// The DOS programs' command line, on a system whose paths begin with '/'. Each
+// argument, from the first to the last, is a switch ("/G", "-x", "/I20": its letter
+// is the second character, folded to upper case), a call for help ("?", "/?",
+// "--help"), or a file name: the first names the source, the second the target (or
+// backup), a third is one too many.
+#pragma once
+#include <cstddef>
+
+// What the scan needs to know of the program it reads the command line for.
+class CommandLineProgram {
+public:
+    // The program's switches as written after their '/' ("G", "PS"), ending in a
+    // null. An argument that begins with '/' and holds a further '/' is a switch only
+    // when it is, whole, one of them (in either case); otherwise it is a file name
+    // ("/mnt/cnc/part.274"), whether its directory exists or not.
+    virtual const char* const* own_switches() const = 0;
+    // A switch other than help, by its folded letter. False ends the scan.
+    virtual bool take_switch(char letter, const char* arg) = 0;
+    // The buffer for name 0 (source) or 1 (target or backup), or null when that
+    // name is given already.
+    virtual char* free_name(int which) = 0;
+    // The most characters a name buffer holds.
+    virtual size_t name_max() const = 0;
+    // True when the name is taken as it is, without the '.' of a name with no
+    // extension (a device such as "COM1").
+    virtual bool takes_as_given(int which, const char* name) const {
+        (void)which;
+        (void)name;
+        return false;
+    }
+
+protected:
+    ~CommandLineProgram() = default;
+};
+
+// How the scan ended: every argument taken, help asked for, a third name, a name
+// too long for its buffer, or a switch that ended it (take_switch gave false).
+enum class CommandLineEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG, STOPPED };
+
+CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program);
+
+// True when the argument is a switch rather than a file name.
+bool command_line_is_switch(const char* arg, const CommandLineProgram& program);
