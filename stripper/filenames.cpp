@@ -22,18 +22,23 @@ void write_at(int row, int col, const char* text) {
 // The entry field holds 24 positions; the buffer may hold a longer name (from the
 // command line, or derived from one). The field shows its first 24 characters; when
 // they come back unchanged the whole name stands, so accepting a long default never
-// cuts it into another file's name.
-void enter_name(int row, char* buffer) {
+// cuts it into another file's name. A typed name loses the field's padding, its
+// trailing blanks. False when the entry gives no name: the field was left empty or
+// the name begins with a blank.
+bool enter_name(int row, char* buffer) {
     char field[VELTRA_FIELD_LEN + 1] = {};
     std::strncpy(field, buffer, VELTRA_FIELD_LEN);
     wn_input(main_window, row, 45, "", field_mask, 176, blue * 16 + 7, field, "");
     bool long_name_kept = std::strlen(buffer) > VELTRA_FIELD_LEN && std::strncmp(field, buffer, VELTRA_FIELD_LEN) == 0;
-    if (!long_name_kept) std::strcpy(buffer, field);
+    if (!long_name_kept) {
+        file_name_trim(field);
+        std::strcpy(buffer, field);
+    }
+    return buffer[0] != ' ' && buffer[0] != '\0';
 }
 
-// The field's padding goes; the '.' of a name without extension comes.
-void normalise(char* name, bool allow_com1) {
-    file_name_trim(name);
+// The '.' of a name without extension (none for the serial line, COM1, as target).
+void add_dot(char* name, bool allow_com1) {
     if (!(allow_com1 && is_com1(name))) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
 
@@ -63,14 +68,13 @@ void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, VEL
 
 void ask_source(Settings& settings) {
     write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
-    do {
-        enter_name(7, settings.source_name);
-    } while (settings.source_name[0] == ' ');
+    while (!enter_name(7, settings.source_name)) {
+    }
     write_at(20, 9, msg_blank_line);
 }
 
 void show_source(Settings& settings) {
-    normalise(settings.source_name, false);
+    add_dot(settings.source_name, false);
     show_name(7, settings.source_name);
 }
 
@@ -90,16 +94,15 @@ void ask_target(Settings& settings) {
     write_at(19, 9, "Please type the name of the transmittable (274 format) file.");
     write_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
     write_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
-    do {
-        enter_name(8, settings.target_name);
-    } while (settings.target_name[0] == ' ');
+    while (!enter_name(8, settings.target_name)) {
+    }
     for (int row = 19; row <= 21; ++row) write_at(row, 9, msg_blank_line);
 }
 
 void check_target(Settings& settings) {
     char* target_name = settings.target_name;
     const char* source_name = settings.source_name;
-    normalise(target_name, true);
+    add_dot(target_name, true);
     show_name(8, target_name);
     if (!file_names_same(target_name, source_name)) return;
     warn_same_names(!settings.go_at_once);

@@ -168,6 +168,14 @@ TEST_F(KordixMenu, FTypedNameGetsNoDot) {
     EXPECT_EQ(run.end.row(14), item("<F>ilename of source", "PART"));
 }
 
+TEST_F(KordixMenu, TypedNamesKeepTheirBlanksButTheTrailingOnes) {
+    names("part.nc", "part.org");
+    type({'F'}).text("my job.2024.nc  ").type({ENTER}).text("   ").type({ENTER, 'R'});
+    KordixPiece run = menu();
+    EXPECT_STREQ(settings_.source_name, "my job.2024.nc");
+    EXPECT_STREQ(settings_.backup_name, "my job.2024.org");  // blanks only: the default stays
+}
+
 TEST_F(KordixMenu, BWithTheSourceNameInAnotherCaseBecomes000) {
     write_file("part.nc", "%\n%\n");
     names("part.nc", "part.org");

@@ -118,9 +118,9 @@ TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
 
 TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
     snap_at_each_key();
-    type_script(keys.keys, {K_ENTER, " x", K_ENTER, "part.nc", K_ENTER});
+    type_script(keys.keys, {K_ENTER, " x", K_ENTER, "   ", K_ENTER, "my part.nc  ", K_ENTER});
     ask_source(settings);
-    EXPECT_EQ(std::string(settings.source_name), "part.nc" + std::string(17, ' '));
+    EXPECT_EQ(std::string(settings.source_name), "my part.nc");  // blanks kept but the field's padding
     for (const VideoScreen& s : shots)
         EXPECT_EQ(main_text(s, 20, 9, 60), "   Please type a new CNC script file name for processing.   ");
     EXPECT_EQ(shots[0].cursor_row, 8);
@@ -134,7 +134,7 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     std::strcpy(settings.target_name, "part.274");
     type_script(keys.keys, {K_ENTER});
     ask_target(settings);
-    EXPECT_EQ(std::string(settings.target_name), "part.274" + std::string(16, ' '));
+    EXPECT_EQ(std::string(settings.target_name), "part.274");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(main_text(shots[0], 19, 9, 60), "Please type the name of the transmittable (274 format) file.");
     EXPECT_EQ(main_text(shots[0], 20, 9, 60), "     Strike the \"Enter\" or \"<CR>\" key to accept default.    ");
@@ -168,7 +168,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.source << " / " << 
 
 class VeltraNames : public VeltraScreen, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(VeltraNames, NamesAreTrimmedDottedShownAndKeptApart) {
+TEST_P(VeltraNames, NamesAreDottedShownAndKeptApart) {
     const NameCase& c = GetParam();
     settings.go_at_once = true;  // the short batch notice, when the names are equal
     std::strcpy(settings.source_name, c.source);
@@ -185,9 +185,9 @@ TEST_P(VeltraNames, NamesAreTrimmedDottedShownAndKeptApart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VeltraNames,
     ::testing::Values(NameCase{"PART", "OUT", "PART.", "OUT."}, NameCase{"MY PART.NC", "A B", "MY PART.NC", "A B."},
-                      NameCase{"part.nc   ", "out.274   ", "part.nc", "out.274"},
+                      NameCase{"part.nc  ", "out  ", "part.nc  ", "out  ."},
                       NameCase{"..\\PART", "com1", "..\\PART.", "com1"},
-                      NameCase{"job.2024/x", "job.2024/x.nc  ", "job.2024/x.", "job.2024/x.nc"}, NameCase{"PART.NC", "COM1", "PART.NC", "COM1"},
+                      NameCase{"job.2024/x", "job.2024/x.nc", "job.2024/x.", "job.2024/x.nc"}, NameCase{"PART.NC", "COM1", "PART.NC", "COM1"},
                       NameCase{"PART.NC", "Com1", "PART.NC", "Com1"}, NameCase{"PART.NC", "COM1.", "PART.NC", "COM1."},
                       NameCase{"PART.NC", "COM1.TXT", "PART.NC", "COM1.TXT"},
                       NameCase{"PART.NC", "part.nc", "PART.NC", "part.000"},
