@@ -22,8 +22,9 @@ bool dosfile_is_directory(int fd) {
 // Opens without waiting (a FIFO with no process at its other end), and stays
 // non-blocking: reads and writes wait in poll(), beside the signals, so a FIFO that
 // is never read or written can't hold off an interrupt. A directory is refused (EISDIR).
+// A terminal opened here never becomes the controlling terminal.
 int dosfile_open(const char* name, int flags, mode_t mode = 0) {
-    int fd = io_open(file_name_path(name).c_str(), flags, mode, IoAfterOpen::non_blocking);
+    int fd = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
     if (fd >= 0 && dosfile_is_directory(fd)) {
         ::close(fd);
         errno = EISDIR;
@@ -33,6 +34,20 @@ int dosfile_open(const char* name, int flags, mode_t mode = 0) {
 }
 
 }  // namespace
+
+// ---- what a file is --------------------------------------------------------
+
+bool FileInfo::regular() const { return S_ISREG(mode); }
+
+bool file_info(int fd, FileInfo& info) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    info.dev = st.st_dev;
+    info.ino = st.st_ino;
+    info.mode = st.st_mode;
+    info.size = st.st_size;
+    return true;
+}
 
 // ---- reading ---------------------------------------------------------------
 
@@ -133,14 +148,32 @@ size_t DosReader::get_line(char* buffer, size_t size) {
 
 DosWriter::~DosWriter() { close(); }
 
-bool DosWriter::open(const char* path) {
+bool DosWriter::open(const char* path, const How& how) { return open_without_emptying(path, how) && empty(); }
+
+bool DosWriter::open_without_emptying(const char* path, const How& how) {
     close();
-    int fd = dosfile_open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int flags = O_WRONLY | (how.create ? O_CREAT : 0) | (how.follow_links ? 0 : O_NOFOLLOW);
+    int fd = dosfile_open(path, flags, how.mode);
     if (fd < 0) return false;
     fd_ = fd;
     buf_ = new char[BLOCK];
     error_ = 0;
     len_ = 0;
+    keep_digest_ = how.keep_digest;
+    written_ = FileDigest{};
+    return true;
+}
+
+bool DosWriter::empty() {
+    if (fd_ < 0) return false;
+    FileInfo info;
+    if (!file_info(fd_, info) || (info.regular() && ::ftruncate(fd_, 0) != 0)) {
+        int err = errno;
+        close();
+        error_ = 0;
+        errno = err;
+        return false;
+    }
     return true;
 }
 
@@ -149,10 +182,21 @@ void DosWriter::fail(int err) {
     len_ = 0;
 }
 
+bool DosWriter::send(const char* bytes, size_t n) {
+    if (int err = io_write_all(fd_, bytes, n)) {
+        fail(err);
+        return false;
+    }
+    if (keep_digest_)
+        written_.add(bytes, n);
+    else
+        written_.size += n;
+    return true;
+}
+
 bool DosWriter::flush() {
     if (fd_ < 0) return error_ == 0;
-    if (error_ == 0 && len_ > 0)
-        if (int err = io_write_all(fd_, buf_, len_)) fail(err);
+    if (error_ == 0 && len_ > 0) send(buf_, len_);
     len_ = 0;
     return error_ == 0;
 }
@@ -162,7 +206,7 @@ void DosWriter::append(const char* bytes, size_t n) {
     // the buffer: one copy less, and the same bytes in the same order.
     if (n >= BLOCK / 2 && error_ == 0 && fd_ >= 0) {
         if (!flush()) return;
-        if (int err = io_write_all(fd_, bytes, n)) fail(err);
+        send(bytes, n);
         return;
     }
     while (n > 0 && error_ == 0 && fd_ >= 0) {
@@ -225,4 +269,11 @@ bool dosfile_same_file(const char* a, const char* b) {
     struct stat sa, sb;
     if (stat(file_name_path(a).c_str(), &sa) != 0 || stat(file_name_path(b).c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+NameKind dosfile_name_kind(const char* name) {
+    struct stat st;
+    if (lstat(file_name_path(name).c_str(), &st) != 0) return NameKind::Missing;
+    if (S_ISLNK(st.st_mode)) return NameKind::Link;
+    return S_ISREG(st.st_mode) ? NameKind::Regular : NameKind::Other;
 }

@@ -4,8 +4,24 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
+
+#include "pc/dos/file_digest.h"
 
 constexpr int DOSFILE_EOF = -1;
+
+// What an open file is: its identity (device and inode), kind, permission bits and size.
+struct FileInfo {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    bool regular() const;
+    mode_t permissions() const { return mode & 0777; }
+    bool same_file(const FileInfo& other) const { return dev == other.dev && ino == other.ino; }
+};
+// False with errno set when the descriptor can't be examined.
+bool file_info(int fd, FileInfo& info);
 
 class DosReader {
 public:
@@ -30,6 +46,7 @@ public:
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
     bool close();
+    int descriptor() const { return fd_; }
 
     // Raw block access for fast passes: the unread bytes of the current block, before
     // text-mode translation, so CR LF pairs and lone CRs appear as they are in the
@@ -65,9 +82,29 @@ public:
     DosWriter& operator=(const DosWriter&) = delete;
     ~DosWriter();
 
-    // Creates the file, or empties it if it exists. False with errno set.
-    bool open(const char* path);
+    // How a writer opens its file. By default: created if missing with the bits given
+    // (under the umask), and never through a symbolic link at the name (ELOOP), so a
+    // planted link can't redirect a write. With keep_digest, written() also tells
+    // the digest of the bytes written.
+    struct How {
+        mode_t mode = 0666;
+        bool follow_links = false;
+        bool create = true;
+        bool keep_digest = false;
+    };
+
+    // Opens the file and empties it. False with errno set.
+    bool open(const char* path, const How& how);
+    bool open(const char* path) { return open(path, How{}); }
+    // The same without emptying an existing file, so the caller can look at what was
+    // opened first; empty() then truncates it (a regular file; others have nothing to cut).
+    bool open_without_emptying(const char* path, const How& how);
+    bool empty();
     bool is_open() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    // The bytes handed to the file so far (after translation): their count, and their
+    // digest when asked for at the opening.
+    const FileDigest& written() const { return written_; }
     void put(int c);                            // LF stored as CR LF
     void write(const char* bytes, size_t n);    // the same, for a run of bytes
     void write_raw(const char* bytes, size_t n);  // no translation
@@ -81,10 +118,13 @@ public:
 private:
     static constexpr size_t BLOCK = 64 * 1024;
     void append(const char* bytes, size_t n);
+    bool send(const char* bytes, size_t n);
     void fail(int err);
     int fd_ = -1;
     int error_ = 0;
     size_t len_ = 0;
+    bool keep_digest_ = false;
+    FileDigest written_;
     char* buf_ = nullptr;
 };
 
@@ -92,6 +132,9 @@ private:
 bool dosfile_exists(const char* name);
 // True when both names lead to the same file (the same device and inode).
 bool dosfile_same_file(const char* a, const char* b);
+// What a name itself is, a link not followed.
+enum class NameKind { Missing, Regular, Link, Other };
+NameKind dosfile_name_kind(const char* name);
 
 // Every open and test here takes a DOS name: "PART." reaches the file PART when no
 // file "PART." exists (pc/dos/file_name.h).
