@@ -9,6 +9,7 @@
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
 #include "renumber/renumber_pass.h"
+#include "renumber/run_files.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 
@@ -16,8 +17,6 @@ namespace kordix {
 namespace {
 
 constexpr char MSG_TERMINATING[] = "Terminating KORDIX.";
-
-const char* g_rewrite_path = nullptr;
 
 // Where messages go: rows 23 and 24 after the menu, the console line in batch mode.
 class MessageLine {
@@ -65,13 +64,14 @@ void terminating(const MessageLine& line, const char* text, const char* name, co
     console_puts(2, MSG_TERMINATING);
 }
 
-// The rewritten source could not be written: the backup holds the original.
-int write_failed(const MessageLine& line, const char* source_name, const char* backup_name) {
+// The rewritten source could not be written: the original is back in the source, or
+// else still in the backup.
+int write_failed(const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
     line.clear();
     bell();
     console_puts(2, "Error in writing source file ");
     console_puts(2, source_name);
-    console_puts(2, ".  Original is in ");
+    console_puts(2, restored ? ".  Source restored from " : ".  Original is in ");
     console_puts(2, backup_name);
     line.second_line();
     console_puts(2, MSG_TERMINATING);
@@ -100,18 +100,19 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
 
 // Copy phase (source read, backup written). Returns 0 when the backup is complete and
 // safe on disk, or the failure's status.
-int backup_copy(const MessageLine& line, const char* source_name, const char* backup_name) {
+int backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
     DosReader source;
     DosWriter backup;
-    if (!source.open(source_name)) {
+    if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
         bell();
-        terminating(line, "Unable to open source file ", source_name, " for reading.");
+        RefusalText text = source_refusal_text(refusal);
+        terminating(line, text.head, source_name, text.tail);
         return 2;
     }
-    // A backup that is the source under another name would empty the source.
-    if (dosfile_same_file(source_name, backup_name) || !backup.open(backup_name)) {
+    if (RunFiles::Refusal refusal = files.open_backup(backup_name, backup); refusal != RunFiles::Refusal::None) {
         bell();
-        terminating(line, "Unable to open backup file ", backup_name, " for writing.");
+        RefusalText text = backup_refusal_text(refusal);
+        terminating(line, text.head, backup_name, text.tail);
         return 3;
     }
     console_puts(2, "Backing up source file...");
@@ -124,6 +125,7 @@ int backup_copy(const MessageLine& line, const char* source_name, const char* ba
         terminating(line, "Error in closing backup file ", backup_name, "", true);
         return 5;
     }
+    files.backup_written(backup.written());
     // A read error would leave the backup short: the source must then stay as it is.
     if (!source.close() || read_failed) {
         line.clear();
@@ -135,10 +137,10 @@ int backup_copy(const MessageLine& line, const char* source_name, const char* ba
 }
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
-int rewrite(const MessageLine& line, DosReader& backup, const char* source_name, const char* backup_name,
-            const PassSettings& settings) {
+int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
+            const char* backup_name, const PassSettings& settings) {
     DosWriter source;
-    if (!source.open(g_rewrite_path ? g_rewrite_path : source_name)) {
+    if (!files.reopen_source(source_name, source)) {
         line.clear();
         bell();
         terminating(line, "Unable to reopen source file ", source_name, " for writing.");
@@ -154,9 +156,10 @@ int rewrite(const MessageLine& line, DosReader& backup, const char* source_name,
     }
     console_puts(2, "Renumbering source file...");
     PassResult result = renumber_pass(backup, source, settings);
-    backup.close();
     bool written = source.close();
-    if (!written) return write_failed(line, source_name, backup_name);
+    bool restored = !written && files.restore_source(source_name, backup);
+    backup.close();
+    if (!written) return write_failed(line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
         end_of_file_message(line, result.end);
         return int(result.end);
@@ -167,16 +170,15 @@ int rewrite(const MessageLine& line, DosReader& backup, const char* source_name,
 
 }  // namespace
 
-void set_rewrite_path_for_test(const char* path) { g_rewrite_path = path; }
-
 int renumber_run(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* backup_name = settings.backup_name;
     MessageLine line(settings.renumber_now);
-    if (int status = backup_copy(line, source_name, backup_name)) return status;
+    RunFiles files;
+    if (int status = backup_copy(line, files, source_name, backup_name)) return status;
 
     DosReader backup;
-    if (!backup.open(backup_name)) {
+    if (!files.reopen_backup(backup_name, backup)) {
         line.clear();
         bell();
         terminating(line, "Unable to reopen backup file ", backup_name, " for reading.");
@@ -187,7 +189,7 @@ int renumber_run(const Settings& settings) {
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
     PassSettings pass{settings.start_value, settings.increment, settings.keep_blocking};
-    int status = rewrite(line, backup, source_name, backup_name, pass);
+    int status = rewrite(line, files, backup, source_name, backup_name, pass);
     // The count line's end comes before an interrupt that waited may end the program.
     if (status == 0 && line.batch()) console_puts(1, "\n");
     signals_hold_exit(false);

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include "pc/process/signals.h"
 #include "pc/term/video.h"
 #include "renumber/kordix.h"
+#include "renumber/renumber_pass.h"
+#include "renumber/run_files.h"
 #include "screen/screen.h"
 #include "tests/support/kordix_child.h"
 #include "tests/support/script_keys.h"
@@ -64,12 +68,65 @@ protected:
     char cwd_[4096];
 };
 
+// The file size limit (ulimit -f) for one scope, with SIGXFSZ ignored so that a write
+// past it fails as a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+        old_xfsz_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_xfsz_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*old_xfsz_)(int) = SIG_DFL;
+};
+
+// What stands where a case's files go, made before the run; descriptors it keeps open
+// (a FIFO's reader, another run's lock) go into held.
+using Stage = void (*)(std::vector<int>& held);
+
+void no_stage(std::vector<int>&) {}
+void no_source(std::vector<int>&) { unlink("part.nc"); }
+void backup_link_to_null(std::vector<int>&) { ASSERT_EQ(symlink("/dev/null", "null.org"), 0); }
+void backup_link_planted(std::vector<int>&) { ASSERT_EQ(symlink("victim", "part.org"), 0); }
+void backup_link_to_source(std::vector<int>&) { ASSERT_EQ(symlink("part.nc", "part.org"), 0); }
+void backup_fifo_with_reader(std::vector<int>& held) {
+    ASSERT_EQ(mkfifo("fifo.org", 0600), 0);
+    held.push_back(open("fifo.org", O_RDONLY | O_NONBLOCK));
+}
+void source_fifo_with_writer(std::vector<int>& held) {
+    unlink("part.nc");
+    ASSERT_EQ(mkfifo("part.nc", 0600), 0);
+    held.push_back(open("part.nc", O_RDONLY | O_NONBLOCK));
+    held.push_back(open("part.nc", O_WRONLY | O_NONBLOCK));
+    ASSERT_EQ(write(held.back(), "%\n", 2), 2);
+}
+// Another kordix's lock, as it holds it through the whole run.
+void lock_file(std::vector<int>& held, const char* name) {
+    int fd = open(name, O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    held.push_back(fd);
+}
+void source_in_use(std::vector<int>& held) { lock_file(held, "part.nc"); }
+void backup_in_use(std::vector<int>& held) {
+    write_file("part.org", "another run's backup");
+    lock_file(held, "part.org");
+}
+
 struct FaultCase {
     const char* what;
-    const char* source;   // written as part.nc ("" for none)
-    const char* backup;   // the backup's name
-    bool dev_full_backup; // the backup is a link to /dev/full
-    bool dev_full_rewrite;
+    const char* source;  // written as part.nc
+    const char* backup;  // the backup's name
+    Stage stage;
+    rlim_t size_limit;   // ulimit -f for the run, in bytes; 0 for none
     int status;
     unsigned bells;
     std::vector<std::string> rows;  // rows 0 and 1 after a batch run
@@ -82,43 +139,142 @@ class KordixRunFaults : public KordixRun, public ::testing::WithParamInterface<F
 
 TEST_P(KordixRunFaults, BatchRunEndsWithItsStatus) {
     const FaultCase& c = GetParam();
-    if (*c.source == '\0') unlink("part.nc");
-    if (*c.source != '\0') write_file("part.nc", c.source);
-    if (c.dev_full_backup) {
-        ASSERT_EQ(symlink("/dev/full", c.backup), 0);
+    write_file("part.nc", c.source);
+    write_file("victim", "someone else's file");
+    std::vector<int> held;
+    c.stage(held);
+    int status;
+    {
+        FileSizeLimit limit(c.size_limit ? c.size_limit : RLIM_INFINITY);
+        status = run(c.backup, true);
     }
-    if (c.dev_full_rewrite) kordix::set_rewrite_path_for_test("/dev/full");
-
-    EXPECT_EQ(run(c.backup, true), c.status) << c.what;
+    for (int fd : held) close(fd);
+    EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(video_bell_count(), c.bells) << c.what;
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row_text(int(r)), c.rows[r]) << c.what;
     struct stat st;
-    if (c.source_after == "-")
+    if (c.source_after == "-") {
         EXPECT_NE(stat("part.nc", &st), 0) << c.what;
-    else
+    } else if (lstat("part.nc", &st) == 0 && S_ISREG(st.st_mode)) {
         EXPECT_EQ(read_file("part.nc"), c.source_after) << c.what;
+    }
+    EXPECT_EQ(read_file("victim"), "someone else's file") << c.what;
+    if (lstat("null.org", &st) == 0) {
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what;
+    }
 }
 
-const char* const SAME_NAME = "part.nc";
+const std::string BIGGER_THAN_SCRIPT(SCRIPT.size() + 4, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixRunFaults,
     ::testing::Values(
-        FaultCase{"success", SCRIPT.c_str(), "part.org", false, false, 0, 0,
+        FaultCase{"success", SCRIPT.c_str(), "part.org", no_stage, 0, 0, 0,
                   {"Renumbering source file...4 lines sucessfully renumbered.", ""}, RENUMBERED},
-        FaultCase{"2: no source", "", "part.org", false, false, 2, 1,
+        FaultCase{"2: no source", "", "part.org", no_source, 0, 2, 1,
                   {"Unable to open source file part.nc for reading.", "Terminating KORDIX."}, "-"},
-        FaultCase{"3: no such directory", SCRIPT.c_str(), "nodir/part.org", false, false, 3, 1,
+        FaultCase{"2: the source is a FIFO", "", "part.org", source_fifo_with_writer, 0, 2, 1,
+                  {"Unable to open source file part.nc for reading.", "Terminating KORDIX."}, ""},
+        FaultCase{"2: the source in use by another kordix", SCRIPT.c_str(), "part.org", source_in_use, 0, 2, 1,
+                  {"Source file part.nc is in use by another kordix.", "Terminating KORDIX."}, SCRIPT},
+        FaultCase{"3: the backup in use by another kordix", SCRIPT.c_str(), "part.org", backup_in_use, 0, 3, 1,
+                  {"Backup file part.org is in use by another kordix.", "Terminating KORDIX."}, SCRIPT},
+        FaultCase{"3: no such directory", SCRIPT.c_str(), "nodir/part.org", no_stage, 0, 3, 1,
                   {"Unable to open backup file nodir/part.org for writing.", "Terminating KORDIX."}, SCRIPT},
-        FaultCase{"3: the backup is the source", SCRIPT.c_str(), "./part.nc", false, false, 3, 1,
+        FaultCase{"3: the backup is the source", SCRIPT.c_str(), "./part.nc", no_stage, 0, 3, 1,
                   {"Unable to open backup file ./part.nc for writing.", "Terminating KORDIX."}, SCRIPT},
-        FaultCase{"5: backup on a full disk", SCRIPT.c_str(), "full.org", true, false, 5, 1,
-                  {"Error in closing backup file full.org...Terminating KORDIX.", ""}, SCRIPT},
-        FaultCase{"8: no %", "N10 X\r\n", "part.org", false, false, 8, 0,
+        FaultCase{"3: the backup a link to the source", SCRIPT.c_str(), "part.org", backup_link_to_source, 0, 3, 1,
+                  {"Unable to open backup file part.org for writing.  It is a symbolic link.", "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"3: the backup a link to /dev/null", SCRIPT.c_str(), "null.org", backup_link_to_null, 0, 3, 1,
+                  {"Unable to open backup file null.org for writing.  It is a symbolic link.", "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"3: a link planted as the backup", SCRIPT.c_str(), "part.org", backup_link_planted, 0, 3, 1,
+                  {"Unable to open backup file part.org for writing.  It is a symbolic link.", "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"3: the backup is /dev/null", SCRIPT.c_str(), "/dev/null", no_stage, 0, 3, 1,
+                  {"Unable to open backup file /dev/null for writing.  It is not a regular file.",
+                   "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"3: the backup is /dev/zero", SCRIPT.c_str(), "/dev/zero", no_stage, 0, 3, 1,
+                  {"Unable to open backup file /dev/zero for writing.  It is not a regular file.",
+                   "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"3: the backup a FIFO with a reader", SCRIPT.c_str(), "fifo.org", backup_fifo_with_reader, 0, 3, 1,
+                  {"Unable to open backup file fifo.org for writing.  It is not a regular file.", "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"5: the backup past the file size limit", BIGGER_THAN_SCRIPT.c_str(), "part.org", no_stage,
+                  SCRIPT.size(), 5, 1, {"Error in closing backup file part.org...Terminating KORDIX.", ""},
+                  BIGGER_THAN_SCRIPT},
+        FaultCase{"12: the rewrite past the file size limit", SCRIPT.c_str(), "part.org", no_stage, SCRIPT.size(), 12,
+                  1, {"Error in writing source file part.nc.  Source restored from part.org", "Terminating KORDIX."},
+                  SCRIPT},
+        FaultCase{"8: no %", "N10 X\r\n", "part.org", no_stage, 0, 8, 0,
                   {"Unexpected End of File.  Expecting 1st \"%\".", ""}, "N10 X\r\n"},
-        FaultCase{"10: one %", "%\r\nN1\r\n", "part.org", false, false, 10, 0,
+        FaultCase{"10: one %", "%\r\nN1\r\n", "part.org", no_stage, 0, 10, 0,
                   {"Unexpected End of File:  Expecting 2nd \"%\".", ""}, "%\r\nN0010 \r\n"}));
 
+// New files get the source's permission bits under the umask; an existing backup
+// keeps its own.
+TEST_F(KordixRun, BackupTakesTheSourcesPermissions) {
+    ASSERT_EQ(chmod("part.nc", 0640), 0);
+    mode_t old_mask = umask(027);
+    write_file("kept.org", "");
+    ASSERT_EQ(chmod("kept.org", 0604), 0);
+    EXPECT_EQ(run("part.org", true), 0);
+    EXPECT_EQ(run("kept.org", true), 0);
+    ASSERT_EQ(chmod("part.nc", 0666), 0);
+    EXPECT_EQ(run("open.org", true), 0);
+    umask(old_mask);
+    struct stat st;
+    ASSERT_EQ(stat("part.org", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(stat("kept.org", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    ASSERT_EQ(stat("open.org", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 under the umask 027
+}
+
+// The backup that is read back must be the very file written, holding exactly its
+// bytes: one put in its place, or changed in place, stops the run before the source
+// is emptied.
+TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
+    struct Change {
+        const char* what;
+        void (*change)();
+    };
+    const Change changes[] = {
+        {"replaced", [] {
+             write_file("other", SCRIPT);
+             ASSERT_EQ(rename("other", "part.org"), 0);
+         }},
+        {"changed in place", [] {
+             int fd = open("part.org", O_WRONLY);
+             ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+             close(fd);
+         }},
+        {"cut short", [] { ASSERT_EQ(truncate("part.org", 10), 0); }},
+    };
+    for (const Change& c : changes) {
+        kordix::RunFiles files;
+        DosReader source;
+        DosWriter backup;
+        ASSERT_EQ(files.open_source("part.nc", source), kordix::RunFiles::Refusal::None);
+        ASSERT_EQ(files.open_backup("part.org", backup), kordix::RunFiles::Refusal::None);
+        kordix::copy_text(source, backup);
+        ASSERT_TRUE(backup.close());
+        files.backup_written(backup.written());
+        DosReader reopened;
+        EXPECT_TRUE(files.reopen_backup("part.org", reopened)) << c.what;
+        reopened.close();
+        c.change();
+        EXPECT_FALSE(files.reopen_backup("part.org", reopened)) << c.what;
+        EXPECT_FALSE(reopened.is_open());
+        EXPECT_EQ(read_file("part.nc"), SCRIPT);
+    }
+}
+
+// When even the copy back fails, the original is named where it still is.
 TEST_F(KordixRun, FullDiskOnRewriteKeepsTheBackup) {
     kordix::set_rewrite_path_for_test("/dev/full");
     EXPECT_EQ(run("part.org", true), 12);
