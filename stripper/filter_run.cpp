@@ -23,6 +23,7 @@ const char msg_cannot_write[] = "             VELTRA unable to write file ";
 const char msg_cannot_read[] = "              VELTRA unable to read file ";
 const char msg_read_only[] = "    Target file may be READ ONLY.  Please check attributes  ";
 const char msg_same_file[] = "      Target file is the source file under another name.";
+const char msg_is_link[] = "               Target file is a symbolic link.";
 const char msg_unexpected_eof[] = "   Unexpected End of File.  Expecting \"";
 const char msg_block_end[] = "}\" block delimiter";
 const char msg_file_end[] = "%%\" file delimiter";
@@ -94,6 +95,15 @@ const char* reason_text(int error) {
     fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
 }
 
+// A new target gets the source's permission bits (under the umask), as cp gives them;
+// the writer never follows a link at the target's name.
+DosWriter::How target_how() {
+    DosWriter::How how;
+    FileInfo source;
+    if (file_info(source_file.descriptor(), source)) how.mode = source.permissions();
+    return how;
+}
+
 }  // namespace
 
 void run_filter(const Settings& settings) {
@@ -105,7 +115,10 @@ void run_filter(const Settings& settings) {
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
         if (file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-        if (!target_file.open(target_name)) fatal({msg_cannot_open, nullptr, target_name, msg_read_only, nullptr});
+        if (!target_file.open(target_name, target_how())) {
+            bool link = dosfile_name_kind(target_name) == NameKind::Link;
+            fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
+        }
     }
     write_main(20, msg_a_moment);
     display_present();

@@ -6,7 +6,7 @@ printf '%%\nN10 G01 {open comment\n' > block.nc
 printf 'N10 G01\n%%\nN20 X1\n' > one.nc
 printf '%%\nN10\n%%\n%%\n' > three.nc
 printf '%%\nN10\n%%\n' > good.nc
-ln -s /dev/full full.274
+ln -s /dev/full link.274
 vk_start
 vk_type "cd $VK_WORK"
 
@@ -35,13 +35,21 @@ vk_send Enter
 vk_wait_for '^EXIT=1'
 cmp -s three.274 <(printf '%%\r\nN10\r\n%%\r\n') || vk_fail "three.274 incomplete"
 
-# A target that can't be written is an error, not a success.
-vk_type "clear; $VELTRA good.nc full.274 /G; echo EXIT=\$?"
+# A target that can't be written (past the file size limit) is an error, not a success.
+vk_type "clear; (trap '' XFSZ; ulimit -f 0; exec $VELTRA good.nc full.274 /G); echo EXIT=\$?"
 vk_wait_for 'FATAL ERROR'
 vk_wait_for 'unable to write file full\.274'
-vk_wait_for 'No space left on device'
+vk_wait_for 'File too large'
 vk_send Enter
 vk_wait_for '^EXIT=1'
+
+# A target that is a symbolic link is not written through.
+vk_type "clear; $VELTRA good.nc link.274 /G; echo EXIT=\$?"
+vk_wait_for 'VELTRA unable to open file link\.274'
+vk_expect_row 22 '^║ {8}║ +Target file is a symbolic link\. +║'
+vk_send Enter
+vk_wait_for '^EXIT=1'
+[ -L link.274 ] || vk_fail "the link was replaced"
 
 # A source that can't be opened (a directory).
 mkdir adir.nc
