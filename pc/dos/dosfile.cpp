@@ -62,6 +62,9 @@ bool DosReader::open(const char* path) {
     error_ = 0;
     ended_ = false;
     pos_ = len_ = 0;
+    loaded_ = 0;
+    struct stat st;
+    size_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
     return true;
 }
 
@@ -96,6 +99,7 @@ bool DosReader::refill() {
         n = z - (buf_ + len_);
     }
     len_ += size_t(n);
+    loaded_ += uint64_t(n);
     return n > 0;
 }
 

@@ -64,6 +64,10 @@ public:
     // Nothing more will be read from the file (end, Ctrl-Z or error); bytes already
     // in the block may still be unread.
     bool at_ctrl_z() const { return ended_; }
+    // Bytes of the file taken so far (read and consumed), and the file's size when it
+    // is a regular file (-1 otherwise): how far a pass has come.
+    uint64_t position() const { return loaded_ - (len_ - pos_); }
+    int64_t size() const { return size_; }
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
@@ -72,6 +76,8 @@ private:
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
     size_t pos_ = 0, len_ = 0;
+    uint64_t loaded_ = 0;
+    int64_t size_ = -1;
     uint8_t* buf_ = nullptr;
 };
 
