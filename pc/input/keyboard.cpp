@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ int g_test_fd = -1;
 KeyboardFd g_terminal{true};
 KeyboardFd g_pipe{false};
 int g_pending_scan = -1;
+std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
+constexpr size_t AHEAD_MAX = 16;
 void (*g_end_handler)() = nullptr;
 void (*g_before_wait)() = nullptr;
 
@@ -55,6 +58,11 @@ void before_wait() {
 }
 
 uint16_t next_word() {
+    if (!g_ahead.empty()) {
+        uint16_t w = g_ahead.front();
+        g_ahead.pop_front();
+        return w;
+    }
     if (!keyboard_wait(-1)) input_ended();
     return source().read();
 }
@@ -63,6 +71,7 @@ uint16_t next_word() {
 void keyboard_install(KeySource* source) {
     g_installed = source;
     g_pending_scan = -1;
+    g_ahead.clear();
 }
 
 void keyboard_set_before_wait(void (*hook)()) { g_before_wait = hook; }
@@ -71,12 +80,30 @@ void keyboard_use_fd(int fd) {
     g_test_fd = fd;
     g_pipe.reset();
     g_pending_scan = -1;
+    g_ahead.clear();
 }
 
 bool keyboard_wait(int timeout_ms) {
     before_wait();
-    if (g_pending_scan >= 0) return true;
+    if (g_pending_scan >= 0 || !g_ahead.empty()) return true;
     return source().wait(timeout_ms);
+}
+
+bool keyboard_take_esc() {
+    KeySource& keys = source();
+    while (keys.wait(0)) {
+        uint16_t w = keys.read();
+        if ((w & 0xFF) == 27) return true;
+        if (g_ahead.size() < AHEAD_MAX) g_ahead.push_back(w);
+    }
+    return false;
+}
+
+int keyboard_poll_fd() {
+    if (kind() == KeyboardLineSource::keys) return -1;
+    KeySource& keys = source();
+    if (keys.ended()) return -1;
+    return kind() == KeyboardLineSource::terminal ? (tty_fd() >= 0 ? tty_fd() : 0) : (g_test_fd >= 0 ? g_test_fd : 0);
 }
 
 bool keyboard_hit() { return keyboard_wait(0); }
@@ -123,6 +150,7 @@ void keyboard_flush() {
     source();
     g_terminal.flush();
     g_pending_scan = -1;
+    g_ahead.clear();
 }
 
 void keyboard_set_end_handler(void (*handler)()) { g_end_handler = handler; }
