@@ -1,0 +1,7 @@
+// stty on an open line: the words as its arguments, the line as its standard input.
+#pragma once
+#include <string>
+
+// True when stty accepted the words. Else false with the first line of its message
+// (or why it couldn't run) in message.
+bool serial_run_stty(int fd, const std::string& words, std::string& message);
