@@ -10,10 +10,13 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "pc/devices/serial.h"
+#include "pc/dos/clock.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/print_stage.h"
+#include "stripper/send_progress.h"
 #include "stripper/strip.h"
+#include "stripper/transfer_log.h"
 #include "stripper/veltra.h"
 
 namespace {
@@ -32,6 +35,9 @@ const char msg_success[] = "Source file sucessfully stripped of comments and whi
 const char msg_check_syntax[] = "           Please check target file for syntax errors.";
 const char msg_too_many_percents[] = "   More than two (2) \"%%\" characters found in source file.";
 const char msg_may_be_incomplete[] = "                Target file may be incomplete.";
+const char msg_aux_is_a_file[] = "    The serial device is the source or the target file.";
+const char msg_line_refused[] = "   Line settings refused for ";
+const char msg_bad_flow[] = "   VELTRA_FLOW must be xonxoff or rtscts.";
 const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program aborted.\n";
 
 DosReader source_file;
@@ -104,13 +110,57 @@ DosWriter::How target_how() {
     return how;
 }
 
+// Why the serial line failed, or that the user stopped it: a fatal window.
+[[noreturn]] void serial_failed() {
+    if (serial_stopped()) {
+        static char line[160];
+        std::snprintf(line, sizeof line, "Transfer to %s stopped after %llu bytes.", serial_path(),
+                      (unsigned long long)serial_bytes_out());
+        fatal({"", nullptr, line, nullptr, nullptr});
+    }
+    if (!serial_stty_message().empty())
+        fatal({msg_line_refused, nullptr, serial_path(), "", serial_stty_message().c_str()});
+    if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", reason_text(serial_error())});
+    write_failed(serial_path(), serial_error());
+}
+
+// The serial device must not be one of the run's own files: writing it would destroy
+// the source, or mix the program with its own target.
+void refuse_aux_on_own_files(const SerialSettings& line, const Settings& settings) {
+    if (dosfile_same_file(line.path.c_str(), settings.source_name) ||
+        (writes_target_file(settings) && dosfile_same_file(line.path.c_str(), settings.target_name))) {
+        fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
+    }
+}
+
+// The send's line for the transfer log.
+void log_send(const char* log_path, int64_t started_ms, const char* source_name) {
+    TransferRecord record;
+    record.direction = "send";
+    record.device = serial_path();
+    record.file = source_name;
+    record.bytes = serial_bytes_out();
+    record.started_ms = started_ms;
+    record.ended_ms = clock_now_ms();
+    if (serial_stopped()) record.result = "stopped";
+    else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
+    else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
+    else record.result = "ok";
+    transfer_log_append(log_path, record);
+}
+
 }  // namespace
 
 void run_filter(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* target_name = settings.target_name;
     bool target_file_wanted = writes_target_file(settings);
+    SerialSettings line = serial_settings_from_env();
+    const char* log_path = std::getenv("VELTRA_LOG");
     if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    if (settings.transmit && line.flow == SerialFlow::invalid)
+        fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
+    if (settings.transmit) refuse_aux_on_own_files(line, settings);
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
@@ -120,11 +170,20 @@ void run_filter(const Settings& settings) {
             fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
+    if (settings.transmit) refuse_aux_on_own_files(line, settings);  // a target just created under the device's name
     write_main(20, msg_a_moment);
     display_present();
 
+    SendProgress progress(main_window, source_file);
+    serial_configure(line, &progress);
+    int64_t started_ms = clock_now_ms();
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);
     unsigned percent_count = result.percent_count;
+    // Finished means on the wire: the driver's queue empty before any report.
+    bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());
+    progress.clear();
+    if (settings.transmit) log_send(log_path, started_ms, source_name);
+    if (!sent) serial_failed();
     switch (result.end) {
     case StripEnd::Counted:
         break;
@@ -135,8 +194,7 @@ void run_filter(const Settings& settings) {
     case StripEnd::TargetFailed:
         write_failed(target_name, target_file.error());
     case StripEnd::AuxFailed:
-        if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", reason_text(serial_error())});
-        write_failed(serial_path(), serial_error());
+        serial_failed();
     }
     if (source_file.failed()) fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     source_file.close();

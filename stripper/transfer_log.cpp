@@ -1,0 +1,68 @@
+#include "stripper/transfer_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "pc/term/console.h"
+
+namespace {
+
+std::string g_warning;
+
+void warn_at_exit() {
+    if (!g_warning.empty()) console_puts(2, g_warning.c_str());
+}
+
+std::string iso_time(int64_t ms) {
+    time_t t = time_t(ms / 1000);
+    struct tm local {};
+    localtime_r(&t, &local);
+    char text[40];
+    size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string out(text, n);
+    // +hhmm as +hh:mm, the offset form that goes with the extended date and time.
+    if (out.size() >= 5) out.insert(out.size() - 2, ":");
+    return out;
+}
+
+}  // namespace
+
+std::string transfer_log_line(const TransferRecord& record) {
+    char seconds[32];
+    int64_t ms = record.ended_ms > record.started_ms ? record.ended_ms - record.started_ms : 0;
+    std::snprintf(seconds, sizeof seconds, "%lld.%03lld", (long long)(ms / 1000), (long long)(ms % 1000));
+    std::string line = iso_time(record.ended_ms);
+    for (const std::string& field : {std::string(record.direction), record.device, record.file,
+                                     std::to_string(record.bytes), std::string(seconds), record.result}) {
+        line += '\t';
+        // A tab or line end inside a name would break the line's fields.
+        for (char c : field) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    }
+    line += '\n';
+    return line;
+}
+
+void transfer_log_append(const char* path, const TransferRecord& record) {
+    if (!path || !*path) return;
+    std::string line = transfer_log_line(record);
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    int err = 0;
+    if (fd < 0) {
+        err = errno;
+    } else {
+        ssize_t n;
+        do n = ::write(fd, line.data(), line.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0) err = errno;
+        else if (size_t(n) != line.size()) err = ENOSPC;
+        if (::close(fd) != 0 && err == 0) err = errno;
+    }
+    if (err == 0) return;
+    if (g_warning.empty()) std::atexit(warn_at_exit);
+    g_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";
+}

@@ -1,0 +1,24 @@
+// The transfer log (VELTRA_LOG): one line appended per send and per receive, written
+// with one write() on an O_APPEND descriptor, so lines of parallel runs never mix.
+// Fields, separated by tabs (names may hold blanks): the local time in ISO 8601 with
+// its offset, "send" or "receive", the device, the file, the bytes, the seconds and
+// the result ("ok", "stopped" or "error: reason").
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct TransferRecord {
+    const char* direction = "send";
+    std::string device, file;
+    uint64_t bytes = 0;
+    int64_t started_ms = 0, ended_ms = 0;  // clock times
+    std::string result;
+};
+
+// The line for a record, its line end included.
+std::string transfer_log_line(const TransferRecord& record);
+
+// Appends the record's line to the log at path (nothing when path is null or empty).
+// A log that can't be written gives one warning line on standard error when the
+// program ends; the run's status is not changed.
+void transfer_log_append(const char* path, const TransferRecord& record);

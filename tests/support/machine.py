@@ -1,0 +1,92 @@
+"""A machine tool's control at the other end of a serial line, played on a
+pseudo-terminal: veltra's VELTRA_AUX is the slave, the control is the master.
+
+It reads what is sent (at a set byte rate, or as fast as it can), stops the sender
+with DC3 when its buffer fills and lets it go on with DC1, holds DC3 for ever when
+told, punches a program (leader bytes first) for a receive, or closes the line.
+"""
+import os
+import select
+import termios
+import time
+import tty
+
+DC1, DC3 = b"\x11", b"\x13"
+
+
+class Machine:
+    def __init__(self, ixon=True):
+        self.master, self.slave = os.openpty()
+        self.path = os.ttyname(self.slave)
+        # As a line set up for a control: raw bytes, no echo, the kernel's XON/XOFF
+        # as asked. The slave stays open here, so the line outlives veltra's close.
+        tty.setraw(self.slave)
+        attrs = termios.tcgetattr(self.slave)
+        attrs[0] = (attrs[0] | termios.IXON) if ixon else (attrs[0] & ~termios.IXON)
+        termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
+        self.got = b""
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def read_some(self, timeout):
+        """What has arrived within timeout seconds (b"" if nothing)."""
+        r, _, _ = select.select([self.master], [], [], timeout)
+        if not r:
+            return b""
+        try:
+            data = os.read(self.master, 1 << 16)
+        except OSError:
+            return b""
+        self.got += data
+        return data
+
+    def drain(self):
+        """Everything that is there now, without waiting."""
+        total = b""
+        while True:
+            data = self.read_some(0)
+            if not data:
+                return total
+            total += data
+
+    def read_until_quiet(self, quiet=0.3, limit=30.0):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if not self.read_some(quiet):
+                return
+        raise AssertionError("the line never went quiet")
+
+    def run_flow(self, proc, rate, high, low, limit=60.0):
+        """Reads while proc runs, executing `rate` bytes a second from a buffer:
+        DC3 when the buffer holds `high` bytes, DC1 when it is down to `low`."""
+        buffered, stopped = 0, False
+        last = time.monotonic()
+        end = last + limit
+        while time.monotonic() < end:
+            now = time.monotonic()
+            buffered = max(0, buffered - int((now - last) * rate))
+            last = now
+            if stopped and buffered <= low:
+                self.send(DC1)
+                stopped = False
+            data = b"" if stopped and buffered > high else self.read_some(0.01)
+            buffered += len(data)
+            if not stopped and buffered >= high:
+                self.send(DC3)
+                stopped = True
+            if not data and proc.poll() is not None and not self.read_some(0.2):
+                return
+            if stopped and not data:
+                time.sleep(0.005)
+        raise AssertionError("the send never ended")
+
+    def close(self):
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
