@@ -20,6 +20,7 @@ bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target veltra kordix gen_program peak_rss >/dev/null
 cmake --build "$build" --target passes_bench >/dev/null 2>&1 || true
+cmake --build "$build" --target screen_bytes >/dev/null 2>&1 || true
 veltra=$build/veltra
 kordix=$build/kordix
 gen=$build/bench/gen_program
@@ -115,8 +116,19 @@ fig[serial]=$rate
 
 echo "== terminal bytes (80 x 25, xterm-256color, UTF-8)"
 cp "$root/samples/part.nc" part.nc
-read -r first update < <(python3 "$root/bench/pty_bench.py" frames "$veltra" part.nc)
-printf '  first menu frame %s bytes; one-value update (key C) %s bytes\n' "$first" "$update"
+read -r first update < <(python3 "$root/bench/pty_bench.py" frames "$veltra" part.nc menu)
+printf '  start-up up to the menu %s bytes; one-value update (key C) %s bytes\n' "$first" "$update"
+# The menu's screen drawn in full from a cleared terminal, and the same update, by
+# our renderer and by ncurses.
+repaint="- - - -"
+if [ -x "$build/bench/screen_bytes" ]; then
+    repaint=$("$build/bench/screen_bytes" menu.first menu.update)
+    read -r ours curses ours_update curses_update <<<"$repaint"
+    printf '  full repaint of the menu %s bytes (ncurses %s); update %s bytes (ncurses %s)\n' \
+        "$ours" "$curses" "$ours_update" "$curses_update"
+else
+    echo "  (ncursesw missing: no comparison with ncurses)"
+fi
 
 echo "== microbenchmarks (in-memory data)"
 if [ -x "$build/bench/passes_bench" ]; then
@@ -132,5 +144,6 @@ printf '  %-34s %s\n' \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
-    "first frame, update (bytes)" "$first $update   target <= 8192, <= 256"
+    "first frame, update (bytes)" "$first $update   target <= 8192, <= 256" \
+    "repaint, ncurses, update, ncurses" "$repaint   target repaint <= ncurses"
 echo "  ($bytes bytes of program; $(nproc) cores)"

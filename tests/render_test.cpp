@@ -178,6 +178,146 @@ TEST(Render, ClipsToASmallerTerminal) {
     EXPECT_EQ(term.cursor_col(), 59);
 }
 
+namespace {
+struct CapsCase {
+    const char* name;
+    int colors;
+    bool bce, utf8, bare;  // bare: no el, ech, cuf, hpa, op
+};
+
+RenderCaps caps_of(const CapsCase& c) {
+    RenderCaps caps = caps_with(c.colors, c.utf8);
+    caps.bce = c.bce;
+    if (c.bare) {
+        caps.el.clear();
+        caps.op.clear();
+        caps.ech = caps.cuf = caps.hpa = nullptr;
+    }
+    return caps;
+}
+
+// The terminal shows the model: each glyph, and the rendition where it can be seen
+// (a blank shows only its background, or its foreground when reversed).
+void expect_shows(const TermEmulator& term, const VideoScreen& s, const RenderCaps& caps) {
+    int wrong = 0;
+    for (int r = 0; r < VIDEO_ROWS; ++r) {
+        for (int c = 0; c < VIDEO_COLS; ++c) {
+            const VideoCell& cell = s.cells[r][c];
+            const TermCell& got = term.cell(r, c);
+            RenderPen pen = render_pen(caps, cell.attr);
+            std::string glyph = caps.utf8 ? cp437_utf8(cell.ch) : std::string(1, cp437_ascii(cell.ch));
+            bool blank = glyph == " ";
+            bool same = got.glyph == glyph && got.bg == pen.bg && got.reverse == pen.rev;
+            if (!blank || pen.rev) same = same && got.fg == pen.fg && got.bold == pen.bold;
+            if (!blank) same = same && got.blink == pen.blink;
+            if (!same && ++wrong <= 5)
+                ADD_FAILURE() << "cell " << r << "," << c << " shows '" << got.glyph << "' fg " << got.fg << " bg "
+                              << got.bg << ", model '" << glyph << "' attr " << int(cell.attr);
+        }
+    }
+    EXPECT_EQ(term.unknown(), 0);
+    EXPECT_EQ(term.cursor_row(), s.cursor_row);
+    EXPECT_EQ(term.cursor_col(), s.cursor_col);
+}
+
+// veltra's kind of screen: a blue window filling the screen, framed, with text.
+VideoScreen window_screen() {
+    VideoScreen s;
+    for (auto& row : s.cells)
+        for (auto& cell : row) cell = VideoCell{' ', 0x17};
+    put_text(s, 0, 0, "\xC9" + std::string(78, '\xCD') + "\xBB", 0x1F);
+    for (int r = 1; r < 24; ++r) {
+        s.cells[r][0] = VideoCell{0xBA, 0x1F};
+        s.cells[r][79] = VideoCell{0xBA, 0x1F};
+    }
+    put_text(s, 24, 0, "\xC8" + std::string(78, '\xCD') + "\xBC", 0x1F);
+    put_text(s, 2, 16, "EIA-274D CNC/NC Script File Stripping Utility", 0x17);
+    put_text(s, 8, 11, "<S>ource (CNC script) file name:  part.nc", 0x17);
+    put_text(s, 8, 52, std::string(17, '\xB0'), 0x17);
+    s.cursor_row = 21;
+    s.cursor_col = 70;
+    return s;
+}
+}  // namespace
+
+// Frame after frame, whatever the terminal can do, it ends up showing the model:
+// renditions switched on and off, runs of blanks erased, cells skipped over.
+TEST(Render, EveryFrameLeavesTheModelOnTheTerminal) {
+    const CapsCase cases[] = {
+        {"16 colours, bce", 16, true, true, false},
+        {"256 colours, no bce", 256, false, true, false},
+        {"8 colours, bce", 8, true, true, false},
+        {"monochrome", 0, true, true, false},
+        {"16 colours, bce, no erasing or motion but cup", 16, true, true, true},
+        {"8 colours, no bce, ASCII", 8, false, false, false},
+    };
+    for (const CapsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderCaps caps = caps_of(c);
+        TermEmulator term(VIDEO_ROWS, VIDEO_COLS, c.bce);
+        RenderFront front;
+        VideoScreen s = window_screen();
+        term.feed(frame(front, s, caps));
+        expect_shows(term, s, caps);
+
+        // A warning window over the menu (red on grey, a blinking title), then gone.
+        VideoScreen menu = s;
+        for (int r = 18; r < 23; ++r)
+            for (int col = 9; col < 71; ++col) s.cells[r][col] = VideoCell{' ', 0x74};
+        put_text(s, 18, 35, " WARNING ", 0xF4);
+        put_text(s, 20, 12, "Source file nosuch.nc does not exist.", 0x74);
+        term.feed(frame(front, s, caps));
+        expect_shows(term, s, caps);
+        term.feed(frame(front, menu, caps));
+        expect_shows(term, menu, caps);
+
+        // Changes of every kind, from a fixed seed: text, blanks, attributes.
+        s = menu;
+        const uint8_t attrs[] = {0x07, 0x17, 0x1F, 0x70, 0x74, 0xF4, 0x0F, 0x87, 0x30};
+        const uint8_t chars[] = {' ', ' ', ' ', 'a', 'Z', 0xCD, 0xB0, 0x00, 0x1B};
+        unsigned seed = 12345;
+        auto next = [&seed](unsigned n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int round = 0; round < 40; ++round) {
+            int r = int(next(VIDEO_ROWS)), col = int(next(VIDEO_COLS)), len = int(next(40)) + 1;
+            uint8_t attr = attrs[next(sizeof attrs)];
+            bool same_char = next(2) == 0;
+            uint8_t ch = chars[next(sizeof chars)];
+            for (int x = col; x < std::min(VIDEO_COLS, col + len); ++x)
+                s.cells[r][x] = VideoCell{same_char ? ch : chars[next(sizeof chars)], attr};
+            s.cursor_row = int(next(VIDEO_ROWS));
+            s.cursor_col = int(next(VIDEO_COLS));
+            term.feed(frame(front, s, caps));
+            expect_shows(term, s, caps);
+        }
+    }
+}
+
+// The bytes a change costs: an attribute that changes is sent alone, blanks are erased.
+TEST(Render, SendsOnlyTheAttributeThatChangesAndErasesBlanks) {
+    RenderCaps caps = caps_with(16);
+    caps.bce = true;
+    RenderFront front;
+    VideoScreen s = window_screen();
+    std::string full = frame(front, s, caps);
+    // The blue window is the clear's own background: its blanks are never written.
+    EXPECT_EQ(full.find("          "), std::string::npos);
+    EXPECT_LT(full.size(), 1200u);
+
+    s.cells[10][20] = VideoCell{'A', 0x1F};  // bright white on blue
+    s.cells[10][21] = VideoCell{'B', 0x1E};  // yellow on blue: only the foreground changes
+    std::string change = frame(front, s, caps);
+    EXPECT_EQ(change.find(caps.sgr0), std::string::npos);
+    EXPECT_NE(change.find("A" + caps.setaf(11) + "B"), std::string::npos);
+
+    put_text(s, 8, 11, std::string(58, ' '), 0x17);  // the row's text blanked
+    std::string blanked = frame(front, s, caps);
+    EXPECT_EQ(blanked.find("    "), std::string::npos);
+    EXPECT_LT(blanked.size(), 40u);
+}
+
 TEST(Cp437, TableHasOneDistinctGlyphPerCode) {
     std::set<std::string> seen;
     for (int ch = 0; ch < 256; ++ch) {

@@ -69,7 +69,7 @@ bool display_same_cells(const VideoScreen& a, const VideoScreen& b) {
 
 // Forgets where the terminal's cursor is and which attribute is in force.
 void display_forget_state(RenderFront& front) {
-    front.sgr.clear();
+    front.pen_known = false;
     front.cursor_row = front.cursor_col = -1;
 }
 
@@ -89,8 +89,7 @@ void display_size_notice(std::string& out) {
     out += g_caps.sgr0;
     if (n < g_caps.cols) out += g_caps.el;
     // That row now shows the notice, not the model: the next frame redraws it.
-    if (row < VIDEO_ROWS)
-        for (VideoCell& cell : g_front.cells[row]) cell = VideoCell{0, 0xFF};
+    if (row < VIDEO_ROWS) g_front.stale[row] = true;
     display_forget_state(g_front);
     out += g_caps.cup(std::min(video_cursor_row(), row), std::min(video_cursor_col(), g_caps.cols - 1));
 }

@@ -1,7 +1,9 @@
 #include "pc/term/terminfo_caps.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 // term.h defines many short macros; keep it last and use nothing but the calls below.
 #include <term.h>
@@ -29,6 +31,24 @@ std::string terminfo_string(const char* name) {
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
     return terminfo_drop_padding(s);
 }
+// A capability with one number (a count or a column); empty when the terminal has none.
+std::function<std::string(int)> terminfo_count(const char* name) {
+    std::string fixed = terminfo_string(name);
+    if (fixed.empty()) return nullptr;
+    return [fixed](int n) { return std::string(tiparm(fixed.c_str(), n)); };
+}
+
+// The renderer's abilities by their terminfo names.
+const std::pair<const char*, std::function<std::string(int)> RenderCaps::*> TERMINFO_COUNTS[] = {
+    {"setaf", &RenderCaps::setaf}, {"setab", &RenderCaps::setab}, {"ech", &RenderCaps::ech},
+    {"cuf", &RenderCaps::cuf},     {"hpa", &RenderCaps::hpa},
+};
+const std::pair<const char*, std::string RenderCaps::*> TERMINFO_STRINGS[] = {
+    {"clear", &RenderCaps::clear}, {"el", &RenderCaps::el},       {"civis", &RenderCaps::civis},
+    {"cnorm", &RenderCaps::cnorm}, {"sgr0", &RenderCaps::sgr0},   {"op", &RenderCaps::op},
+    {"bold", &RenderCaps::bold},   {"blink", &RenderCaps::blink}, {"rev", &RenderCaps::rev},
+    {"bel", &RenderCaps::bel},     {"smcup", &RenderCaps::smcup}, {"rmcup", &RenderCaps::rmcup},
+};
 }  // namespace
 
 TerminfoResult terminfo_caps_load(int fd, RenderCaps& caps) {
@@ -38,22 +58,9 @@ TerminfoResult terminfo_caps_load(int fd, RenderCaps& caps) {
     if (cup.empty()) return TerminfoResult::no_cursor;
     // tiparm keeps its result in a static buffer: copy it out at once.
     caps.cup = [cup](int row, int col) { return std::string(tiparm(cup.c_str(), row, col)); };
-    std::string setaf = terminfo_string("setaf"), setab = terminfo_string("setab");
-    caps.setaf = nullptr;
-    caps.setab = nullptr;
-    if (!setaf.empty()) caps.setaf = [setaf](int c) { return std::string(tiparm(setaf.c_str(), c)); };
-    if (!setab.empty()) caps.setab = [setab](int c) { return std::string(tiparm(setab.c_str(), c)); };
-    caps.clear = terminfo_string("clear");
-    caps.el = terminfo_string("el");
-    caps.civis = terminfo_string("civis");
-    caps.cnorm = terminfo_string("cnorm");
-    caps.sgr0 = terminfo_string("sgr0");
-    caps.bold = terminfo_string("bold");
-    caps.blink = terminfo_string("blink");
-    caps.rev = terminfo_string("rev");
-    caps.bel = terminfo_string("bel");
-    caps.smcup = terminfo_string("smcup");
-    caps.rmcup = terminfo_string("rmcup");
+    for (const auto& [name, field] : TERMINFO_COUNTS) caps.*field = terminfo_count(name);
+    for (const auto& [name, field] : TERMINFO_STRINGS) caps.*field = terminfo_string(name);
+    caps.bce = tigetflag("bce") > 0;
     if (caps.bel.empty()) caps.bel.assign(1, '\a');
     int colors = tigetnum("colors");
     caps.colors = (colors > 0 && caps.setaf && caps.setab) ? colors : 0;

@@ -38,6 +38,32 @@ vk_screen() { tmux -L "$VK_SOCKET" capture-pane -p -t vk; }
 vk_row() { vk_screen | sed -n "$(($1 + 1))p"; }
 # Screen with attributes, for colour checks.
 vk_screen_attrs() { tmux -L "$VK_SOCKET" capture-pane -p -e -t vk; }
+# The colours in force where TEXT (a fixed string) first shows on ROW (0-based), as
+# "FG BG" in ANSI numbers (-1 the terminal's own). The capture sends only changes, so
+# the rows above count too; a blank's foreground is invisible and may differ.
+vk_colours_at() {
+  local row=$1 text=$2 prefix sgr fg=-1 bg=-1 p
+  prefix=$(vk_screen_attrs | sed -n "1,$((row + 1))p")
+  prefix=${prefix%%"$text"*}
+  while read -r sgr; do
+    sgr=${sgr#$'\e['}
+    sgr=${sgr%m}
+    IFS=';' read -ra params <<<"${sgr:-0}"
+    for ((p = 0; p < ${#params[@]}; ++p)); do
+      case ${params[p]} in
+        0 | "") fg=-1 bg=-1 ;;
+        3[0-7]) fg=$((params[p] - 30)) ;;
+        9[0-7]) fg=$((params[p] - 90 + 8)) ;;
+        39) fg=-1 ;;
+        4[0-7]) bg=$((params[p] - 40)) ;;
+        10[0-7]) bg=$((params[p] - 100 + 8)) ;;
+        49) bg=-1 ;;
+        38 | 48) [ "${params[p + 1]:-}" = 5 ] && { [ "${params[p]}" = 38 ] && fg=${params[p + 2]} || bg=${params[p + 2]}; p=$((p + 2)); } ;;
+      esac
+    done
+  done < <(grep -oE $'\e\\[[0-9;]*m' <<<"$prefix")
+  echo "$fg $bg"
+}
 
 # Waits until the screen shows the pattern (an extended regex), up to $2 seconds.
 vk_wait_for() {

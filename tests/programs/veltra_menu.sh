@@ -32,9 +32,9 @@ vk_expect_row 21 '^║ {8}║   Please type the first letter of the desired acti
 vk_expect_row 23 '^║ {8}╚═{60}╝'
 
 # The colours: bright white frame and light grey text, both on blue.
-attrs=$(vk_screen_attrs)
-sed -n 1p <<<"$attrs" | grep -q $'\e\\[97m\e\\[44m╔' || vk_fail "frame not bright white on blue"
-sed -n 7p <<<"$attrs" | grep -q $'║\e\\[37m *MENU ACTION ITEM' || vk_fail "text not light grey on blue"
+[ "$(vk_colours_at 0 ╔)" = "15 4" ] || vk_fail "frame not bright white on blue"
+[ "$(vk_colours_at 6 'MENU ACTION ITEM')" = "7 4" ] || vk_fail "text not light grey on blue"
+[ "$(vk_colours_at 6 ║)" = "15 4" ] || vk_fail "frame not bright white on blue"
 
 vk_send c
 vk_wait_for 'Toggles either ON or OFF\.   ON if target = COM1'

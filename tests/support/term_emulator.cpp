@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-TermEmulator::TermEmulator(int rows, int cols)
-    : rows_(rows), cols_(cols), grid_(size_t(rows), std::vector<TermCell>(size_t(cols))) {}
+TermEmulator::TermEmulator(int rows, int cols, bool bce)
+    : rows_(rows), cols_(cols), bce_(bce), grid_(size_t(rows), std::vector<TermCell>(size_t(cols))) {}
 
 std::string TermEmulator::row_text(int row) const {
     std::string text;
@@ -74,7 +74,7 @@ void TermEmulator::csi(const std::string& params, char final) {
         break;
     case 'J':
         if (args[0] != 2) ++unknown_;
-        for (auto& row : grid_) std::fill(row.begin(), row.end(), TermCell{});
+        for (auto& row : grid_) std::fill(row.begin(), row.end(), blank());
         break;
     case 'K': erase(col_, cols_); break;
     case 'X': erase(col_, std::min(cols_, col_ + std::max(args[0], 1))); break;
@@ -89,13 +89,15 @@ void TermEmulator::csi(const std::string& params, char final) {
     }
 }
 
-// Erased cells take the pen's background (the terminal erases in the background colour).
+// What erasing leaves: with bce the pen's background, else the terminal's own.
+TermCell TermEmulator::blank() const {
+    TermCell cell;
+    if (bce_) cell.bg = pen_.bg;
+    return cell;
+}
+
 void TermEmulator::erase(int from, int to) {
-    for (int c = from; c < to; ++c) {
-        TermCell blank;
-        blank.bg = pen_.bg;
-        grid_[size_t(row_)][size_t(c)] = blank;
-    }
+    for (int c = from; c < to; ++c) grid_[size_t(row_)][size_t(c)] = blank();
 }
 
 void TermEmulator::feed(const std::string& bytes) {

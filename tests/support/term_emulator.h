@@ -1,6 +1,6 @@
 // A tiny terminal for tests: interprets the ANSI sequences the renderer sends (cup,
 // clear, el, ech, cuf, hpa, rep, sgr, cursor show/hide, bell) into a grid of cells.
-// Erasing fills with the pen's background, as terminals with bce do.
+// Erasing fills with the pen's background when the terminal has bce (the default).
 #pragma once
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ struct TermCell {
 
 class TermEmulator {
 public:
-    TermEmulator(int rows, int cols);
+    TermEmulator(int rows, int cols, bool bce = true);
     void feed(const std::string& bytes);
 
     const TermCell& cell(int row, int col) const { return grid_[size_t(row)][size_t(col)]; }
@@ -30,10 +30,12 @@ public:
 private:
     void put(const std::string& glyph);
     void erase(int from, int to);
+    TermCell blank() const;
     void csi(const std::string& params, char final);
     void sgr(const std::vector<int>& args);
 
     int rows_, cols_;
+    bool bce_;
     std::vector<std::vector<TermCell>> grid_;
     TermCell pen_;
     std::string last_;  // the last character written, for rep
