@@ -10,6 +10,7 @@
 #include "pc/term/cp437.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
+#include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
 namespace {
@@ -45,15 +46,6 @@ void add_dot(char* name, bool allow_com1) {
 void show_name(int row, const char* name) {
     write_at(row, 45, field_fill);
     write_at(row, 45, cp437_from_utf8(name).c_str());
-}
-
-// Opens the warning window over the prompt box; null when it can't be opened.
-wcb* open_warning_window() {
-    wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
-    if (wn == nullptr) return nullptr;
-    wn_titla(wn, " WARNING ", 0xF4);
-    wn_sync(wn, 1);
-    return wn;
 }
 
 // A warning window that can't be opened leaves no way to ask: end the run.
@@ -131,54 +123,40 @@ char ask_file_reply(const char* name, int mode) {
         "         (N)ew Source filename or (A)bort program:  (N) ",
         "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ",
     };
-    wcb* wn = open_warning_window();
-    if (wn == nullptr) return 0;
-    wn_locate(wn, 0, 0);
-    std::string shown = cp437_from_utf8(name);
-    if (mode == 0)
-        wn_printf(wn, "              Source file %s does not exist.", shown.c_str());
-    else
-        wn_printf(wn, "              Target file %s already exists.", shown.c_str());
-    wn_locate(wn, 1, 0);
-    wn_printf(wn, "%s", prompts[mode]);
-    wn_locate(wn, 1, 53);
+    MessageWindow wn(" WARNING ");
+    if (!wn.opened()) return 0;
+    wn.text(0, 0, mode == 0 ? "              Source file " : "              Target file ");
+    wn.value(name);
+    wn.text(mode == 0 ? " does not exist." : " already exists.");
+    wn.tell();  // the question, before its key is awaited
+    wn.text(1, 0, prompts[mode]);
+    wn.locate(1, 53);
     for (;;) {
-        wn_printf(wn, "\a");
+        wn.bell();
         char key = char(v_getch() & 0xFF);
         if (key == 'A' || key == 'a' || key == 27) {
-            wn_close(wn);
+            wn.keep_for_the_end();  // the abort ends the run
             return 'A';
         }
-        if (key == 'N' || key == 'n' || (key == '\r' && mode == 0)) {
-            wn_close(wn);
-            return 'N';
-        }
-        if (mode == 1 && (key == 'O' || key == 'o' || key == '\r')) {
-            wn_close(wn);
-            return 'O';
-        }
-        wn_locate(wn, 1, 0);
-        wn_printf(wn, "%s", "               Illegal reply.  Please try again.        ");
-        wn_locate(wn, 2, 0);
-        wn_printf(wn, "%s", prompts[mode]);
-        wn_locate(wn, 2, 53);
+        if (key == 'N' || key == 'n' || (key == '\r' && mode == 0)) return 'N';
+        if (mode == 1 && (key == 'O' || key == 'o' || key == '\r')) return 'O';
+        wn.text(1, 0, "               Illegal reply.  Please try again.        ");
+        wn.text(2, 0, prompts[mode]);
+        wn.locate(2, 53);
     }
 }
 
 void warn_same_names(bool interactive) {
-    wcb* wn = open_warning_window();
-    if (wn == nullptr) return;
-    wn_locate(wn, 1, 5);
-    wn_printf(wn, "%s", "The Source and Target file names MUST be different!");
-    wn_printf(wn, "\a");
+    MessageWindow wn(" WARNING ");
+    if (!wn.opened()) return;
+    wn.text(1, 5, "The Source and Target file names MUST be different!");
+    wn.bell();
     if (interactive) delay_seconds(3);
-    wn_locate(wn, 2, 18);
-    wn_printf(wn, "%s", "Renaming the Target file.");
+    wn.text(2, 18, "Renaming the Target file.");
     if (interactive) {
         console_puts(1, "\a");
         delay_seconds(3);
     } else {
         delay_seconds(2);
     }
-    wn_close(wn);
 }

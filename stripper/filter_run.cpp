@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
@@ -13,6 +12,7 @@
 #include "pc/dos/clock.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
+#include "stripper/message_window.h"
 #include "stripper/print_stage.h"
 #include "stripper/send_progress.h"
 #include "stripper/strip.h"
@@ -48,21 +48,16 @@ void write_main(int row, const char* text) {
     wn_printf(main_window, "%s", text);
 }
 
-wcb* open_prompt_window(const char* title) {
-    wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
-    if (wn == nullptr) {
-        source_file.close();
-        target_file.close();
-        exit_with_message(1, 1, msg_no_prompt_window);
-    }
-    wn_titla(wn, title, 0xF4);
-    wn_sync(wn, 1);
-    return wn;
+// The prompt window that can't be opened ends the run at once.
+void end_unless_opened(const MessageWindow& wn) {
+    if (wn.opened()) return;
+    source_file.close();
+    target_file.close();
+    exit_with_message(1, 1, msg_no_prompt_window);
 }
 
-// The two lines of a fatal window. The texts are the
-// program's own: the fixed ones go through the formatter (so "%%" shows as '%'),
-// names and reasons are passed as values only.
+// The two lines of a fatal window. The texts are the program's own; names and
+// reasons are shown as they are.
 struct FatalText {
     const char* fixed1;
     const char* fixed1b;
@@ -72,17 +67,19 @@ struct FatalText {
 };
 
 [[noreturn]] void fatal(const FatalText& text) {
-    wcb* wn = open_prompt_window(" FATAL ERROR ");
-    wn_locate(wn, 1, 0);
-    wn_printf(wn, text.fixed1);
-    if (text.fixed1b) wn_printf(wn, text.fixed1b);
-    if (text.value1) wn_printf(wn, "%s", cp437_from_utf8(text.value1).c_str());
+    MessageWindow wn(" FATAL ERROR ");
+    end_unless_opened(wn);
+    wn.text(1, 0, text.fixed1);
+    if (text.fixed1b) wn.text(text.fixed1b);
+    if (text.value1) wn.value(text.value1);
     if (text.fixed2 || text.value2) {
-        wn_locate(wn, 2, 0);
-        if (text.fixed2) wn_printf(wn, text.fixed2);
-        if (text.value2) wn_printf(wn, "%s", text.value2);
+        wn.locate(2, 0);
+        if (text.fixed2) wn.text(text.fixed2);
+        if (text.value2) wn.value(text.value2);
     }
-    wn_printf(wn, "\a");
+    wn.bell();
+    wn.tell();
+    wn.keep_for_the_end();
     delay_seconds(10);
     source_file.close();
     target_file.close();
@@ -210,14 +207,15 @@ void run_filter(const Settings& settings) {
         write_main(20, msg_blank_line);
         write_main(21, msg_blank_line);
     } else {
-        wcb* wn = open_prompt_window(" WARNING ");
-        wn_locate(wn, 1, 0);
-        wn_printf(wn, msg_too_many_percents);
-        wn_locate(wn, 2, 0);
-        wn_printf(wn, msg_may_be_incomplete);
-        wn_printf(wn, "\a");
+        MessageWindow wn(" WARNING ");
+        end_unless_opened(wn);
+        wn.text(1, 0, msg_too_many_percents);
+        wn.text(2, 0, msg_may_be_incomplete);
+        wn.bell();
+        wn.tell();
+        wn.keep_for_the_end();
         delay_seconds(10);
-        wn_close(wn);
+        wn.close();
     }
     print_stage(settings);
     exit_program(percent_count == 2 ? 0 : 1);

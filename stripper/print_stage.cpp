@@ -6,6 +6,7 @@
 #include "pc/term/display.h"
 #include "pc/devices/printer.h"
 #include "screen/screen.h"
+#include "stripper/message_window.h"
 #include "stripper/print_file.h"
 #include "stripper/veltra.h"
 
@@ -17,8 +18,7 @@ const char msg_cannot_print[] = "         VELTRA unable to print on ";
 
 void print_one(const char* prompt, const char* name) {
     wn_locate(main_window, 20, 9);
-    wn_printf(main_window, prompt);
-    wn_printf(main_window, "%s to LPT1.", name);
+    wn_printf(main_window, "%s%s to LPT1.", prompt, name);
     display_present();  // shown while the printer takes the listing
     print_file(name);
     wn_locate(main_window, 20, 9);
@@ -28,21 +28,18 @@ void print_one(const char* prompt, const char* name) {
 // Bytes that never reached the printer, or a print command that failed, are told in
 // the printer error window's place and look; the run then goes on to its end.
 void report_printer_fault() {
-    wcb* wn = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
-    if (wn == nullptr) {
+    MessageWindow wn(" PRINTER ERROR ");
+    if (!wn.opened()) {
         console_puts(1, "Unable to open Printer Error window.\n");
         return;
     }
-    wn_titla(wn, " PRINTER ERROR ", 0xF4);
-    wn_sync(wn, 1);
-    wn_locate(wn, 1, 0);
-    wn_printf(wn, msg_cannot_print);
-    wn_printf(wn, "%s", printer_name());
-    wn_locate(wn, 2, 0);
-    wn_printf(wn, "     %s", printer_fault());
-    wn_printf(wn, "\a");
+    wn.text(1, 0, msg_cannot_print);
+    wn.value(printer_name());
+    wn.text(2, 0, "     ");
+    wn.value(printer_fault());
+    wn.bell();
+    wn.tell();
     delay_seconds(10);
-    wn_close(wn);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "stripper/printer_status.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "pc/term/console.h"
 #include "pc/devices/printer.h"
-#include "window/window.h"
+#include "stripper/message_window.h"
 
 uint8_t (*read_printer_status)() = printer_status;
 
@@ -18,66 +21,56 @@ const char msg_io_error[] = "LPT1 I/O error reported.  Status Error = ";
 const char msg_put_on_line[] = "Please put the printer ON LINE.";
 const char msg_abort_ignore_retry[] = "<A>bort, <I>gnore, or <R>etry";
 
-void show_error(wcb* wn, unsigned status, bool paper_out) {
-    wn_titla(wn, " PRINTER ERROR ", 0xF4);
+void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
     if (paper_out) {
-        wn_locate(wn, 0, 17);
-        wn_printf(wn, msg_paper_out);
-        wn_locate(wn, 1, 18);
-        wn_printf(wn, msg_check_printer);
+        wn.text(0, 17, msg_paper_out);
+        wn.text(1, 18, msg_check_printer);
     } else {
-        wn_locate(wn, 0, 9);
-        wn_printf(wn, msg_io_error);
-        wn_printf(wn, "%xX", status);
-        wn_locate(wn, 1, 15);
-        wn_printf(wn, msg_put_on_line);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%xX", status);
+        wn.text(0, 9, msg_io_error);
+        wn.value(shown);
+        wn.text(1, 15, msg_put_on_line);
     }
-    wn_locate(wn, 2, 16);
-    wn_printf(wn, msg_abort_ignore_retry);
-    wn_printf(wn, "\a");
+    wn.text(2, 16, msg_abort_ignore_retry);
+    wn.bell();
+    wn.tell();
 }
 
 }  // namespace
 
 int check_printer() {
-    wcb* window = nullptr;
-    int retries = 0;
+    std::optional<MessageWindow> window;
     for (;;) {
         unsigned status = read_printer_status();
         bool paper_out = (status & PAPER_OUT_MASK) != 0;
         bool not_ready = paper_out || (status & IO_ERROR_MASK) || !(status & NOT_BUSY_MASK);
-        if (!not_ready) {
-            if (retries != 0) wn_close(window);
-            return 1;
-        }
-        if (retries == 0) {
+        if (!not_ready) return 1;  // an open window closes as it goes
+        if (!window) {
             // Over the main window's prompt box, where the warnings appear. No cursor
             // following: the cursor stays hidden while the window waits.
-            window = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);
+            window.emplace(" PRINTER ERROR ", false);
         } else {
-            wn_clr(window);
+            window->clear();
         }
-        if (window == nullptr) {
+        if (!window->opened()) {
             console_puts(1, "Unable to open Printer Error window.\n");
             return 0;
         }
-        show_error(window, status, paper_out);
+        show_error(*window, status, paper_out);
         for (bool retry = false; !retry;) {
             switch (v_getch() & 0xFF) {
             case 'I':
             case 'i':
-                wn_close(window);
                 return 2;
             case 'A':
             case 'a':
             case 27:
-                wn_close(window);
                 return -1;
             case 'R':
             case 'r':
             case 13:
-                wn_clr(window);
-                ++retries;
+                window->clear();
                 retry = true;
                 break;
             default:

@@ -2,6 +2,7 @@
 // warning for an illegal command-line switch.
 #include "pc/term/console.h"
 #include "screen/screen.h"
+#include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
 void show_banner() {
@@ -38,19 +39,17 @@ void show_help() {
 }
 
 bool warn_illegal_switch(char letter) {
-    int border_attr = 0x74;
-    int text_attr = 0x74;
-    wcb* window = wn_open(800, 19, 10, 59, 3, text_attr, border_attr);
-    if (window == nullptr) return false;
-    wn_titla(window, " WARNING ", 0xF4);
-    wn_sync(window, 1);
+    MessageWindow wn(" WARNING ", true, 10, 59);
+    if (!wn.opened()) return false;
     // A NUL letter ends the text there, as the formatted output always did.
-    if (letter == '\0')
-        wn_printf(window, "\n      \"");
-    else
-        wn_printf(window, "\n      \"%c\" is an illegal command line switch parameter.", letter);
+    wn.text(1, 0, "      \"");
+    if (letter != '\0') {
+        const char shown[2] = {letter, '\0'};
+        wn.value(shown);
+        wn.text("\" is an illegal command line switch parameter.");
+    }
     console_puts(1, "\a");
+    wn.tell();
     delay_seconds(5);
-    wn_close(window);
     return true;
 }

@@ -364,11 +364,11 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningForTheEmptyLetterAndWithoutAWindow) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(screen_text(shots[0], 21, 11, 59), "      \"" + std::string(52, ' '));
 
-    unsigned bells = video_bell_count();
+    unsigned bells_before = video_bell_count();
     int64_t start = keys.time.clock.now;
     wn_fail_next_opens(1);
     EXPECT_FALSE(warn_illegal_switch('Q'));
-    EXPECT_EQ(video_bell_count(), bells);
+    EXPECT_EQ(video_bell_count(), bells_before);
     EXPECT_EQ(keys.time.clock.now, start);
 }
 

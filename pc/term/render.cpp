@@ -1,6 +1,7 @@
 #include "pc/term/render.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "pc/term/cp437.h"
@@ -9,10 +10,13 @@ namespace {
 // PC colour order (blue, green, cyan, red, ...) to ANSI order (red, green, yellow, blue, ...).
 constexpr int render_ansi_color[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string render_format(const char* fixed, int a, int b = 0) {
+__attribute__((format(printf, 1, 2))) std::string render_format(const char* fixed, ...) {
     char text[32];
-    int n = std::snprintf(text, sizeof text, fixed, a, b);
-    return std::string(text, size_t(std::max(n, 0)));
+    va_list args;
+    va_start(args, fixed);
+    int n = std::vsnprintf(text, sizeof text, fixed, args);
+    va_end(args);
+    return std::string(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 # Without any terminal (a pipeline, CI): the run works, and not one escape sequence is
-# written to standard output or standard error.
+# written to standard output or standard error; a window's words come as one line.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,5 +18,8 @@ status=0
 printf "\r" | setsid "$VELTRA" one.nc one.274 /G >out 2>err || status=$?
 [ "$status" -eq 1 ] || { echo "FAIL: one '%' gave status $status"; exit 1; }
 cmp -s one.274 <(printf '%%\r\nN20 X1\r\n') || { echo "FAIL: one.274"; od -c one.274; exit 1; }
-[ ! -s out ] && [ ! -s err ] || { echo "FAIL: output without a terminal"; od -c out err | head; exit 1; }
+[ ! -s out ] || { echo "FAIL: standard output got bytes:"; od -c out | head; exit 1; }
+# The fatal window's words, as one line on standard error and nothing more.
+printf 'veltra: Unexpected End of File. Expecting "%%" file delimiter Program may not transmit properly.\n' > want
+cmp -s want err || { echo "FAIL: standard error:"; od -c err | head; exit 1; }
 echo ok

@@ -13,6 +13,7 @@
 #include "pc/term/console.h"
 #include "pc/input/keyboard.h"
 #include "screen/exit.h"
+#include "stripper/message_window.h"
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
@@ -61,6 +62,7 @@ protected:
     void TearDown() override {
         exit_hook = nullptr;
         exit_clear_actions();
+        forget_kept_message();
         keyboard_set_end_handler(nullptr);
         console_force_screen(false);
         if (wn_top()) {

@@ -1,0 +1,122 @@
+#include "stripper/message_window.h"
+
+#include <unistd.h>
+
+#include "pc/term/console.h"
+#include "pc/term/cp437.h"
+#include "pc/term/display.h"
+
+namespace {
+
+constexpr int ROW = 19, HEIGHT = 3;
+constexpr int TEXT_ATTR = 0x74, BORDER_ATTR = 0x74, TITLE_ATTR = 0xF4;
+
+std::string& kept_line() {
+    static std::string line;
+    return line;
+}
+
+// A fixed text as the formatter showed it: "%%" is one '%'.
+std::string shown_fixed(const char* fixed) {
+    std::string shown;
+    for (const char* p = fixed; *p; ++p) {
+        shown += *p;
+        if (p[0] == '%' && p[1] == '%') ++p;
+    }
+    return shown;
+}
+
+void write_line(const std::string& line) {
+    std::string out = "veltra: " + line + "\n";
+    console_write(STDERR_FILENO, out.data(), out.size());
+}
+
+}  // namespace
+
+bool message_windows_seen() { return display_active() || console_is_screen(STDERR_FILENO); }
+
+MessageWindow::MessageWindow(const char* title, bool follow_cursor, int col, int width)
+    : window_(wn_open(800, ROW, col, width, HEIGHT, TEXT_ATTR, BORDER_ATTR)) {
+    if (window_ == nullptr) return;
+    wn_titla(window_, title, TITLE_ATTR);
+    if (follow_cursor) wn_sync(window_, 1);
+}
+
+MessageWindow::~MessageWindow() { close(); }
+
+void MessageWindow::locate(int row, int col) {
+    wn_locate(window_, row, col);
+    text_ += ' ';  // a new place in the window: the line keeps the words apart
+}
+
+void MessageWindow::text(int row, int col, const char* fixed) {
+    locate(row, col);
+    text(fixed);
+}
+
+void MessageWindow::text(const char* fixed) {
+    std::string shown = shown_fixed(fixed);
+    wn_printf(window_, "%s", shown.c_str());
+    text_ += shown;
+}
+
+void MessageWindow::value(const char* value) {
+    // The screen shows a name in code page 437; the line keeps it as it is.
+    wn_printf(window_, "%s", cp437_from_utf8(value).c_str());
+    text_ += value;
+}
+
+void MessageWindow::bell() { wn_printf(window_, "\a"); }
+
+void MessageWindow::clear() {
+    wn_clr(window_);
+    text_.clear();
+    told_ = false;
+    told_line_.clear();
+}
+
+std::string MessageWindow::line() const {
+    std::string line;
+    for (char c : text_) {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (blank) {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += (u < 0x20 || u == 0x7F) ? '?' : c;
+        }
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+void MessageWindow::tell() {
+    if (window_ == nullptr || told_ || text_.empty()) return;
+    told_ = true;
+    told_line_ = line();
+    if (!message_windows_seen()) write_line(told_line_);
+}
+
+void MessageWindow::keep_for_the_end() {
+    if (window_ != nullptr && message_windows_seen()) kept_line() = told_ ? told_line_ : line();
+}
+
+void MessageWindow::close() {
+    if (window_ == nullptr) return;
+    // A way out may have closed every window already (a test's exit unwinds to here).
+    bool still_open = false;
+    for (wcb* w = wn_top(); w != nullptr; w = w->below) still_open = still_open || w == window_;
+    if (still_open) {
+        tell();
+        wn_close(window_);
+    }
+    window_ = nullptr;
+}
+
+void say_kept_message() {
+    if (kept_line().empty()) return;
+    write_line(kept_line());
+    kept_line().clear();
+}
+
+void forget_kept_message() { kept_line().clear(); }

@@ -1,0 +1,67 @@
+// veltra's message windows: the warnings and questions about the names, the filter's
+// fatal errors and warning, the printer's windows and the illegal-switch warning, red
+// on light grey over the main window's prompt box. They all open here.
+//
+// Without a screen (no terminal, or one without cursor addressing) each window is told
+// instead as one line on standard error, "veltra: " and its text with the blanks
+// closed up; the program goes on as it does with the window (a question still waits
+// for its key, so piped answers keep working).
+#pragma once
+#include <string>
+
+#include "window/window.h"
+
+class MessageWindow {
+public:
+    // Opens the window with its frame at screen row 19, titled in 0xF4. With
+    // follow_cursor the screen cursor stands where the window writes. When it can't
+    // be opened, opened() is false and nothing is drawn or told.
+    explicit MessageWindow(const char* title, bool follow_cursor = true, int col = 9, int width = 60);
+    // Closes the window if it is still open (telling it first, when not yet told).
+    ~MessageWindow();
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    bool opened() const { return window_ != nullptr; }
+
+    // One of the program's fixed texts at an interior position, or at the cursor: a
+    // stored "%%" shows as one '%', as it always did through the formatter.
+    void text(int row, int col, const char* fixed);
+    void text(const char* fixed);
+    // A name or a reason at the cursor, exactly as it is.
+    void value(const char* value);
+    // Puts the cursor at an interior position without writing.
+    void locate(int row, int col);
+    // The bell, through the window.
+    void bell();
+    // Blanks the interior for a new text (the printer window after Retry).
+    void clear();
+
+    // Without a screen: the text so far as the window's line on standard error, once
+    // until the next clear.
+    void tell();
+    // The window ends the run: its line (as told) is written on standard error once
+    // the terminal's screen is back, so it stays in the scrollback.
+    void keep_for_the_end();
+
+    void close();
+
+    // The window's text so far, blanks closed up, control bytes shown as '?'.
+    std::string line() const;
+
+private:
+    wcb* window_;
+    std::string text_;
+    bool told_ = false;
+    std::string told_line_;  // the line as it was told
+};
+
+// True when veltra's windows are seen: a terminal with cursor addressing shows the
+// screen (or a test counts the console as the screen).
+bool message_windows_seen();
+
+// The exit action that writes the kept line once the screen is back; registered
+// before the windows' own exit action, so it runs after it.
+void say_kept_message();
+// Forgets a kept line (tests, between runs).
+void forget_kept_message();

@@ -1,0 +1,51 @@
+# Without a terminal every window veltra would open is one line on standard error,
+# "veltra: " and the window's text with its blanks closed up; the run goes on as with
+# the window, and piped keys still answer its question. One case a row:
+#   keys | command line | exit status | the lines on standard error
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf '%%\nN10 G01 X1\n%%\n' > part.nc
+printf 'N10\n%%\nN20\n' > one.nc
+printf '%%\nN10 {open\n' > brace.nc
+printf '%%\nN10\n%%\n%%\n' > three.nc
+: > out.274
+
+failed=0
+check() {
+  local keys=$1 args=$2 want_status=$3 want=$4 status=0
+  # shellcheck disable=SC2086
+  printf "$keys" | env $ENV_EXTRA setsid "$VELTRA" $args > out 2> err || status=$?
+  printf '%b' "$want" > want
+  if [ "$status" != "$want_status" ] || ! cmp -s want err; then
+    echo "FAIL: veltra $args: status $status (want $want_status), standard error:"; cat err
+    echo "wanted:"; cat want
+    failed=1
+  fi
+  if grep -q $'\e' out err; then echo "FAIL: veltra $args wrote an escape sequence"; failed=1; fi
+}
+
+ENV_EXTRA=
+check 'A' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist.\n'
+check 'N' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist.\n\nVELTRA: no more keys on standard input.  Program aborted.\n'
+check 'Xa' 'part.nc out.274' 1 'veltra: Target file out.274 already exists.\n'
+check 'OG\r\r' 'part.nc out.274' 0 'veltra: Target file out.274 already exists.\n'
+check '\r' 'one.nc x.274 /G' 1 'veltra: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.\n'
+check '\r' 'brace.nc x.274 /G' 1 'veltra: Unexpected End of File. Expecting "}" block delimiter Program may not transmit properly.\n'
+check '\r' 'three.nc x.274 /G' 1 'veltra: More than two (2) "%" characters found in source file. Target file may be incomplete.\n'
+check '\r\r' '/q part.nc x.274 /G' 0 'veltra: "Q" is an illegal command line switch parameter.\n'
+check '\r\r' 'part.nc PART.NC /G' 0 'veltra: The Source and Target file names MUST be different! Renaming the Target file.\n'
+check '\r' 'part.nc no/dir/x.274 /G' 1 'veltra: VELTRA unable to open file no/dir/x.274 Target file may be READ ONLY. Please check attributes\n'
+ENV_EXTRA="VELTRA_AUX=$work/no/such/tty"
+check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $work/no/such/tty No such file or directory\n"
+# A printer under /dev that isn't there reads as an I/O error: A drops the listing;
+# I prints anyway, and the printer's fault is told after the stage.
+lp=/dev/shm/veltra-no-lp-$$
+ENV_EXTRA="VELTRA_PRN=$lp"
+printer='veltra: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry\n'
+fault="veltra: VELTRA unable to print on $lp cannot open: No such file or directory\n"
+check '\rA' 'part.nc x.274 /G /PS' 0 "$printer"
+check '\rRI\r' 'part.nc x.274 /G /PS' 0 "$printer$printer$fault"
+[ "$failed" = 0 ] || exit 1
+echo ok
