@@ -39,8 +39,8 @@ void ask_overwrite_backup(char* backup) {
         case 'n':
             pos_cursor_clear(23, 17);
             console_puts(2, "Please type a new backup filename. ");
-            do pos_cursor(15, 49);
-            while (!read_name(backup));
+            while (!read_name(backup, 15, 49)) {
+            }
             pos_cursor_clear(15, 49);
             console_puts(2, backup);
             if (dosfile_exists(backup)) ask_overwrite_backup(backup);

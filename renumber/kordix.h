@@ -39,10 +39,11 @@ void ask_overwrite_backup(char* backup);
 // nothing usable was typed.
 int16_t read_number(int16_t default_val);
 
-// A file name typed at the cursor with the console's own editing, into name, its
-// trailing blanks dropped. False for an empty line, which leaves name as it was; the
-// end of input ends the program.
-bool read_name(char* name);
+// A file name typed at row, col as DOS line input takes it, into name, its trailing
+// blanks dropped. False for an empty line, which leaves name as it was. A name too
+// long for the buffer is refused on the second message line and asked again; the end
+// of input ends the program.
+bool read_name(char* name, int row, int col);
 // Gives name the extension new_ext, shortening the name when the result would not fit.
 void set_extension(char* name, const char* new_ext);
 // The end of input during the menu ends the program with status 1 and says why.

@@ -72,8 +72,7 @@ struct Menu {
     void ask_backup_name() {
         show_message("New name for (unrenumbered) original (<CR> ");
         console_puts(2, "accepts default)");
-        pos_cursor(ROW_BACKUP, COL_VALUE);
-        read_name(backup_name);
+        read_name(backup_name, ROW_BACKUP, COL_VALUE);
     }
 
     void first_drawing() {
@@ -85,8 +84,8 @@ struct Menu {
         console_puts(2, source_name);
         if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
-            do pos_cursor(ROW_SOURCE, COL_VALUE);
-            while (!read_name(source_name));
+            while (!read_name(source_name, ROW_SOURCE, COL_VALUE)) {
+            }
             keyboard_flush();
             show_value(ROW_SOURCE, source_name);
         }
@@ -120,8 +119,7 @@ struct Menu {
 
     void change_source() {
         show_message(MSG_ASK_SOURCE_NAME);
-        pos_cursor(ROW_SOURCE, COL_VALUE);
-        read_name(source_name);
+        read_name(source_name, ROW_SOURCE, COL_VALUE);
         show_value(ROW_SOURCE, source_name);
         std::strcpy(backup_name, source_name);
         set_extension(backup_name, "org");

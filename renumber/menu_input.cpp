@@ -4,13 +4,15 @@
 #include "pc/dos/file_name.h"
 #include "pc/term/console.h"
 #include "pc/term/console_input.h"
-#include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
 namespace {
+
+constexpr int ROW_SECOND_MESSAGE = 24, COL_MESSAGE = 17;
+constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Please type a shorter one.";
 
 // The message lines emptied and the reason on row 23; the line end leaves the cursor
 // on an empty row 24, so the shell's prompt comes up below the screen's text.
@@ -27,13 +29,28 @@ namespace {
 void input_ended_at_name() { end_with("End of input while reading a file name."); }
 void input_ended_at_key() { end_with("End of input while waiting for a key."); }
 
-bool read_name(char* name) {
-    char line[NAME_BUF_SIZE];
-    if (!console_read_line(line, sizeof line)) input_ended_at_name();
-    file_name_trim(line);
-    if (line[0] == '\0') return false;
-    std::strcpy(name, line);
-    return true;
+bool read_name(char* name, int row, int col) {
+    bool refused = false;
+    for (;;) {
+        pos_cursor(row, col);
+        TypedLine line;
+        char name_typed[NAME_BUF_SIZE];
+        if (!console_read_line(line, NAME_LEN_MAX)) input_ended_at_name();
+        // A name that doesn't fit is never cut: it would name another file.
+        if (line.too_long || line.text.size() > NAME_LEN_MAX) {
+            console_erase_line(line);
+            pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
+            console_puts(2, MSG_TYPE_A_SHORTER_NAME);
+            refused = true;
+            continue;
+        }
+        if (refused) pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
+        std::memcpy(name_typed, line.text.c_str(), line.text.size() + 1);
+        file_name_trim(name_typed);
+        if (name_typed[0] == '\0') return false;
+        std::strcpy(name, name_typed);
+        return true;
+    }
 }
 
 void set_extension(char* name, const char* new_ext) {

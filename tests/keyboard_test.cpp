@@ -65,12 +65,6 @@ struct StdoutCapture {
     }
 };
 
-std::string read_line(int size = 128) {
-    char buffer[128] = "unchanged";
-    if (!console_read_line(buffer, size)) return "<end>";
-    return buffer;
-}
-
 TEST(KeyboardScripted, ExtendedKeyReadsAsZeroThenScanCode) {
     ScriptKeysScope s;
     s.keys.type(key_word(ks::UP, 0)).type(key_word(ks::F1, 0)).type_text("x");
@@ -102,16 +96,6 @@ TEST(KeyboardScripted, WaitHoldsOnTheClockUntilAKeyIsDue) {
     EXPECT_EQ(keyboard_getch(), 13);
 }
 
-TEST(KeyboardScripted, ReadLineEditsWithBackspaceAndKeepsToSize) {
-    ScriptKeysScope s;
-    s.keys.type_text("abx\bc\r").type_text("abcdef\r").type(key_word(ks::LEFT, 0)).type_text("\r").type_text("tail");
-    EXPECT_EQ(read_line(), "abc");
-    EXPECT_EQ(read_line(4), "abc");
-    EXPECT_EQ(read_line(), "");  // a cursor key is no text
-    EXPECT_EQ(read_line(), "tail");  // input ended after some text: still a line
-    EXPECT_EQ(read_line(), "<end>");
-}
-
 TEST(KeyboardScripted, GetcheEchoesTheCharacterOnly) {
     ScriptKeysScope s;
     s.keys.type_text("q").type(key_word(ks::DOWN, 0));
@@ -140,6 +124,17 @@ TEST(KeyboardPiped, BytesComeInOrderWithLineFeedAsEnter) {
     EXPECT_EQ(keyboard_read_word(), key_word(ks::ENTER, 13));
 }
 
+TEST(KeyboardPiped, CrLfIsOneEnter) {
+    PipeKeys pipe;
+    pipe.type("a\r\nb\r");
+    const int expected[] = {'a', 13, 'b', 13};
+    for (int c : expected) EXPECT_EQ(keyboard_getch(), c);
+    pipe.type("\n\r\r\n");  // the LF ends the same line as the CR before it
+    EXPECT_EQ(keyboard_getch(), 13);
+    EXPECT_EQ(keyboard_getch(), 13);
+    EXPECT_FALSE(keyboard_wait(0));
+}
+
 TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
     EndThrows ends;
     PipeKeys pipe;
@@ -151,18 +146,6 @@ TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
     EXPECT_FALSE(keyboard_hit());
     EXPECT_FALSE(keyboard_wait(20));
     EXPECT_THROW(keyboard_getch(), InputEnded);
-}
-
-TEST(KeyboardPiped, ReadLineTakesLinesWithEitherLineEnd) {
-    PipeKeys pipe;
-    pipe.type("first\r\nsecond\nabcdefg\nx");
-    EXPECT_EQ(keyboard_getch(), 'f');
-    EXPECT_EQ(read_line(), "irst");
-    EXPECT_EQ(read_line(), "second");
-    EXPECT_EQ(read_line(4), "abc");
-    pipe.close_writer();
-    EXPECT_EQ(read_line(), "x");
-    EXPECT_EQ(read_line(), "<end>");
 }
 
 // The terminal's decoder, fed through a pipe (key and line modes do nothing without a terminal).
@@ -192,20 +175,6 @@ TEST(KeyboardTerminal, SequencesDecodeAcrossReadsAndLoneEscArrives) {
     EXPECT_EQ(t.next(), key_word(ks::ESC, 27));  // after the Esc time
     t.type("\n");
     EXPECT_EQ(t.next(), key_word(ks::ENTER, 13));
-}
-
-TEST(KeyboardTerminal, ReadLineStartsWithTypedAheadKeys) {
-    TerminalOnPipe t;
-    t.type("ab\x7f");
-    EXPECT_TRUE(t.keys.wait(-1));
-    t.type("cd\n");
-    std::string line;
-    EXPECT_TRUE(t.keys.read_line(line));
-    EXPECT_EQ(line, "acd");
-    close(t.fds[1]);
-    t.fds[1] = -1;
-    EXPECT_FALSE(t.keys.read_line(line));
-    EXPECT_TRUE(t.keys.ended());
 }
 
 TEST(KeyboardTerminal, FlushDropsTypedAhead) {

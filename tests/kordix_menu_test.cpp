@@ -26,6 +26,8 @@ namespace {
 constexpr uint16_t ENTER = key_word(key_scan::ENTER, 13);
 constexpr uint16_t ESC = key_word(key_scan::ESC, 27);
 constexpr uint16_t UP = key_word(key_scan::UP, 0);  // its second code is 'H'
+constexpr uint16_t LEFT = key_word(key_scan::LEFT, 0), F1 = key_word(key_scan::F1, 0);
+constexpr uint16_t BACKSPACE = key_word(key_scan::BACKSPACE, 8);
 
 std::string item(const std::string& text, const std::string& value = "") {
     return placed({{17, text}, {49, value}});
@@ -199,6 +201,44 @@ TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
         EXPECT_EQ(run.status, -1) << backup;
         EXPECT_FALSE(file_names_same(settings_.backup_name, "part.nc")) << backup << " stayed " << settings_.backup_name;
     }
+}
+
+// Names are typed as DOS line input takes them: Esc clears what was typed, cursor and
+// function keys are no part of the name, Backspace takes back one.
+TEST_F(KordixMenu, NameEntryEditsAsDosLineInput) {
+    names("part.nc", "part.org");
+    type({'F'}).text("junk").type({ESC}).text("pa").type({UP, F1, LEFT}).text("rx").type({BACKSPACE});
+    text("t.nc").type({ENTER, ENTER, 'R'});
+    KordixPiece run = menu();
+    ASSERT_EQ(run.keys.size(), 21u);
+    const KordixShot& cleared = run.keys[6];  // the key after Esc; typed over the old name
+    EXPECT_EQ(cleared.row(14), item("<F>ilename of source", "    .nc"));
+    EXPECT_EQ(cleared.cursor_col, 49);
+    const KordixShot& typed = run.keys[14];  // after the Backspace
+    EXPECT_EQ(typed.row(14), item("<F>ilename of source", "par .nc"));
+    EXPECT_EQ(run.status, -1);
+    EXPECT_STREQ(settings_.source_name, "part.nc");
+    EXPECT_STREQ(settings_.backup_name, "part.org");
+}
+
+// A name longer than the buffer is never cut to name another file: it is refused on
+// the second message line and asked again at the same place.
+TEST_F(KordixMenu, TypedNameTooLongIsRefusedAndAskedAgain) {
+    names("part.nc", "part.org");
+    type({'F'}).text(std::string(130, 'x').c_str()).type({ENTER});
+    text("short.nc").type({ENTER, ENTER, 'R'});
+    KordixPiece run = menu();
+    ASSERT_EQ(run.keys.size(), 143u);
+    const KordixShot& refused = run.keys[132];
+    EXPECT_EQ(refused.row(23), message("Please type the new source (original) filename."));
+    EXPECT_EQ(refused.row(24), message("Name longer than 127 characters.  Please type a shorter one."));
+    EXPECT_EQ(refused.row(14), item("<F>ilename of source"));
+    EXPECT_EQ(refused.cursor_row, 14);
+    EXPECT_EQ(refused.cursor_col, 49);
+    EXPECT_EQ(run.keys[141].row(24), "") << "the refusal goes once a name is taken";
+    EXPECT_EQ(run.status, -1);
+    EXPECT_STREQ(settings_.source_name, "short.nc");
+    EXPECT_STREQ(settings_.backup_name, "short.org");
 }
 
 struct NumberCase {

@@ -1,6 +1,7 @@
 // The PC keyboard over the chosen source: a test's scripted keys, the terminal, or
 // piped standard input. Piped bytes are the keys as they are, except that LF reads as
-// CR (Enter), since scripts type lines; at the pipe's end no key is ever waiting.
+// CR (Enter), since scripts type lines, and a CR LF is one Enter; at the pipe's end no
+// key is ever waiting.
 //
 // A key word with character code 0 is read by the character-code calls as 0 and then
 // its scan code; that pending scan code counts as a waiting key. keyboard_read_word()
@@ -133,16 +134,6 @@ bool keyboard_scan_pending() { return g_pending_scan >= 0; }
 KeyboardLineSource keyboard_begin_line() {
     g_pending_scan = -1;
     return kind();
-}
-
-bool keyboard_read_raw_line(std::string& line) {
-    before_wait();
-    if (kind() == KeyboardLineSource::terminal) {
-        source();
-        return g_terminal.read_line(line);
-    }
-    source();
-    return g_pipe.read_line(line);
 }
 
 void keyboard_flush() {

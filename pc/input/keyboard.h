@@ -7,7 +7,6 @@
 // screen is up to date whenever the program waits for a key.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "pc/input/key_source.h"
 
@@ -37,14 +36,11 @@ int keyboard_poll_fd();
 // Discards typed-ahead keys, on a terminal only (piped keys are never discarded).
 void keyboard_flush();
 
-// Where a typed line comes from: scripted keys (read one by one, echoed by the
-// caller), the terminal (edited and echoed by the terminal itself), or a pipe.
+// Where the keys of a typed line come from: a test's script, the terminal (both give
+// the character set's codes), or a pipe (whose bytes are the keys as they are).
 enum class KeyboardLineSource { keys, terminal, pipe };
 // Starts a line: the rest of a cursor key pending is no text.
 KeyboardLineSource keyboard_begin_line();
-// The line from the terminal or the pipe, without its line end. False when input has
-// ended before a line.
-bool keyboard_read_raw_line(std::string& line);
 
 // Called when a read must wait for a key but input has ended. It must not return;
 // the default gives the terminal back, says so on standard error and exits with 1.

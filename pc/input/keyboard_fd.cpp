@@ -40,6 +40,7 @@ void KeyboardFd::use(int fd) {
 void KeyboardFd::reset() {
     fd_ = -1;
     eof_ = false;
+    after_cr_ = false;
     head_ = tail_ = 0;
     keys_.clear();
 }
@@ -83,6 +84,12 @@ bool KeyboardFd::wait(int timeout_ms) {
     }
     for (;;) {
         if (!terminal_) {
+            // A CR LF from a DOS text file is one line end: the LF after a CR is no key.
+            if (partial() && after_cr_ && bytes_[head_] == '\n') {
+                ++head_;
+                after_cr_ = false;
+                continue;
+            }
             if (partial()) return true;
         } else {
             bool expired = partial() && io_monotonic_ms() >= bytes_at_ + ESC_TIME_MS;
@@ -111,7 +118,11 @@ bool KeyboardFd::wait(int timeout_ms) {
 }
 
 uint16_t KeyboardFd::read() {
-    if (!terminal_) return partial() ? pipe_word(bytes_[head_++]) : 0;
+    if (!terminal_) {
+        if (!partial()) return 0;
+        after_cr_ = bytes_[head_] == '\r';
+        return pipe_word(bytes_[head_++]);
+    }
     if (keys_.empty()) return 0;
     uint16_t w = keys_.front();
     keys_.pop_front();
@@ -125,71 +136,4 @@ void KeyboardFd::flush() {
     if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
     head_ = tail_ = 0;
     keys_.clear();
-}
-
-bool KeyboardFd::read_line(std::string& line) {
-    line.clear();
-    return terminal_ ? read_line_terminal(line) : read_line_pipe(line);
-}
-
-bool KeyboardFd::read_line_pipe(std::string& line) {
-    for (;;) {
-        while (partial()) {
-            char c = char(bytes_[head_++]);
-            if (c == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                return true;
-            }
-            line += c;
-        }
-        if (eof_) return !line.empty();
-        fill(-1);
-    }
-}
-
-// The terminal edits and echoes the line itself (canonical mode). Keys typed ahead in
-// key mode, which the terminal has already handed over, start the line.
-bool KeyboardFd::read_line_terminal(std::string& line) {
-    tty_line_mode();
-    key_mode_ = false;
-    decode(true);
-    bool done = false;
-    std::string echo;
-    while (!keys_.empty() && !done) {
-        uint8_t c = uint8_t(keys_.front());
-        keys_.pop_front();
-        if (c == '\r') {
-            done = true;
-            echo += "\r\n";
-        } else if (c == 8) {
-            if (!line.empty()) {
-                line.pop_back();
-                echo += "\b \b";
-            }
-        } else if (c != 0) {
-            line += char(c);
-            echo += char(c);
-        }
-    }
-    if (!echo.empty()) tty_write(echo.data(), echo.size());
-    bool got = done;
-    while (!done && !eof_) {
-        if (!io_wait(fd_, POLLIN, -1)) break;
-        char chunk[CAPACITY];
-        ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            eof_ = true;  // Ctrl-D on an empty line, or the terminal went away
-            break;
-        }
-        got = true;
-        for (ssize_t i = 0; i < n && !done; ++i) {
-            if (chunk[i] == '\n') done = true;
-            else line += chunk[i];
-        }
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    tty_key_mode();
-    key_mode_ = true;
-    return got || !line.empty();
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <string>
 
 #include "pc/input/key_source.h"
 
@@ -22,21 +21,18 @@ public:
 
     // Drops typed-ahead input (the terminal's and what is queued here).
     void flush();
-    // Reads up to a line end, which is not kept. False at end of input before any byte.
-    bool read_line(std::string& line);
 
 private:
     bool fill(int timeout_ms);
     void decode(bool timed_out);
     bool partial() const { return head_ < tail_; }
-    bool read_line_terminal(std::string& line);
-    bool read_line_pipe(std::string& line);
 
     static constexpr size_t CAPACITY = 256;
     bool terminal_;
     int fd_ = -1;
     bool eof_ = false;
     bool key_mode_ = false;
+    bool after_cr_ = false;  // the last piped byte read was a CR
     unsigned char bytes_[CAPACITY];
     size_t head_ = 0, tail_ = 0;
     int64_t bytes_at_ = 0;  // when the last bytes came, for the Esc time

@@ -112,13 +112,6 @@ void console_write(int fd, const char* bytes, size_t n) {
 
 int console_screen_fd() { return console_is_screen(1) ? 1 : console_is_screen(2) ? 2 : -1; }
 
-void console_terminal_echoed(const std::string& text) {
-    if (display_passthrough()) return;
-    int fd = console_screen_fd();
-    if (fd >= 0) console_write(fd, text.data(), text.size());
-    display_invalidate();
-}
-
 void console_puts(int fd, const char* text) { console_write(fd, text, std::strlen(text)); }
 
 void console_printf(int fd, const char* format, ...) {

@@ -17,9 +17,6 @@ bool console_is_screen(int fd);
 
 // The stream whose text lands on the screen (1, else 2); -1 when neither does.
 int console_screen_fd();
-// The terminal has echoed this text itself (a line it edited): the model learns it, and
-// the next frame is drawn in full, since the terminal may have scrolled.
-void console_terminal_echoed(const std::string& text);
 
 // For tests: streams 1 and 2 count as the screen without a terminal, so the text's
 // effect on the model can be checked.

@@ -1,40 +1,59 @@
-// Typed keys echoed on the console. Scripted keys are echoed here; a line the terminal
-// edited and echoed itself is only told to the screen model.
+// Typed keys echoed on the console stream that reaches the screen (none when neither
+// does). A line is read key by key from every source, so its editing is the same for
+// a terminal, a pipe and a test's script.
 #include "pc/term/console_input.h"
 
-#include <cstring>
-#include <string>
+#include <cstdint>
 
-#include "pc/term/console.h"
 #include "pc/input/keyboard.h"
+#include "pc/term/console.h"
+#include "pc/term/cp437.h"
+#include "pc/term/video.h"
 
 namespace {
-void echo_on_screen(const std::string& text) {
-    int fd = console_screen_fd();
-    if (fd >= 0 && !text.empty()) console_write(fd, text.data(), text.size());
-}
+constexpr uint8_t BACKSPACE = 8, ENTER = 13, ESC = 27, DEL = 127;
 
-// A line from scripted keys, edited as the console would: Backspace takes back one.
-bool read_line_keys(std::string& line, size_t limit) {
-    bool any = false;
-    while (keyboard_wait(-1)) {
-        any = true;
-        uint8_t c = uint8_t(keyboard_read_word());
-        if (c == '\r') {
-            echo_on_screen("\r\n");
-            return true;
-        }
-        if (c == 8) {
-            if (!line.empty()) {
-                line.pop_back();
-                echo_on_screen("\b \b");
-            }
-        } else if (c != 0 && line.size() < limit) {
-            line += char(c);
-            echo_on_screen(std::string(1, char(c)));
-        }
+// The echo of a line on the screen. Its characters stand one after the other from
+// where the line began, wrapping at the screen's edge as console text does, so a
+// character is taken back at its own cell even on a row below.
+class LineEcho {
+public:
+    LineEcho(const TypedLine& line, bool shown) : fd_(shown ? console_screen_fd() : -1), row_(line.row), col_(line.col) {}
+
+    void put(uint8_t c) {
+        char ch = char(c);
+        if (fd_ >= 0) console_write(fd_, &ch, 1);
     }
-    return any;
+    // Blanks the characters from index `from` up to `to` and leaves the cursor at `from`.
+    void erase(size_t from, size_t to) {
+        if (fd_ < 0) return;
+        place(from);
+        std::string blanks(to > from ? to - from : 0, ' ');
+        console_write(fd_, blanks.data(), blanks.size());
+        place(from);
+    }
+    void end() {
+        if (fd_ >= 0) console_write(fd_, "\r\n", 2);
+    }
+
+private:
+    void place(size_t index) {
+        size_t cell = size_t(col_) + index;
+        video_set_cursor(row_ + int(cell / VIDEO_COLS), int(cell % VIDEO_COLS));
+    }
+
+    int fd_;
+    int row_, col_;
+};
+
+bool continuation_byte(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
+
+// The last character off the text: in a UTF-8 locale all the bytes of its sequence.
+void drop_last(TypedLine& line, bool utf8) {
+    if (utf8)
+        while (line.text.size() > 1 && continuation_byte(line.text.back())) line.text.pop_back();
+    line.text.pop_back();
+    --line.length;
 }
 }  // namespace
 
@@ -48,23 +67,43 @@ int console_getche() {
     return c;
 }
 
-bool console_read_line(char* buffer, int size) {
-    if (size <= 0) return false;
-    size_t limit = size_t(size - 1);
-    std::string line;
-    bool got;
-    switch (keyboard_begin_line()) {
-    case KeyboardLineSource::keys: got = read_line_keys(line, limit); break;
-    case KeyboardLineSource::terminal:
-        got = keyboard_read_raw_line(line);
-        // The line takes at most size - 1 characters: the screen keeps only those, and
-        // the redraw takes back what the terminal echoed beyond them.
-        if (line.size() > limit) line.resize(limit);
-        if (got) console_terminal_echoed(line + "\r\n");
-        break;
-    default: got = keyboard_read_raw_line(line); break;
+bool console_read_line(TypedLine& line, size_t limit) {
+    line = TypedLine{};
+    line.row = video_cursor_row();
+    line.col = video_cursor_col();
+    // Keys are typed and echoed, a character beyond ASCII as its CP437 code; a pipe's
+    // bytes are the text as they are, as before without an echo.
+    bool typed = keyboard_begin_line() != KeyboardLineSource::pipe;
+    LineEcho echo(line, typed);
+    bool utf8 = typed && cp437_locale_is_utf8();
+    bool any = false;
+    while (keyboard_wait(-1)) {
+        any = true;
+        uint8_t c = uint8_t(keyboard_read_word());
+        if (c == ENTER) {
+            echo.end();
+            return true;
+        }
+        if (c == BACKSPACE) {
+            if (line.length == 0) continue;
+            drop_last(line, utf8);
+            echo.erase(line.length, line.length + 1);
+        } else if (c == ESC) {
+            echo.erase(0, line.length);
+            line.text.clear();
+            line.length = 0;
+            line.too_long = false;
+        } else if (c < ' ' || c == DEL) {
+            continue;  // no text: a key without a character, or a control code
+        } else if (line.length < limit) {
+            line.text += c >= 0x80 && utf8 ? cp437_utf8(c) : std::string(1, char(c));
+            ++line.length;
+            echo.put(c);
+        } else {
+            line.too_long = true;
+        }
     }
-    if (line.size() > limit) line.resize(limit);
-    std::memcpy(buffer, line.c_str(), line.size() + 1);
-    return got;
+    return any;
 }
+
+void console_erase_line(const TypedLine& line) { LineEcho(line, true).erase(0, line.length); }

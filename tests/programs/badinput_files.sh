@@ -100,4 +100,22 @@ for other in ./part.nc PART.NC link.nc; do
   rm -f ./*.000 ./*.274
   cp "$SAMPLES/part.nc" part.nc
 done
+
+# Names typed on standard input. An endless line is read on in bounded memory until
+# the run is stopped; a name longer than the buffer is refused and asked again, never
+# cut to the name of another file.
+for endless in "cat /dev/zero" "yes x | tr -d '\n'"; do
+  status=0
+  (ulimit -v 262144; bash -c "$endless" | timeout 3 setsid "$KORDIX" >/dev/null 2>&1) || status=$?
+  [ "$status" -eq 124 ] || fail "endless typed line ($endless): kordix ended with status $status"
+done
+cut=$(printf 'p%.0s' {1..127})
+cp "$SAMPLES/part.nc" "$cut"
+status=0
+printf '%s\npart.nc\n\nr' "${cut}ppp.nc" | timeout 120 setsid "$KORDIX" >/dev/null 2>typed.err || status=$?
+[ "$status" -eq 0 ] || fail "too long a typed name: kordix status $status"
+grep -q 'Name longer than 127 characters.  Please type a shorter one.' typed.err || fail "too long a typed name: not refused"
+cmp -s "$cut" "$SAMPLES/part.nc" || fail "too long a typed name: kordix renumbered the file of its first 127 characters"
+[ ! -e "${cut:0:120}.org" ] && [ ! -e "$cut.org" ] || fail "too long a typed name: a backup of the wrong file"
+cmp -s part.org <(crlf "$SAMPLES/part.nc") || fail "too long a typed name: the name typed after it was not used"
 echo ok

@@ -88,6 +88,43 @@ vk_expect_row 22 '^ {17}Unable to open source file missing\.nc for reading\.$'
 vk_expect_row 23 '^ {17}Terminating KORDIX\.$'
 [[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not below the messages"
 
+# Names are typed as DOS line input takes them: Esc clears what was typed, cursor and
+# function keys are no part of the name, Backspace takes back one. A name too long
+# for its buffer is refused on the message line and asked again.
+cp "$SAMPLES/part.nc" part.nc
+vk_begin "$KORDIX"
+vk_wait_for 'Please type the new source \(original\) filename\.'
+tmux -L "$VK_SOCKET" send-keys -t vk -l junk
+vk_wait_for '^ {17}<F>ilename of source {12}junkurce\.$'
+vk_send Escape
+vk_wait_for '^ {17}<F>ilename of source {16}urce\.$'
+tmux -L "$VK_SOCKET" send-keys -t vk -l pa
+vk_send Up Left F1 Home
+tmux -L "$VK_SOCKET" send-keys -t vk -l rx
+vk_send BSpace
+tmux -L "$VK_SOCKET" send-keys -t vk -l t.nc
+vk_wait_for '^ {17}<F>ilename of source {12}part\.nce\.$'  # typed over nosource.
+vk_expect_cursor 14,56
+vk_send Enter
+vk_wait_for 'accepts default\)'
+vk_expect_row 14 '^ {17}<F>ilename of source {12}part\.nc$'
+tmux -L "$VK_SOCKET" send-keys -t vk -l "$(printf 'b%.0s' {1..130})"
+vk_send Enter
+vk_wait_for '^ {17}Name longer than 127 characters\.  Please type a shorter one\.$'
+vk_expect_row 23 '^ {17}New name for \(unrenumbered\) original \(<CR> accepts default\)$'
+vk_expect_row 15 '^ {17}<B>ackup filename$'
+vk_expect_cursor 15,49
+tmux -L "$VK_SOCKET" send-keys -t vk -l part.bak
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_expect_row 15 '^ {17}<B>ackup filename {15}part\.bak$'
+vk_expect_row 24 '^$'
+vk_send r
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after typed names"
+cmp -s part.bak "$SAMPLES/part.nc" || vk_fail "the backup of the typed names differs from the original"
+! ls -A | LC_ALL=C grep -q '[^[:print:]]' || vk_fail "a file name holds a control byte: $(ls -Ab)"
+
 # Standard input ends at the first name: a clear message and status 1, no loop.
 vk_begin "$KORDIX < /dev/null"
 vk_wait_status

@@ -1,0 +1,201 @@
+// Typed lines as DOS line input takes them: from scripted keys with their echo on the
+// screen model, and from a pipe, bounded however long the line is.
+#include "pc/term/console_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "pc/term/console.h"
+#include "pc/input/keyboard.h"
+#include "pc/term/video.h"
+#include "tests/support/script_keys.h"
+
+namespace {
+namespace ks = key_scan;
+
+constexpr uint16_t ENTER = key_word(ks::ENTER, 13);
+constexpr uint16_t ESC = key_word(ks::ESC, 27);
+constexpr uint16_t BACKSPACE = key_word(ks::BACKSPACE, 8);
+constexpr uint16_t UP = key_word(ks::UP, 0), LEFT = key_word(ks::LEFT, 0);
+constexpr uint16_t F1 = key_word(ks::F1, 0), DEL = key_word(ks::DEL, 0);
+
+// Keys written as words and typed texts: {"abc", BACKSPACE, ENTER}.
+struct Piece {
+    std::vector<uint16_t> words;
+    Piece(uint16_t word) : words{word} {}
+    Piece(const char* text) {
+        for (; *text; ++text) words.push_back(uint8_t(*text));
+    }
+};
+
+std::string row_text(int row, int col, int n) {
+    std::string text;
+    for (int c = col; c < col + n; ++c) text += char(video_get(row, c).ch);
+    return text;
+}
+
+struct LineCase {
+    const char* what;
+    std::vector<Piece> keys;
+    std::string text;
+    bool too_long;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+class LineInputKeys : public ::testing::TestWithParam<LineCase> {
+protected:
+    void SetUp() override {
+        video_reset();
+        console_force_screen(true);
+    }
+    void TearDown() override { console_force_screen(false); }
+    void type(const std::vector<Piece>& pieces) {
+        for (const Piece& p : pieces)
+            for (uint16_t w : p.words) keys_.keys.type(w);
+    }
+    ScriptKeysScope keys_;
+};
+
+TEST_P(LineInputKeys, EditsAsDosDid) {
+    const LineCase& c = GetParam();
+    type(c.keys);
+    video_set_cursor(14, 49);
+    TypedLine line;
+    ASSERT_TRUE(console_read_line(line, 8));
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.too_long, c.too_long);
+    // The echo shows exactly the line: nothing of what was taken back or ignored.
+    EXPECT_EQ(row_text(14, 49, 10), (c.text + std::string(10, ' ')).substr(0, 10));
+    EXPECT_EQ(video_cursor_row(), 15) << "Enter ends the echo with a line end";
+    EXPECT_EQ(video_cursor_col(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineInputKeys,
+    ::testing::Values(LineCase{"plain", {"part.nc", ENTER}, "part.nc", false},
+                      LineCase{"Backspace takes back one", {"parx", BACKSPACE, "t", ENTER}, "part", false},
+                      LineCase{"Backspace on nothing", {BACKSPACE, BACKSPACE, "a", ENTER}, "a", false},
+                      LineCase{"Esc clears what was typed", {"junk", ESC, "ok.nc", ENTER}, "ok.nc", false},
+                      LineCase{"Esc, then nothing", {"junk", ESC, ENTER}, "", false},
+                      LineCase{"cursor and function keys are no text", {"a", UP, LEFT, F1, DEL, "b", ENTER}, "ab", false},
+                      LineCase{"control codes are no text", {"a\tb\x01\x7f" "c", ENTER}, "abc", false},
+                      LineCase{"the rest past the limit is dropped", {"123456789ab", ENTER}, "12345678", true},
+                      LineCase{"Esc forgets a line that was too long", {"123456789", ESC, "x", ENTER}, "x", false}));
+
+TEST(LineInputScreen, BackspaceTakesBackACharacterOnTheRowBelow) {
+    ScriptKeysScope keys;
+    video_reset();
+    console_force_screen(true);
+    keys.keys.type_text("abcdefg").type(BACKSPACE).type(BACKSPACE).type(BACKSPACE);
+    video_set_cursor(3, 76);
+    TypedLine line;
+    EXPECT_TRUE(console_read_line(line, 127));  // input ends within the line: still a line
+    EXPECT_EQ(line.text, "abcd");
+    EXPECT_EQ(row_text(3, 76, 4), "abcd");
+    EXPECT_EQ(row_text(4, 0, 3), "   ");
+    EXPECT_EQ(video_cursor_row(), 4);
+    EXPECT_EQ(video_cursor_col(), 0);
+
+    console_erase_line(line);  // a refused line: its echo goes, the cursor goes back
+    EXPECT_EQ(row_text(3, 76, 4), "    ");
+    EXPECT_EQ(video_cursor_row(), 3);
+    EXPECT_EQ(video_cursor_col(), 76);
+    EXPECT_FALSE(console_read_line(line, 127)) << "no keys left";
+    console_force_screen(false);
+}
+
+// In a UTF-8 locale a typed character beyond ASCII comes as its CP437 code and goes
+// into the name as UTF-8; Backspace takes back the whole character.
+TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
+    const char* old_locale = std::getenv("LC_ALL");
+    std::string saved = old_locale ? old_locale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ScriptKeysScope keys;
+    video_reset();
+    console_force_screen(true);
+    keys.keys.type_text("p\x82").type(BACKSPACE).type_text("\x82.nc").type(ENTER);
+    video_set_cursor(14, 49);
+    TypedLine line;
+    EXPECT_TRUE(console_read_line(line, 127));
+    EXPECT_EQ(line.text, "p\xc3\xa9.nc");
+    EXPECT_EQ(line.length, 5u);
+    EXPECT_EQ(row_text(14, 49, 6), "p\x82.nc ") << "the screen shows its CP437 code";
+    console_force_screen(false);
+    if (old_locale)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// Piped standard input: the bytes are the keys, a line ends at LF or CR LF.
+class LineInputPipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(fds_), 0);
+        keyboard_use_fd(fds_[0]);
+    }
+    void TearDown() override {
+        keyboard_use_fd(-1);
+        close_writer();
+        close(fds_[0]);
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void close_writer() {
+        if (fds_[1] >= 0) close(fds_[1]);
+        fds_[1] = -1;
+    }
+    TypedLine read(size_t limit = 127) {
+        TypedLine line;
+        if (!console_read_line(line, limit)) line.text = "<end>";
+        return line;
+    }
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(LineInputPipe, LinesEndAtLfOrCrLf) {
+    type("first\r\nsecond\n\nab\x1b" "cd\n" "p\xc3\xa9.nc\n" "tail");
+    close_writer();
+    EXPECT_EQ(read().text, "first");
+    EXPECT_EQ(read().text, "second");
+    EXPECT_EQ(read().text, "");
+    EXPECT_EQ(read().text, "cd");
+    EXPECT_EQ(read().text, "p\xc3\xa9.nc") << "piped bytes are the text as they are";
+    EXPECT_EQ(read().text, "tail");
+    EXPECT_EQ(read().text, "<end>");
+}
+
+// A line far longer than any pipe buffer keeps its first characters only; the next
+// line after it is read whole. Its NULs are no text.
+TEST_F(LineInputPipe, LongLineIsBoundedAndTheNextLineComesWhole) {
+    std::string zeros(200000, '\0');
+    std::string yes(300000, 'y');
+    int writer = fds_[1];
+    fds_[1] = -1;
+    std::thread feeder([&] {
+        std::string all = zeros + yes + "\npart.nc\n";
+        for (size_t done = 0; done < all.size();) {
+            ssize_t n = write(writer, all.data() + done, all.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        close(writer);
+    });
+    TypedLine first = read();
+    EXPECT_EQ(first.text, std::string(127, 'y'));
+    EXPECT_TRUE(first.too_long);
+    TypedLine second = read();
+    EXPECT_EQ(second.text, "part.nc");
+    EXPECT_FALSE(second.too_long);
+    feeder.join();
+}
+
+}  // namespace
