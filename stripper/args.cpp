@@ -1,5 +1,6 @@
 // VELTRA's command line: its switches and its two names, for the shared scan.
 #include <cstring>
+#include <vector>
 
 #include "pc/dos/command_line.h"
 #include "pc/dos/fold.h"
@@ -56,7 +57,31 @@ private:
 
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, {}};
+    // "--receive FILE" (or --receive=FILE) is taken out first; the rest is the DOS
+    // command line, which then may name no file.
+    std::vector<char*> rest(argv, argv + argc);
+    bool receive = false;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        const char* arg = rest[i];
+        if (std::strncmp(arg, "--receive=", 10) == 0) {
+            parsed.settings.receive_name = arg + 10;
+        } else if (std::strcmp(arg, "--receive") == 0 && i + 1 < rest.size()) {
+            parsed.settings.receive_name = rest[i + 1];
+            rest.erase(rest.begin() + long(i) + 1);
+        } else if (std::strcmp(arg, "--receive") != 0) {
+            continue;
+        }
+        receive = true;
+        rest.erase(rest.begin() + long(i));
+        --i;
+    }
+    if (receive && parsed.settings.receive_name.empty()) {
+        parsed.end = CommandLineEnd::HELP;
+        return parsed;
+    }
     VeltraCommandLine program(parsed.settings);
-    parsed.end = command_line_read(argc, argv, program);
+    parsed.end = command_line_read(int(rest.size()), rest.data(), program);
+    if (receive && parsed.end == CommandLineEnd::DONE && parsed.settings.source_name[0])
+        parsed.end = CommandLineEnd::TOO_MANY_NAMES;
     return parsed;
 }

@@ -152,8 +152,8 @@ void run_filter(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* target_name = settings.target_name;
     bool target_file_wanted = writes_target_file(settings);
-    SerialSettings line = serial_settings_from_env();
-    const char* log_path = std::getenv("VELTRA_LOG");
+    const SerialSettings& line = settings.line;
+    const char* log_path = settings.log_path.c_str();
     if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
     if (settings.transmit && line.flow == SerialFlow::invalid)
         fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});

@@ -2,6 +2,9 @@
 // the filter and the print stage read it.
 #pragma once
 #include <cstddef>
+#include <string>
+
+#include "pc/devices/serial.h"
 
 // A name buffer holds any path the system accepts, plus room for a new extension.
 constexpr size_t VELTRA_NAME_MAX = 4095;  // characters of a name, as PATH_MAX allows
@@ -14,7 +17,17 @@ struct Settings {
     bool print_source = false;                // /PS, menu P S
     bool print_target = false;                // /PT, menu P T; never with a COM1 target
     bool go_at_once = false;                  // /G: no menu keys
+    std::string receive_name;                 // --receive FILE: receive a program; empty: strip
+
+    // From the environment (read_environment).
+    SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW
+    std::string log_path;                     // VELTRA_LOG: the transfer log; empty: none
+    double idle_seconds = 10;                 // VELTRA_IDLE: a receive ends after a quiet this long
+    bool idle_valid = true;                   // false: VELTRA_IDLE is not a positive number
 };
+
+// The settings that come from the environment.
+void read_environment(Settings& settings);
 
 // "COM1" in any case: the serial device, not a file name.
 bool is_com1(const char* name);

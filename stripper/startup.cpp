@@ -60,6 +60,8 @@ int veltra_main(int argc, char** argv) {
         exit_program(1);
     }
     Settings& settings = parsed.settings;
+    read_environment(settings);
+    if (!settings.receive_name.empty()) run_receive(settings);
     if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
 
     menu_screen(settings);

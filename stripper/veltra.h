@@ -60,3 +60,6 @@ bool warn_illegal_switch(char letter);
 
 // The filter and its report; ends the program.
 [[noreturn]] void run_filter(const Settings& settings);
+
+// --receive: a program from the serial line into a new file; ends the program.
+[[noreturn]] void run_receive(const Settings& settings);

@@ -297,8 +297,9 @@ SerialRead serial_read(char* buffer, size_t size, int timeout_ms, size_t* got) {
             *got = size_t(n);
             return SerialRead::data;
         }
-        if (n == 0 && !s.tty) {
-            // A file has ended; a FIFO's writer has gone.
+        if (n == 0) {
+            // A file has ended, a FIFO's writer has gone, a line has hung up (a
+            // non-blocking read of a quiet line fails with EAGAIN instead).
             return SerialRead::ended;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {

@@ -21,7 +21,7 @@ enum class SerialFlow {
 };
 
 struct SerialSettings {
-    std::string path;  // VELTRA_AUX
+    std::string path = "/dev/ttyS0";  // VELTRA_AUX
     std::string stty;  // VELTRA_STTY: words for stty; empty: none
     SerialFlow flow = SerialFlow::line;
     std::string flow_word;  // VELTRA_FLOW as given
