@@ -217,6 +217,6 @@ void run_filter(const Settings& settings) {
         delay_seconds(10);
         wn.close();
     }
-    print_stage(settings);
-    exit_program(percent_count == 2 ? 0 : 1);
+    bool printed = print_stage(settings);
+    exit_program(printed && percent_count == 2 ? 0 : 1);
 }

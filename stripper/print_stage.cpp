@@ -15,6 +15,8 @@ namespace {
 const char msg_printing_source[] = "      Printing Source file ";
 const char msg_printing_target[] = "      Printing Target file ";
 const char msg_cannot_print[] = "         VELTRA unable to print on ";
+const char msg_printer_is_source[] = "It is the source file.";
+const char msg_printer_is_target[] = "It is the target file.";
 
 void print_one(const char* prompt, const char* name) {
     wn_locate(main_window, 20, 9);
@@ -25,9 +27,9 @@ void print_one(const char* prompt, const char* name) {
     wn_printf(main_window, "%s", msg_blank_line);
 }
 
-// Bytes that never reached the printer, or a print command that failed, are told in
-// the printer error window's place and look; the run then goes on to its end.
-void report_printer_fault() {
+// Bytes that never reached the printer, a print command that failed, or a printer
+// refused, are told in the printer error window's place and look.
+void report_printer_fault(const char* reason) {
     MessageWindow wn(" PRINTER ERROR ");
     if (!wn.opened()) {
         console_puts(1, "Unable to open Printer Error window.\n");
@@ -36,7 +38,7 @@ void report_printer_fault() {
     wn.text(1, 0, msg_cannot_print);
     wn.value(printer_name());
     wn.text(2, 0, "     ");
-    wn.value(printer_fault());
+    wn.value(reason);
     wn.bell();
     wn.tell();
     delay_seconds(10);
@@ -44,8 +46,19 @@ void report_printer_fault() {
 
 }  // namespace
 
-void print_stage(const Settings& settings) {
+bool print_stage(const Settings& settings) {
+    bool target = writes_target_file(settings);
+    if (!settings.print_source && !(target && settings.print_target)) return true;
+    // A printer that is one of the run's files would overwrite it: nothing is sent.
+    const char* refused = printer_is_file(settings.source_name)          ? msg_printer_is_source
+                          : target && printer_is_file(settings.target_name) ? msg_printer_is_target
+                                                                            : nullptr;
+    if (refused) {
+        report_printer_fault(refused);
+        return false;
+    }
     if (settings.print_source) print_one(msg_printing_source, settings.source_name);
-    if (writes_target_file(settings) && settings.print_target) print_one(msg_printing_target, settings.target_name);
-    if (!printer_close()) report_printer_fault();
+    if (target && settings.print_target) print_one(msg_printing_target, settings.target_name);
+    if (!printer_close()) report_printer_fault(printer_fault());
+    return true;
 }

@@ -2,4 +2,7 @@
 #pragma once
 #include "stripper/settings.h"
 
-void print_stage(const Settings& settings);
+// False when the printer was refused, being the source or the target file: nothing
+// printed, and the run ends with status 1. A printer that fails while printing is
+// reported and leaves the status alone.
+bool print_stage(const Settings& settings);

@@ -2,9 +2,14 @@
 // scripted keys), and the device behind VELTRA_PRN.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -314,10 +319,45 @@ TEST(PrinterDevice, FailuresAreKeptWithTheirReason) {
         {"|cat > /dev/null; echo no such queue >&2; exit 3", "x", "print command exit status 3: no such queue"},
         {"|exit 0", std::string(200000, 'x'), "write failed: Broken pipe"},
         {"/dev/veltra-no-such-printer", "x", "cannot open: No such file or directory"},
+        // More errors than a pipe holds before it reads a byte, while the listing is
+        // more than a pipe holds too: neither may wait for the other.
+        {"|yes first of many | head -c 300000 >&2; cat > /dev/null; exit 5", std::string(300000, 'x'),
+         "print command exit status 5: first of many"},
+        // The first line only, and of it no more than a line's worth.
+        {"|cat > /dev/null; printf '%0200d\\nsecond\\n' 0 >&2; exit 6", "x",
+         "print command exit status 6: 0000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000"},
     };
     for (const auto& c : cases) {
         PrnEnv env(c.name);
         EXPECT_FALSE(print_bytes(c.bytes)) << c.name;
         EXPECT_EQ(std::string(printer_fault()), c.reason) << c.name;
     }
+}
+
+// A print command that pours out errors for ever and never reads: what it says costs
+// no file that grows (it used to fill /tmp in seconds).
+TEST(PrinterDevice, EndlessErrorsFillNoFile) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);  // the command goes with it at the end
+        setenv("VELTRA_PRN", "|yes endless >&2", 1);
+        print_bytes(std::string(100000, 'x'));
+        _exit(0);
+    }
+    sleep(1);
+    std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    off_t largest = 0;
+    if (DIR* dir = opendir(fds.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            struct stat st;
+            if (stat((fds + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > largest)
+                largest = st.st_size;
+        }
+        closedir(dir);
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_LT(largest, off_t(1) << 20);
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -15,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/devices/first_line.h"
+#include "pc/dos/dosfile.h"
 #include "pc/process/io.h"
 
 extern char** environ;
@@ -30,13 +34,17 @@ constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is
 struct PrinterState {
     int fd = -1;
     pid_t pid = -1;     // the print command, when there is one
-    FILE* err = nullptr;  // the command's standard error, for the reason of a failure
+    int err_fd = -1;    // the command's standard error, read as it comes
+    FirstLine errors;   // its first line: the reason of a failure
     bool opened = false;
     std::string fault;  // first failure since the stream was opened
     std::string buf;
 };
 
 PrinterState printer;
+
+// How long a write waits for the command to take more before its errors are read again.
+constexpr int ERRORS_POLL_MS = 20;
 
 const char* printer_path() {
     const char* env = std::getenv("VELTRA_PRN");
@@ -69,17 +77,27 @@ bool printer_open_path(const char* path) {
     return true;
 }
 
+void printer_close_errors() {
+    if (printer.err_fd >= 0) ::close(printer.err_fd);
+    printer.err_fd = -1;
+}
+
+// What the command has written to its standard error by now.
+void printer_read_errors() {
+    if (printer.err_fd >= 0 && !printer.errors.take(printer.err_fd)) printer_close_errors();
+}
+
 bool printer_start_command(const char* command) {
-    int pipe_fds[2];
+    int pipe_fds[2], err_fds[2] = {-1, -1};
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
-    printer.err = std::tmpfile();
+    if (pipe2(err_fds, O_CLOEXEC) != 0) err_fds[0] = err_fds[1] = -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
     // Its own output would land on the program's screen: stdout is dropped, stderr
-    // kept for the reason of a failure.
+    // read for the reason of a failure.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (printer.err) posix_spawn_file_actions_adddup2(&actions, fileno(printer.err), 2);
+    if (err_fds[1] >= 0) posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
     else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string cmd = command;
@@ -88,10 +106,15 @@ bool printer_start_command(const char* command) {
     int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[0]);
+    if (err_fds[1] >= 0) ::close(err_fds[1]);
     if (rc != 0) {
         ::close(pipe_fds[1]);
+        if (err_fds[0] >= 0) ::close(err_fds[0]);
         return printer_fail_errno("cannot start", rc);
     }
+    printer.errors.clear();
+    printer.err_fd = err_fds[0];
+    if (printer.err_fd >= 0) fcntl(printer.err_fd, F_SETFL, fcntl(printer.err_fd, F_GETFL) | O_NONBLOCK);
     printer.pid = pid;
     // Our end only: the command's stdin blocks as usual; ours is written in poll().
     fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
@@ -109,21 +132,26 @@ bool printer_open() {
 }
 
 bool printer_send(const char* bytes, size_t n) {
+    // While the command's errors can come, the listing goes in pieces the pipe takes
+    // at once when it has room, and its errors are read between them: neither side
+    // waits for the other.
+    while (printer.err_fd >= 0 && n > 0) {
+        printer_read_errors();
+        if (!io_wait(printer.fd, POLLOUT, ERRORS_POLL_MS)) continue;
+        size_t k = n < PIPE_BUF ? n : PIPE_BUF;
+        if (int err = io_write_all(printer.fd, bytes, k)) return printer_fail_errno("write failed", err);
+        bytes += k;
+        n -= k;
+    }
     if (int err = io_write_all(printer.fd, bytes, n)) return printer_fail_errno("write failed", err);
     return true;
 }
 
-// The first line the command wrote to its standard error, if any.
-std::string printer_command_message() {
-    if (!printer.err) return "";
-    char line[128] = "";
-    std::rewind(printer.err);
-    if (!std::fgets(line, sizeof line, printer.err)) return "";
-    line[std::strcspn(line, "\r\n")] = '\0';
-    return line;
-}
-
 bool printer_wait_command() {
+    // Its errors are read until it closes its end (as it ends), so it can't stall on
+    // a full pipe while we wait.
+    while (printer.err_fd >= 0 && io_wait(printer.err_fd, POLLIN, -1)) printer_read_errors();
+    printer_close_errors();
     int status = 0;
     bool got = io_wait_child(printer.pid, status);
     printer.pid = -1;
@@ -132,7 +160,7 @@ bool printer_wait_command() {
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
     if (why.empty()) return true;
-    std::string message = printer_command_message();
+    const std::string& message = printer.errors.text();
     if (!message.empty()) why += ": " + message;
     return printer_fail(why);
 }
@@ -140,6 +168,11 @@ bool printer_wait_command() {
 }  // namespace
 
 const char* printer_name() { return printer_path(); }
+
+bool printer_is_file(const char* name) {
+    const char* path = printer_path();
+    return path[0] != '|' && dosfile_same_file(path, name);
+}
 
 uint8_t printer_status_from_lp(int lp_status, bool usb) {
     // The port's BUSY bit is inverted by the hardware, so a set bit already means "not
@@ -198,8 +231,7 @@ bool printer_close() {
     if (printer.fd >= 0 && ::close(printer.fd) != 0 && errno != EINTR) printer_fail_errno("close failed", errno);
     printer.fd = -1;
     if (printer.pid > 0) printer_wait_command();
-    if (printer.err) std::fclose(printer.err);
-    printer.err = nullptr;
+    printer_close_errors();
     printer.opened = false;
     return printer.fault.empty();
 }

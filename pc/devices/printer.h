@@ -8,6 +8,9 @@
 
 // The VELTRA_PRN value, or the default: the printer's name in messages.
 const char* printer_name();
+// True when the printer is no command and leads to the file name (the same device and
+// inode, through links too): printing there would overwrite that file.
+bool printer_is_file(const char* name);
 
 // The status byte of the PC printer BIOS (0x80 not busy, 0x20 out of paper, 0x10
 // selected, 0x08 I/O error). A file, a pipe, a command and a device that keeps no

@@ -26,6 +26,22 @@ cmp want.prn cmd.prn || vk_fail "command printer got: $(od -c cmd.prn | head -20
 printf '\r\r' | VELTRA_PRN="|cat >/dev/null; exit 4" setsid "$VELTRA" src.nc src.274 /G /PS >/dev/null 2>&1 \
   || vk_fail "a failing print command changed the exit status to $?"
 
+# A printer that is the source or the target (by name, through a link, or as another
+# name of the file) is refused: status 1, and neither file changes.
+cp src.274 want.274
+ln -s src.nc link-to-src
+ln src.274 hard-to-target
+for prn in src.nc "$VK_WORK/link-to-src" hard-to-target; do
+  for print in /PS /PT; do
+    status=0
+    printf '\r\r' | VELTRA_PRN=$prn setsid "$VELTRA" src.nc src.274 /G $print >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 1 ] || vk_fail "printer $prn ($print): exit status $status"
+    cmp -s src.nc <(printf '%%\nN10\tG01 {c}X1\n%%\n') || vk_fail "printer $prn ($print) changed the source"
+    cmp -s src.274 want.274 || vk_fail "printer $prn ($print) changed the target"
+  done
+done
+rm hard-to-target
+
 # A printer under /dev that isn't there reads as an I/O error.
 lp=/dev/shm/veltra-print-$$
 rm -f "$lp"
@@ -79,4 +95,16 @@ window_rows
 vk_send R
 vk_wait_for '^EXIT=0'
 cmp want.prn "$lp" || vk_fail "after Retry the printer got: $(od -c "$lp" | head -20)"
+
+# The refusal as it is shown: in the printer error window's place.
+ln -sf "$VK_WORK/src.274" "$lp"
+vk_type "clear; $VELTRA src.nc src.274 /G /PS; echo EXIT=\$?"
+vk_wait_for 'sucessfully stripped'
+vk_send Enter
+vk_wait_for 'It is the target file\.'
+vk_expect_row 21 "^║ {8}║ {9}VELTRA unable to print on /dev/shm/veltra-print-"
+vk_expect_row 22 '^║ {8}║ {5}It is the target file\. +║'
+vk_send Enter
+vk_wait_for '^EXIT=1'
+cmp -s src.274 want.274 || vk_fail "the refused printer changed the target"
 echo ok
