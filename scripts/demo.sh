@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Sets up, builds, and strips the bundled sample program into /tmp/veltra-demo.
+# Sets up, builds, and tries both programs on the bundled sample in /tmp/veltra-demo:
+# veltra strips it, kordix renumbers a copy from 100 in steps of 5; both results are
+# shown. The runs have no terminal (setsid), so nothing is drawn and no hold waits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 out=/tmp/veltra-demo
+rm -rf "$out"
 mkdir -p "$out"
 cp samples/part.nc "$out/part.nc"
+cp samples/part.nc "$out/copy.nc"
+# Enter on standard input cuts any hold a run still has.
+quiet() { printf '\r\r\r\r' | setsid -w "$@"; }
+
 status=0
-./build/veltra "$out/part.nc" "$out/part.274" /G || status=$?
-echo "veltra exit status: $status"
-echo "--- $out/part.274 ---"
-cat "$out/part.274"
-exit "$status"
+quiet ./build/veltra "$out/part.nc" "$out/part.274" /G || status=$?
+echo "== veltra $out/part.nc $out/part.274 /G: exit status $status"
+echo "--- $out/part.274 (the body only, no comments, CR LF line ends) ---"
+tr -d '\r' <"$out/part.274"
+
+kstatus=0
+quiet ./build/kordix "$out/copy.nc" /S100 /I5 /R || kstatus=$?
+echo
+echo "== kordix $out/copy.nc /S100 /I5 /R: exit status $kstatus"
+echo "--- changes in $out/copy.nc (the original is $out/copy.org) ---"
+diff "$out/copy.org" "$out/copy.nc" || true
+[ "$status" = 0 ] && [ "$kstatus" = 0 ]
