@@ -12,6 +12,7 @@
 #include "pc/term/display.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
+#include "screen/no_screen.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -41,6 +42,12 @@ void clear_console_line() {
 }
 
 [[noreturn]] void exit_to_help(bool too_many) {
+    if (help_as_text()) {
+        if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
+        show_header();
+        show_help();
+        exit_program(1);
+    }
     clear_screen();
     show_header();
     if (too_many) {
@@ -133,13 +140,12 @@ bool batch_backup_name(Settings& settings) {
 
 int kordix_main(int argc, char** argv) {
     using namespace kordix;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs("KORDIX Version 1.03\n", stdout);
-            exit_program(0);
-        }
+    if (command_line_asks_version(argc, argv)) {
+        std::fputs("KORDIX Version 1.03\n", stdout);
+        exit_program(0);
     }
     display_open();
+    notice_without_screen("kordix", "/R");
     signals_install();  // also without a terminal, so the rewrite can hold an interrupt
 
     ParsedArgs parsed = parse_args(argc, argv);

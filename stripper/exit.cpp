@@ -2,6 +2,7 @@
 // back, registered as the exit action; and the way out to the help text.
 #include "pc/term/console.h"
 #include "screen/exit.h"
+#include "screen/no_screen.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
@@ -13,6 +14,12 @@ void close_windows() {
 
 void exit_to_help(int status, bool too_many) {
     exit_run_actions();
+    if (help_as_text()) {
+        if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
+        show_banner();
+        show_help();
+        exit_program(status);
+    }
     clear_screen();
     show_banner();
     if (too_many) {

@@ -1,11 +1,17 @@
-// VELTRA's fixed screens: the banner and the help text on the plain console, and the
-// warning for an illegal command-line switch.
+// VELTRA's fixed screens: the banner and the help text on the plain console (plain
+// text lines where standard output is not the screen), and the warning for an
+// illegal command-line switch.
 #include "pc/term/console.h"
+#include "screen/no_screen.h"
 #include "screen/screen.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
 void show_banner() {
+    if (help_as_text()) {
+        for (const char* line : {msg_title, msg_what_it_is, msg_notice}) help_text_line(line);
+        return;
+    }
     pos_cursor(2, 28);
     console_printf(1, "%s", msg_title);
     pos_cursor(4, 13);
@@ -30,11 +36,18 @@ void show_help() {
         "\t              \twhere \"xxxxxx\" is the source path\\basename.\n",
         "\t      /? or ?:\tDisplay this HELP screen",
     };
+    const char usage[] = "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]";
+    const char options_heading[] = "Command Line Options:\n";
+    if (help_as_text()) {
+        help_text_line(usage);
+        help_text_line(options_heading);
+        for (const char* option : options) help_text_line(option);
+        return;
+    }
     pos_cursor(9, 2);
-    console_puts(1, "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] ");
-    console_puts(1, "[/X] [/G] [?]");
+    console_puts(1, usage);
     pos_cursor(10, 2);
-    console_puts(1, "Command Line Options:\n");
+    console_puts(1, options_heading);
     for (const char* option : options) console_puts(1, option);
 }
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/dos/command_line.h"
 #include "pc/term/display.h"
 #include "pc/input/keyboard.h"
 #include "screen/exit.h"
+#include "screen/no_screen.h"
 #include "screen/screen.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
@@ -21,13 +23,12 @@ void input_ended() {
 }  // namespace
 
 int veltra_main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs("VELTRA Version 1.03\n", stdout);
-            exit_program(0);
-        }
+    if (command_line_asks_version(argc, argv)) {
+        std::fputs("VELTRA Version 1.03\n", stdout);
+        exit_program(0);
     }
     display_open();
+    notice_without_screen("veltra", "/G");
     keyboard_set_end_handler(input_ended);
 
     uint8_t monitor_type = init_video();

@@ -63,7 +63,7 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
     if (c.warning.empty()) {
         EXPECT_EQ(out.text() + err.text(), "");
     } else {
-        EXPECT_EQ(out.text(), "\a");
+        EXPECT_EQ(out.text(), "");  // its bell is dropped: standard output is a file here
         EXPECT_EQ(err.text(), "Warning:  " + c.warning + " is an illegal command line switch parameter.\r");
         EXPECT_GE(keys.time.clock.now - keys.keys.start, 2000);
     }
@@ -112,7 +112,6 @@ struct BatchNameCase {
     bool fits;
     std::string backup;
     std::string messages;  // standard error while the name is settled
-    int bells;             // one a rename
 };
 
 void PrintTo(const BatchNameCase& c, std::ostream* os) { PrintTo(ArgsCase{c.args, {}, {}, {}, 0, 0, false, false, {}}, os); }
@@ -131,26 +130,25 @@ TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     if (!c.fits) return;
     EXPECT_EQ(parsed.settings.backup_name, c.backup);
     EXPECT_EQ(err.text(), c.messages);
-    EXPECT_EQ(out.text(), std::string(size_t(c.bells), '\a'));
+    EXPECT_EQ(out.text(), "");  // the bells of the renames are dropped in a file
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixBatchName,
     ::testing::Values(
-        BatchNameCase{{"PART", "/R"}, true, "PART.org", "", 0},
-        BatchNameCase{{"PART."}, true, "PART.org", "", 0},
-        BatchNameCase{{"MY PART.NC"}, true, "MY PART.org", "", 0},
-        BatchNameCase{{"./a.nc"}, true, "./a.org", "", 0},
-        BatchNameCase{{"job.2024/x.nc"}, true, "job.2024/x.org", "", 0},
-        BatchNameCase{{"bracket.rev1.nc"}, true, "bracket.rev1.org", "", 0},
-        BatchNameCase{{"..\\PART.NC"}, true, "..\\PART.org", "", 0},
-        BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", "", 0},
-        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\r", 1},
+        BatchNameCase{{"PART", "/R"}, true, "PART.org", ""},
+        BatchNameCase{{"PART."}, true, "PART.org", ""},
+        BatchNameCase{{"MY PART.NC"}, true, "MY PART.org", ""},
+        BatchNameCase{{"./a.nc"}, true, "./a.org", ""},
+        BatchNameCase{{"job.2024/x.nc"}, true, "job.2024/x.org", ""},
+        BatchNameCase{{"bracket.rev1.nc"}, true, "bracket.rev1.org", ""},
+        BatchNameCase{{"..\\PART.NC"}, true, "..\\PART.org", ""},
+        BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", ""},
+        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\r"},
         BatchNameCase{{"A.000", "a.000", "/R"}, true, "a.~~~",
                       MUST_DIFFER + "Renaming the backup file to a.000\r" + MUST_DIFFER +
-                          "Renaming the backup file to a.~~~\r",
-                      2},
-        BatchNameCase{{std::string(125, 'x')}, false, "", "", 0}));
+                          "Renaming the backup file to a.~~~\r"},
+        BatchNameCase{{std::string(125, 'x')}, false, "", ""}));
 
 // The same file under another name is an equal name too.
 TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
@@ -170,13 +168,17 @@ TEST(KordixStartup, EndsWithItsStatus) {
     TempDir dir;
     KordixChild help = run_kordix(dir.path(), {"?"});
     EXPECT_EQ(help.status, 1);
-    EXPECT_NE(help.err.find("RS-274D CNC/NC Script File Renumbering Utility"), std::string::npos);
-    EXPECT_EQ(help.out.rfind("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]", 0), 0u);
+    // Standard output is not the screen: the banner and the help as lines of text.
+    EXPECT_EQ(help.out.rfind("KORDIX\nVersion 1.03\n", 0), 0u);
+    EXPECT_NE(help.out.find("RS-274D CNC/NC Script File Renumbering Utility\n"
+                            "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]\n"),
+              std::string::npos);
+    EXPECT_EQ(help.err, "");
     EXPECT_NE(help.out.find("\t              \t  val = an integer value between 0 and 2000\n"), std::string::npos);
 
     KordixChild too_many = run_kordix(dir.path(), {"a", "b", "c"});
     EXPECT_EQ(too_many.status, 1);
-    EXPECT_NE(too_many.err.find("Too many filenames... Program terminated"), std::string::npos);
+    EXPECT_EQ(too_many.err, "Too many filenames... Program terminated\n");
     EXPECT_EQ(too_many.out, help.out);
 
     EXPECT_EQ(run_kordix(dir.path(), {"--help"}).out, help.out);

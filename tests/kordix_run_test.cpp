@@ -315,7 +315,7 @@ TEST(KordixBatch, WholeRunThroughTheCommandLine) {
 
     KordixChild missing = run_kordix(dir.path(), {"none.nc", "/R"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.out, "\a");
+    EXPECT_EQ(missing.out, "");  // the bell is dropped: standard output is a pipe here
 }
 
 // An interrupt before the rewrite ends the run with the source untouched; one during

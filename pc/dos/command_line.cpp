@@ -18,7 +18,7 @@ bool command_line_is_switch(const char* arg, const CommandLineProgram& program) 
 CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) return CommandLineEnd::HELP;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return CommandLineEnd::HELP;
         if (command_line_is_switch(arg, program)) {
             char letter = fold_upper(arg[1]);
             if (letter == '?') return CommandLineEnd::HELP;
@@ -33,4 +33,10 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
             return CommandLineEnd::NAME_TOO_LONG;
     }
     return CommandLineEnd::DONE;
+}
+
+bool command_line_asks_version(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) return true;
+    return false;
 }

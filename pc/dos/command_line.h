@@ -1,7 +1,7 @@
 // The DOS programs' command line, on a system whose paths begin with '/'. Each
 // argument, from the first to the last, is a switch ("/G", "-x", "/I20": its letter
 // is the second character, folded to upper case), a call for help ("?", "/?",
-// "--help"), or a file name: the first names the source, the second the target (or
+// "--help", "-h"), or a file name: the first names the source, the second the target (or
 // backup), a third is one too many.
 #pragma once
 #include <cstddef>
@@ -41,3 +41,7 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
 
 // True when the argument is a switch rather than a file name.
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program);
+
+// True when an argument asks for the version ("--version" or "-V"), which the
+// programs answer before anything else.
+bool command_line_asks_version(int argc, char** argv);

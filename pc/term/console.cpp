@@ -95,10 +95,16 @@ bool console_is_screen(int fd) {
 void console_write(int fd, const char* bytes, size_t n) {
     if (!console_is_screen(fd)) {
         // a failed console write is not reported, as on DOS
-        if (isatty(fd) == 1)
+        if (isatty(fd) == 1) {
             console_write_terminal(fd, bytes, n);
-        else
+        } else if (fd == STDOUT_FILENO && std::memchr(bytes, '\a', n) != nullptr) {
+            // A bell means nothing in a file or a pipe: it is dropped there.
+            std::string text(bytes, n);
+            std::erase(text, '\a');
+            io_write_all(fd, text.data(), text.size());
+        } else {
             io_write_all(fd, bytes, n);
+        }
         return;
     }
     // Model changes made before this text decide first whether pass-through goes on.

@@ -1,6 +1,6 @@
 # Without a terminal every window veltra would open is one line on standard error,
 # "veltra: " and the window's text with its blanks closed up; the run goes on as with
-# the window, and piped keys still answer its question. One case a row:
+# the window, and piped keys still answer its question; a bell is dropped. One case a row:
 #   keys | command line | exit status | the lines on standard error
 set -euo pipefail
 work=$(mktemp -d)
@@ -24,6 +24,8 @@ check() {
     failed=1
   fi
   if grep -q $'\e' out err; then echo "FAIL: veltra $args wrote an escape sequence"; failed=1; fi
+  # Standard output gets nothing, not even the bells of the windows.
+  if [ -s out ]; then echo "FAIL: veltra $args wrote to standard output:"; od -c out | head -3; failed=1; fi
 }
 
 ENV_EXTRA=
