@@ -34,21 +34,20 @@ bool read_name(char* name, int row, int col) {
     for (;;) {
         pos_cursor(row, col);
         TypedLine line;
-        char name_typed[NAME_BUF_SIZE];
         if (!console_read_line(line, NAME_LEN_MAX)) input_ended_at_name();
         // A name that doesn't fit is never cut: it would name another file.
-        if (line.too_long || line.text.size() > NAME_LEN_MAX) {
-            console_erase_line(line);
+        if (line.too_long) {
             pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
             console_puts(2, MSG_TYPE_A_SHORTER_NAME);
             refused = true;
             continue;
         }
         if (refused) pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
-        std::memcpy(name_typed, line.text.c_str(), line.text.size() + 1);
-        file_name_trim(name_typed);
-        if (name_typed[0] == '\0') return false;
-        std::strcpy(name, name_typed);
+        char typed[NAME_BUF_SIZE];
+        std::memcpy(typed, line.text.c_str(), line.text.size() + 1);
+        file_name_trim(typed);
+        if (typed[0] == '\0') return false;
+        std::strcpy(name, typed);
         return true;
     }
 }

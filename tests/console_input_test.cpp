@@ -69,8 +69,14 @@ TEST_P(LineInputKeys, EditsAsDosDid) {
     video_set_cursor(14, 49);
     TypedLine line;
     ASSERT_TRUE(console_read_line(line, 8));
-    EXPECT_EQ(line.text, c.text);
     EXPECT_EQ(line.too_long, c.too_long);
+    if (c.too_long) {
+        EXPECT_EQ(row_text(14, 49, 10), std::string(10, ' ')) << "a line too long takes its echo back";
+        EXPECT_EQ(video_cursor_row(), 14);
+        EXPECT_EQ(video_cursor_col(), 49);
+        return;
+    }
+    EXPECT_EQ(line.text, c.text);
     // The echo shows exactly the line: nothing of what was taken back or ignored.
     EXPECT_EQ(row_text(14, 49, 10), (c.text + std::string(10, ' ')).substr(0, 10));
     EXPECT_EQ(video_cursor_row(), 15) << "Enter ends the echo with a line end";
@@ -86,25 +92,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Esc, then nothing", {"junk", ESC, ENTER}, "", false},
                       LineCase{"cursor and function keys are no text", {"a", UP, LEFT, F1, DEL, "b", ENTER}, "ab", false},
                       LineCase{"control codes are no text", {"a\tb\x01\x7f" "c", ENTER}, "abc", false},
-                      LineCase{"the rest past the limit is dropped", {"123456789ab", ENTER}, "12345678", true},
+                      LineCase{"the limit just reached", {"12345678", ENTER}, "12345678", false},
+                      LineCase{"a character past the limit", {"123456789", BACKSPACE, ENTER}, "", true},
                       LineCase{"Esc forgets a line that was too long", {"123456789", ESC, "x", ENTER}, "x", false}));
 
-TEST(LineInputScreen, BackspaceTakesBackACharacterOnTheRowBelow) {
+// The echo wraps at the screen's edge; a character taken back on the row below gives
+// back what stood there, and a line too long gives back all it covered.
+TEST(LineInputScreen, EchoOnTheRowBelowGivesBackWhatItCovered) {
     ScriptKeysScope keys;
     video_reset();
     console_force_screen(true);
-    keys.keys.type_text("abcdefg").type(BACKSPACE).type(BACKSPACE).type(BACKSPACE);
+    video_set_cursor(4, 0);
+    console_puts(1, "<B>ackup filename");
+    keys.keys.type_text("abcdefg").type(BACKSPACE).type(BACKSPACE).type(ENTER);
+    keys.keys.type_text("0123456789").type(ENTER);
     video_set_cursor(3, 76);
     TypedLine line;
-    EXPECT_TRUE(console_read_line(line, 127));  // input ends within the line: still a line
-    EXPECT_EQ(line.text, "abcd");
+    EXPECT_TRUE(console_read_line(line, 127));
+    EXPECT_EQ(line.text, "abcde");
     EXPECT_EQ(row_text(3, 76, 4), "abcd");
-    EXPECT_EQ(row_text(4, 0, 3), "   ");
-    EXPECT_EQ(video_cursor_row(), 4);
-    EXPECT_EQ(video_cursor_col(), 0);
+    EXPECT_EQ(row_text(4, 0, 17), "eB>ackup filename") << "f and g typed over B> and taken back";
 
-    console_erase_line(line);  // a refused line: its echo goes, the cursor goes back
+    video_set_cursor(3, 76);
+    EXPECT_TRUE(console_read_line(line, 8));
+    EXPECT_TRUE(line.too_long);
     EXPECT_EQ(row_text(3, 76, 4), "    ");
+    EXPECT_EQ(row_text(4, 0, 17), "eB>ackup filename");
     EXPECT_EQ(video_cursor_row(), 3);
     EXPECT_EQ(video_cursor_col(), 76);
     EXPECT_FALSE(console_read_line(line, 127)) << "no keys left";
@@ -125,7 +138,6 @@ TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
     TypedLine line;
     EXPECT_TRUE(console_read_line(line, 127));
     EXPECT_EQ(line.text, "p\xc3\xa9.nc");
-    EXPECT_EQ(line.length, 5u);
     EXPECT_EQ(row_text(14, 49, 6), "p\x82.nc ") << "the screen shows its CP437 code";
     console_force_screen(false);
     if (old_locale)

@@ -233,6 +233,8 @@ TEST_F(KordixMenu, TypedNameTooLongIsRefusedAndAskedAgain) {
     EXPECT_EQ(refused.row(23), message("Please type the new source (original) filename."));
     EXPECT_EQ(refused.row(24), message("Name longer than 127 characters.  Please type a shorter one."));
     EXPECT_EQ(refused.row(14), item("<F>ilename of source"));
+    EXPECT_EQ(refused.row(15), item("<B>ackup filename", "part.org")) << "the echo's wrap gave back the row below";
+    EXPECT_EQ(refused.row(16), item("<I>ncrement Value", "10"));
     EXPECT_EQ(refused.cursor_row, 14);
     EXPECT_EQ(refused.cursor_col, 49);
     EXPECT_EQ(run.keys[141].row(24), "") << "the refusal goes once a name is taken";

@@ -15,21 +15,31 @@ constexpr uint8_t BACKSPACE = 8, ENTER = 13, ESC = 27, DEL = 127;
 
 // The echo of a line on the screen. Its characters stand one after the other from
 // where the line began, wrapping at the screen's edge as console text does, so a
-// character is taken back at its own cell even on a row below.
+// character is taken back at its own cell even on a row below. A character taken back
+// leaves a blank on the line's own row, as DOS did; on the rows below, the text that
+// stood there before the echo covered it comes back.
 class LineEcho {
 public:
-    LineEcho(const TypedLine& line, bool shown) : fd_(shown ? console_screen_fd() : -1), row_(line.row), col_(line.col) {}
+    explicit LineEcho(bool shown)
+        : fd_(shown ? console_screen_fd() : -1), row_(video_cursor_row()), col_(video_cursor_col()) {}
 
-    void put(uint8_t c) {
+    // The character at index `at` of the line.
+    void put(size_t at, uint8_t c) {
+        if (fd_ < 0) return;
+        if (at == covered_.size()) covered_ += char(video_get(row_of(at), col_of(at)).ch);
         char ch = char(c);
-        if (fd_ >= 0) console_write(fd_, &ch, 1);
+        console_write(fd_, &ch, 1);
     }
-    // Blanks the characters from index `from` up to `to` and leaves the cursor at `from`.
+    // Takes back the characters from index `from` up to `to`; the cursor stays at `from`.
     void erase(size_t from, size_t to) {
         if (fd_ < 0) return;
         place(from);
-        std::string blanks(to > from ? to - from : 0, ' ');
-        console_write(fd_, blanks.data(), blanks.size());
+        std::string under;
+        for (size_t at = from; at < to; ++at) {
+            char c = row_of(at) == row_ ? ' ' : covered_[at];
+            under += uint8_t(c) < ' ' ? ' ' : c;  // console text would act on a control code
+        }
+        console_write(fd_, under.data(), under.size());
         place(from);
     }
     void end() {
@@ -37,23 +47,23 @@ public:
     }
 
 private:
-    void place(size_t index) {
-        size_t cell = size_t(col_) + index;
-        video_set_cursor(row_ + int(cell / VIDEO_COLS), int(cell % VIDEO_COLS));
-    }
+    size_t cell(size_t at) const { return size_t(col_) + at; }
+    int row_of(size_t at) const { return row_ + int(cell(at) / VIDEO_COLS); }
+    int col_of(size_t at) const { return int(cell(at) % VIDEO_COLS); }
+    void place(size_t at) { video_set_cursor(row_of(at), col_of(at)); }
 
     int fd_;
     int row_, col_;
+    std::string covered_;  // what the echo's characters were written over
 };
 
 bool continuation_byte(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
 
 // The last character off the text: in a UTF-8 locale all the bytes of its sequence.
-void drop_last(TypedLine& line, bool utf8) {
+void drop_last(std::string& text, bool utf8) {
     if (utf8)
-        while (line.text.size() > 1 && continuation_byte(line.text.back())) line.text.pop_back();
-    line.text.pop_back();
-    --line.length;
+        while (text.size() > 1 && continuation_byte(text.back())) text.pop_back();
+    text.pop_back();
 }
 }  // namespace
 
@@ -69,41 +79,44 @@ int console_getche() {
 
 bool console_read_line(TypedLine& line, size_t limit) {
     line = TypedLine{};
-    line.row = video_cursor_row();
-    line.col = video_cursor_col();
     // Keys are typed and echoed, a character beyond ASCII as its CP437 code; a pipe's
     // bytes are the text as they are, as before without an echo.
     bool typed = keyboard_begin_line() != KeyboardLineSource::pipe;
-    LineEcho echo(line, typed);
     bool utf8 = typed && cp437_locale_is_utf8();
+    LineEcho echo(typed);
+    size_t length = 0;  // in characters, as the echo shows them
     bool any = false;
     while (keyboard_wait(-1)) {
         any = true;
         uint8_t c = uint8_t(keyboard_read_word());
         if (c == ENTER) {
-            echo.end();
+            if (line.too_long)
+                echo.erase(0, length);
+            else
+                echo.end();
             return true;
         }
         if (c == BACKSPACE) {
-            if (line.length == 0) continue;
-            drop_last(line, utf8);
-            echo.erase(line.length, line.length + 1);
+            if (length == 0) continue;
+            drop_last(line.text, utf8);
+            --length;
+            echo.erase(length, length + 1);
         } else if (c == ESC) {
-            echo.erase(0, line.length);
-            line.text.clear();
-            line.length = 0;
-            line.too_long = false;
+            echo.erase(0, length);
+            line = TypedLine{};
+            length = 0;
         } else if (c < ' ' || c == DEL) {
             continue;  // no text: a key without a character, or a control code
-        } else if (line.length < limit) {
-            line.text += c >= 0x80 && utf8 ? cp437_utf8(c) : std::string(1, char(c));
-            ++line.length;
-            echo.put(c);
         } else {
-            line.too_long = true;
+            std::string bytes = c >= 0x80 && utf8 ? cp437_utf8(c) : std::string(1, char(c));
+            if (line.too_long || line.text.size() + bytes.size() > limit) {
+                line.too_long = true;
+                continue;
+            }
+            line.text += bytes;
+            echo.put(length++, c);
         }
     }
+    if (line.too_long) echo.erase(0, length);
     return any;
 }
-
-void console_erase_line(const TypedLine& line) { LineEcho(line, true).erase(0, line.length); }

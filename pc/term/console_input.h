@@ -9,20 +9,18 @@ int console_getche();
 // A typed line as DOS's buffered line input took it: characters echoed at the cursor,
 // Backspace takes back the last one, Esc clears the line typed so far, Enter ends it.
 // Keys without a character (cursor and function keys) and other control codes are no
-// text and are ignored. The line is bounded: its first `limit` characters are kept,
-// the rest of the line is read and dropped, and the line says so. In a UTF-8 locale a
-// typed character beyond ASCII goes into the text as UTF-8; it is echoed as its CP437
-// code. Piped bytes are the text as they are, and not echoed.
+// text and are ignored. In a UTF-8 locale a typed character beyond ASCII goes into the
+// text as UTF-8 and is echoed as its CP437 code; piped bytes are the text as they are,
+// and not echoed.
 struct TypedLine {
     std::string text;
-    size_t length = 0;      // in characters
-    bool too_long = false;  // characters past the limit were typed and dropped
-    int row = 0, col = 0;   // where the line's echo began
+    // Characters that no longer fit were typed: they were read and dropped, and the
+    // line's echo has been taken back.
+    bool too_long = false;
 };
 
-// Reads one line from the keyboard at the cursor, whatever the keys come from. False
-// when input ended before any key; a line that input ended in the middle of counts.
+// Reads one line from the keyboard at the cursor, whatever the keys come from, keeping
+// at most `limit` bytes of text. A line that is too long leaves the screen as it was
+// and the cursor where the line began. False when input ended before any key; a line
+// that input ended in the middle of counts.
 bool console_read_line(TypedLine& line, size_t limit);
-// Blanks the line's echo and puts the cursor where the line began, for a line that is
-// refused and asked again.
-void console_erase_line(const TypedLine& line);
