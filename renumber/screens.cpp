@@ -5,7 +5,7 @@
 
 #include "pc/term/console.h"
 #include "renumber/kordix.h"
-#include "screen/no_screen.h"
+#include "screen/help_text.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -15,18 +15,9 @@ const char MSG_WHAT_IT_IS[] = "RS-274D CNC/NC Script File Renumbering Utility";
 }  // namespace
 
 void show_header() {
-    if (help_as_text()) {
-        for (const char* line : {"KORDIX", "Version 1.03", MAKER_NOTICE, MSG_WHAT_IT_IS}) help_text_line(line);
-        return;
-    }
-    pos_cursor(2, 33);
-    console_puts(2, "KORDIX");
-    pos_cursor(3, 31);
-    console_puts(2, "Version 1.03");
-    pos_cursor(4, 13);
-    console_puts(2, MAKER_NOTICE);
-    pos_cursor(6, 16);
-    console_puts(2, MSG_WHAT_IT_IS);
+    const BannerLine lines[] = {
+        {2, 33, "KORDIX"}, {3, 31, "Version 1.03"}, {4, 13, MAKER_NOTICE}, {6, 16, MSG_WHAT_IT_IS}};
+    show_banner_lines(2, lines);
 }
 
 void show_help() {
@@ -34,9 +25,8 @@ void show_help() {
                                         std::to_string(INCREMENT_MAX) + "\n";
     const std::string start_range = "\t              \t  val = an integer value between 0 and " +
                                     std::to_string(START_MAX) + "\n";
-    const char usage[] = "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]";
-    const char options_heading[] = "Command Line Options:\n";
-    const char* const options[] = {
+    const char* const lines[] = {
+        "Command Line Options:\n",
         "\t   source.ext:\tName of (original) file to be renumbered\n",
         "\t   backup.ext:\tNew name for the (unrenumbered) original file\n",
         "\t        /Ival:\tSet Increment value\n",
@@ -51,17 +41,7 @@ void show_help() {
         "\t              \t  default backup name will be \"source.org\"\n",
         "\t      /? or ?:\tDisplay this HELP screen",
     };
-    if (help_as_text()) {
-        help_text_line(usage);
-        help_text_line(options_heading);
-        for (const char* option : options) help_text_line(option);
-        return;
-    }
-    pos_cursor(9, 2);
-    console_puts(1, usage);
-    pos_cursor(10, 2);
-    console_puts(1, options_heading);
-    for (const char* option : options) console_puts(1, option);
+    show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]", lines);
 }
 
 }  // namespace kordix

@@ -12,6 +12,7 @@
 #include "pc/term/display.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
+#include "screen/help_text.h"
 #include "screen/no_screen.h"
 #include "screen/screen.h"
 

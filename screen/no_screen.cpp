@@ -1,7 +1,6 @@
 #include "screen/no_screen.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -15,13 +14,4 @@ void notice_without_screen(const char* program, const char* batch_switch) {
     std::string notice = std::string(program) + ": this terminal (TERM=" + (term ? term : "") +
                          ") can't show the menu; use a terminal such as xterm, or " + batch_switch + ".\n";
     console_write(STDERR_FILENO, notice.data(), notice.size());
-}
-
-bool help_as_text() { return !console_is_screen(STDOUT_FILENO); }
-
-void help_text_line(const char* text) {
-    size_t n = std::strlen(text);
-    if (n > 0 && text[n - 1] == '\n') --n;
-    console_write(STDOUT_FILENO, text, n);
-    console_write(STDOUT_FILENO, "\n", 1);
 }

@@ -2,7 +2,7 @@
 // back, registered as the exit action; and the way out to the help text.
 #include "pc/term/console.h"
 #include "screen/exit.h"
-#include "screen/no_screen.h"
+#include "screen/help_text.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 

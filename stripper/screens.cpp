@@ -2,26 +2,19 @@
 // text lines where standard output is not the screen), and the warning for an
 // illegal command-line switch.
 #include "pc/term/console.h"
-#include "screen/no_screen.h"
+#include "screen/help_text.h"
 #include "screen/screen.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
 void show_banner() {
-    if (help_as_text()) {
-        for (const char* line : {msg_title, msg_what_it_is, msg_notice}) help_text_line(line);
-        return;
-    }
-    pos_cursor(2, 28);
-    console_printf(1, "%s", msg_title);
-    pos_cursor(4, 13);
-    console_printf(1, "%s", msg_what_it_is);
-    pos_cursor(5, 13);
-    console_printf(1, "%s", msg_notice);
+    const BannerLine lines[] = {{2, 28, msg_title}, {4, 13, msg_what_it_is}, {5, 13, msg_notice}};
+    show_banner_lines(1, lines);
 }
 
 void show_help() {
-    static const char* const options[] = {
+    static const char* const lines[] = {
+        "Command Line Options:\n",
         "\t   source.ext:\tName of the file to be processed.\n",
         "\t   target.ext:\tName of the stripped, RS-274 format file.\n",
         "\t              \tIf \"COM1\" is used for the target filename,\n",
@@ -36,19 +29,7 @@ void show_help() {
         "\t              \twhere \"xxxxxx\" is the source path\\basename.\n",
         "\t      /? or ?:\tDisplay this HELP screen",
     };
-    const char usage[] = "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]";
-    const char options_heading[] = "Command Line Options:\n";
-    if (help_as_text()) {
-        help_text_line(usage);
-        help_text_line(options_heading);
-        for (const char* option : options) help_text_line(option);
-        return;
-    }
-    pos_cursor(9, 2);
-    console_puts(1, usage);
-    pos_cursor(10, 2);
-    console_puts(1, options_heading);
-    for (const char* option : options) console_puts(1, option);
+    show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]", lines);
 }
 
 bool warn_illegal_switch(char letter) {

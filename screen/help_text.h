@@ -1,0 +1,22 @@
+// The fixed screens of both programs' help: the banner lines at their places and the
+// usage text from row 9, on the plain console; where standard output is not the
+// screen, the same lines in order as plain text, each ended by a line end.
+#pragma once
+#include <span>
+
+// True when help goes out as plain text: standard output is not the screen (a pipe,
+// a file, or a terminal that can't be drawn on).
+bool help_as_text();
+
+struct BannerLine {
+    int row, col;
+    const char* text;
+};
+// The banner, each line at its place, written to console stream fd (1 or 2); as text
+// on standard output.
+void show_banner_lines(int fd, std::span<const BannerLine> lines);
+
+// The usage line at row 9, column 2, then the option lines from row 10, column 2 (the
+// first is their heading), on standard output; the lines hold their own line ends
+// and tabs.
+void show_usage(const char* usage, std::span<const char* const> lines);
