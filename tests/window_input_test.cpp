@@ -49,6 +49,14 @@ struct WindowInputTest : ::testing::Test {
     void script(const std::vector<uint16_t>& words) {
         for (uint16_t w : words) keys.type(w);
     }
+    // The six-position field at interior row 7, column 45, preset and then keyed.
+    int six_field(const char* preset, const std::vector<uint16_t>& words, char (&buffer)[8]) {
+        wn_clr(main);
+        keys.keys.clear();
+        script(words);
+        std::snprintf(buffer, sizeof buffer, "%s", preset);
+        return wn_input(main, 7, 45, "", "AAAAAA", FILL, 0x17, buffer, "");
+    }
 };
 
 std::string field_on_screen(const VideoScreen& s, int row, int col, int len) {
@@ -97,18 +105,50 @@ TEST_F(WindowInputTest, EditingKeysGiveTheBuffer) {
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
-        wn_clr(main);
-        keys.keys.clear();
-        script(c.keys);
         unsigned bells = video_bell_count();
         char buffer[8] = {};
-        std::snprintf(buffer, sizeof buffer, "%s", c.preset);
-        int ended = wn_input(main, 7, 45, "", "AAAAAA", FILL, 0x17, buffer, "");
+        int ended = six_field(c.preset, c.keys, buffer);
         EXPECT_EQ(ended, c.ended_by);
         EXPECT_STREQ(buffer, c.result);
         EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 6), c.result);
         EXPECT_EQ(video_bell_count() - bells, c.bells);
         EXPECT_TRUE(keys.keys.empty());
+    }
+}
+
+// A UTF-8 name (from the command line, or typed in a UTF-8 terminal one byte a key):
+// the field keeps its bytes and shows each character in one cell, in CP437.
+TEST_F(WindowInputTest, Utf8CharactersShowInOneCellAndEditWhole) {
+    struct Case {
+        const char* name;
+        const char* preset;
+        std::vector<uint16_t> keys;
+        const char* result;  // the buffer's bytes
+        const char* shown;   // the field's six cells after the entry
+        int cursor;          // the cursor's cell when the entry ended
+        unsigned bells;
+    } const cases[] = {
+        {"preset", "p\xC3\xA9.nc", {ENTER}, "p\xC3\xA9.nc", "p\x82.nc ", 0, 0},
+        {"typed", "", {ch('p'), 0xC3, 0xA9, ch('.'), ENTER}, "p\xC3\xA9.  ", "p\x82.   ", 3, 0},
+        {"not in CP437", "", {0xE2, 0x82, 0xAC, ch('z'), ENTER}, "\xE2\x82\xAC" "z  ", "?z    ", 2, 0},
+        {"backspace takes the whole character", "", {ch('a'), 0xC3, 0xA9, BS, ch('b'), ENTER}, "ab    ",
+         "ab    ", 2, 0},
+        {"left over it, overwritten", "", {ch('a'), 0xC3, 0xA9, ch('c'), LEFT, LEFT, ch('X'), ENTER}, "aXc   ",
+         "aXc   ", 2, 0},
+        {"right over it", "\xC3\xA9xy", {RIGHT, ch('Z'), ENTER}, "\xC3\xA9Zy  ", "\x82Zy   ", 2, 0},
+        {"del closes up", "\xC3\xA9xy", {DEL, ENTER}, "xy    ", "xy    ", 0, 0},
+        {"end after it", "x\xC3\xA9", {END, ch('!'), ENTER}, "x\xC3\xA9!  ", "x\x82!   ", 3, 0},
+        {"one that doesn't fit", "abcde", {END, 0xC3, 0xA9, ENTER}, "abcde ", "abcde ", 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned bells = video_bell_count();
+        char buffer[8] = {};
+        six_field(c.preset, c.keys, buffer);
+        EXPECT_STREQ(buffer, c.result);
+        EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 6), c.shown);
+        EXPECT_EQ(video_cursor_col(), 46 + c.cursor);
+        EXPECT_EQ(video_bell_count() - bells, c.bells);
     }
 }
 

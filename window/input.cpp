@@ -4,25 +4,60 @@
 #include <string>
 
 #include "pc/input/keyboard.h"
+#include "pc/term/cp437.h"
 #include "window/internal.h"
 
 namespace {
 namespace ks = key_scan;
 
+// A name typed or given in UTF-8 holds a character in several bytes: the field keeps
+// the bytes, one per position, and shows each character in one cell as its CP437 code,
+// so "pé.nc" shows as five characters. Cursor keys and erasing take whole characters.
 struct Field {
     wcb* wn;
     int row, col;  // interior position of the first field position
     uint8_t attr;
     std::string text;  // one byte per mask position
-    int pos = 0;       // 0..size; size means past the last position
+    uint8_t fill;
+    int pos = 0;       // byte index 0..size; size means past the last position
 
     int size() const { return int(text.size()); }
-    void draw() const {
-        for (int i = 0; i < size(); ++i) wn_put_interior(wn, row, col + i, uint8_t(text[i]), attr);
+    // Bytes of the character at byte i: a UTF-8 sequence (the field's fill is never
+    // part of one), else one byte.
+    int char_len(int i) const {
+        uint8_t code = 0;
+        int len = int(cp437_take_utf8(text.data() + i, text.size() - size_t(i), code));
+        for (int k = 1; k < len; ++k)
+            if (uint8_t(text[size_t(i + k)]) == fill) return 1;
+        return len > 0 ? len : 1;
+    }
+    int prev_start(int i) const {
+        int start = 0;
+        for (int at = 0; at < i; at += char_len(at)) start = at;
+        return start;
+    }
+    // The cell of byte i: one per character before it.
+    int cell_of(int i) const {
+        int cells = 0;
+        for (int at = 0; at < i; at += char_len(at)) ++cells;
+        return cells;
+    }
+    // The cells past the last character show `pad` (the bytes of UTF-8 characters
+    // leave some over).
+    void draw(uint8_t pad) const {
+        int cell = 0, n = size();
+        for (int i = 0; i < n; ++cell) {
+            int len = char_len(i);
+            uint8_t code = uint8_t(text[size_t(i)]);
+            if (len > 1) cp437_take_utf8(text.data() + i, size_t(len), code);
+            wn_put_interior(wn, row, col + cell, code, attr);
+            i += len;
+        }
+        for (; cell < n; ++cell) wn_put_interior(wn, row, col + cell, pad, attr);
     }
     void place_cursor() const {
         wn->cur_row = row;
-        wn->cur_col = col + pos;
+        wn->cur_col = col + cell_of(pos);
         wn_follow(wn);
     }
 };
@@ -38,38 +73,67 @@ bool ends_entry(uint16_t word) {
     return is_extended(word) && (scan == ks::SHIFT_TAB || scan == ks::UP || scan == ks::DOWN);
 }
 
+// Puts `bytes` in place of the byte range [at, at + len) and pads or cuts the field
+// back to its size at the end.
+void splice(Field& f, int at, int len, const std::string& bytes, uint8_t fill) {
+    size_t n = f.text.size();
+    f.text.replace(size_t(at), size_t(len), bytes);
+    f.text.resize(n, char(fill));
+}
+
+// Where the UTF-8 character that a continuation byte typed at the cursor goes on
+// begins; -1 when the byte goes on none (it is a character of its own).
+int continued_char(const Field& f, uint8_t ch) {
+    if ((ch & 0xC0) != 0x80) return -1;
+    int start = f.pos - 1;
+    while (start > 0 && f.pos - start < 4 && (uint8_t(f.text[size_t(start)]) & 0xC0) == 0x80) --start;
+    if (start < 0) return -1;
+    uint8_t lead = uint8_t(f.text[size_t(start)]);
+    return f.pos - start < int(cp437_utf8_length(lead)) ? start : -1;
+}
+
 // One editing key; keys that mean nothing here are ignored.
 void edit(Field& f, uint16_t word, uint8_t fill) {
     uint8_t ch = word & 0xFF, scan = word >> 8;
     int n = f.size();
     if (is_extended(word)) {
         switch (scan) {
-            case ks::LEFT: if (f.pos > 0) --f.pos; break;
-            case ks::RIGHT: if (f.pos < n - 1) ++f.pos; break;
+            case ks::LEFT: if (f.pos > 0) f.pos = f.prev_start(f.pos); break;
+            case ks::RIGHT:
+                if (f.pos < n && f.pos + f.char_len(f.pos) <= n - 1) f.pos += f.char_len(f.pos);
+                break;
             case ks::HOME: f.pos = 0; break;
             case ks::END: {
                 int end = int(f.text.find_last_not_of(char(fill))) + 1;  // npos + 1 == 0
-                f.pos = std::min(end, std::max(n - 1, 0));
+                int target = std::min(end, std::max(n - 1, 0));
+                f.pos = 0;  // the start of the character there
+                for (int at = 0; at <= target && at < n; at += f.char_len(at)) f.pos = at;
                 break;
             }
             case ks::DEL:
-                if (f.pos < n) {
-                    f.text.erase(size_t(f.pos), 1);
-                    f.text.push_back(char(fill));
-                }
+                if (f.pos < n) splice(f, f.pos, f.char_len(f.pos), "", fill);
                 break;
             case ks::INS:
-                if (f.pos < n) {
-                    f.text.insert(size_t(f.pos), 1, char(fill));
-                    f.text.pop_back();
-                }
+                if (f.pos < n) splice(f, f.pos, 0, std::string(1, char(fill)), fill);
                 break;
             default: break;
         }
     } else if (ch == 8) {
-        if (f.pos > 0) f.text[size_t(--f.pos)] = char(fill);
+        if (f.pos > 0) {
+            f.pos = f.prev_start(f.pos);
+            splice(f, f.pos, f.char_len(f.pos), std::string(1, char(fill)), fill);
+        }
+    } else if (int start = continued_char(f, ch); start >= 0) {
+        if (f.pos < n) {
+            splice(f, f.pos++, 0, std::string(1, char(ch)), fill);
+        } else {  // the character doesn't fit
+            splice(f, start, f.pos - start, std::string(size_t(f.pos - start), char(fill)), fill);
+            f.pos = start;
+            video_bell();
+        }
     } else if (f.pos < n) {
-        f.text[size_t(f.pos++)] = char(ch);
+        splice(f, f.pos, f.char_len(f.pos), std::string(1, char(ch)), fill);
+        ++f.pos;
     } else {
         video_bell();
     }
@@ -83,12 +147,12 @@ int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, in
     int prompt_len = int(std::strlen(prompt));
     for (int i = 0; i < prompt_len; ++i) wn_put_interior(wn, row, col + i, uint8_t(prompt[i]), a);
 
-    Field f{wn, row, col + prompt_len, a, std::string(std::strlen(mask), char(fill_ch))};
+    Field f{wn, row, col + prompt_len, a, std::string(std::strlen(mask), char(fill_ch)), fill_ch};
     for (int i = 0; i < f.size() && buffer[i]; ++i) f.text[size_t(i)] = buffer[i];
 
     uint16_t word;
     for (;;) {
-        f.draw();
+        f.draw(fill_ch);
         f.place_cursor();
         word = keyboard_read_word();
         if (ends_entry(word)) break;
@@ -97,7 +161,7 @@ int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, in
 
     for (char& c : f.text)
         if (c == char(fill_ch)) c = ' ';
-    f.draw();
+    f.draw(' ');
     f.place_cursor();
     std::memcpy(buffer, f.text.data(), f.text.size());
     buffer[f.text.size()] = '\0';

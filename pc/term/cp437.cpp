@@ -7,13 +7,18 @@
 #include <langinfo.h>
 #include <locale.h>
 
+size_t cp437_utf8_length(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
 namespace {
 // Length of the well-formed UTF-8 sequence of two to four bytes at `bytes`, with its
 // code point; 0 when there is none (overlong forms and surrogates are not well-formed).
 size_t cp437_utf8_sequence(const char* bytes, size_t n, char32_t& code_point) {
     uint8_t lead = uint8_t(bytes[0]);
-    size_t len = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (len == 0 || n < len) return 0;
+    size_t len = cp437_utf8_length(lead);
+    if (len < 2 || n < len) return 0;
     char32_t cp = lead & (0x7F >> len);
     for (size_t i = 1; i < len; ++i) {
         uint8_t next = uint8_t(bytes[i]);

@@ -24,6 +24,9 @@ bool cp437_locale_is_utf8();
 // ('?' where CP437 has none); returns 0 when no such sequence starts there (the byte is
 // a CP437 code itself).
 size_t cp437_take_utf8(const char* bytes, size_t n, uint8_t& code);
+// The length of the UTF-8 sequence a lead byte begins: 1 for ASCII, 0 for a byte that
+// begins none.
+size_t cp437_utf8_length(uint8_t lead);
 
 // A name (UTF-8 from the command line, the file system or typed) as screen text: each
 // UTF-8 character as its CP437 code, '?' where CP437 has none and for bytes that are

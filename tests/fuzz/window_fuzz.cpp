@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pc/input/keyboard.h"
+#include "pc/term/cp437.h"
 #include "pc/term/video.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/script_keys.h"
@@ -77,14 +78,22 @@ void entry_field(wcb* wn, Input& in, ScriptKeys& keys) {
     FUZZ_CHECK(ended == ENTER);
     FUZZ_CHECK(std::strlen(buffer) == mask.size());
     FUZZ_CHECK(std::strchr(buffer, char(FILL)) == nullptr);
-    // The field shows the result where it lies inside the window.
+    // The field shows the result where it lies inside the window: each character in a
+    // cell (a UTF-8 one as its CP437 code), blanks after the last.
     int first = col + int(prompt.size());
-    for (int i = 0; i < int(mask.size()); ++i) {
+    size_t at = 0, n = mask.size();
+    for (int i = 0; i < int(n); ++i) {
+        uint8_t shown = ' ';
+        if (at < n) {
+            shown = uint8_t(buffer[at]);
+            size_t len = cp437_take_utf8(buffer + at, n - at, shown);
+            at += len ? len : 1;
+        }
         int r = row, c = first + i;
         if (r < 0 || r >= wn->height || c < 0 || c >= wn->width) continue;
         int sr = wn->row + 1 + r, sc = wn->col + 1 + c;
         if (sr < 0 || sr >= VIDEO_ROWS || sc < 0 || sc >= VIDEO_COLS) continue;
-        FUZZ_CHECK(video_get(sr, sc).ch == uint8_t(buffer[i]));
+        FUZZ_CHECK(video_get(sr, sc).ch == shown);
     }
 }
 

@@ -23,6 +23,16 @@ vk_wait_for 'first letter of the desired action'
 vk_screen | grep -q '\$<' && vk_fail "terminfo padding written"
 # pé.nc is p, é, ., n, c: the name's UTF-8 shown as the characters it stands for.
 vk_expect_row 8 '<S>ource \(CNC script\) file name:  pé\.nc'
+# In the entry field too, é is one character: End goes after the c.
+vk_send s
+vk_wait_for 'file name:  pé\.nc░'
+vk_send End
+vk_expect_cursor 8,51
+vk_send Enter
+vk_wait_for 'name of the transmittable'
+vk_send Enter
+vk_wait_for 'desired action'
+vk_expect_row 8 'file name:  pé\.nc░'
 vk_send Escape
 vk_wait_status
 
