@@ -53,7 +53,10 @@ const std::pair<const char*, std::string RenderCaps::*> TERMINFO_STRINGS[] = {
 
 TerminfoResult terminfo_caps_load(int fd, RenderCaps& caps) {
     int err = 0;
+    // setupterm makes a new terminal entry each time; the one it replaces is freed.
+    TERMINAL* previous = cur_term;
     if (setupterm(nullptr, fd, &err) != 0) return TerminfoResult::unknown;
+    if (previous && previous != cur_term) del_curterm(previous);
     std::string cup = terminfo_string("cup");
     if (cup.empty()) return TerminfoResult::no_cursor;
     // tiparm keeps its result in a static buffer: copy it out at once.
