@@ -44,8 +44,6 @@ int16_t read_number(int16_t default_val);
 // long for the buffer is refused on the second message line and asked again; the end
 // of input ends the program.
 bool read_name(char* name, int row, int col);
-// Gives name the extension new_ext, shortening the name when the result would not fit.
-void set_extension(char* name, const char* new_ext);
 // The end of input during the menu ends the program with status 1 and says why.
 [[noreturn]] void input_ended_at_name();
 [[noreturn]] void input_ended_at_key();

@@ -46,25 +46,21 @@ struct Menu {
         if (dosfile_exists(backup_name)) ask_overwrite_backup(backup_name);
     }
 
-    // While the backup names the source, it takes the extension 000, then ~~~.
+    // While the backup leads to the source's file it is renamed, and an existing file
+    // of the new name is asked about. A name that ~~~ no longer changes is a link to
+    // the source: the run itself refuses a backup that is the source.
     void make_names_differ(const char* warning) {
-        bool first = true;
-        while (file_names_same(backup_name, source_name)) {
+        for (int steps = 0;; ++steps) {
+            NameApart step = file_name_keep_apart(backup_name, source_name, steps, NAME_LEN_MAX, true);
+            if (step == NameApart::APART) return;
             show_message(warning);
             delay_seconds(2);
             keyboard_flush();
-            char before[NAME_BUF_SIZE];
-            std::strcpy(before, backup_name);
-            set_extension(backup_name, first ? "000" : "~~~");
             show_value(ROW_BACKUP, backup_name);
-            // A name that ~~~ no longer changes differs from the source's in case
-            // only: the run itself refuses a backup that is the source.
-            bool stuck = !first && std::strcmp(before, backup_name) == 0;
-            first = false;
             if (dosfile_exists(backup_name))
                 ask_overwrite_backup(backup_name);
-            else if (stuck)
-                break;
+            else if (step == NameApart::EXHAUSTED)
+                return;
             show_value(ROW_BACKUP, backup_name);
         }
     }
@@ -92,7 +88,7 @@ struct Menu {
         show_item(ROW_BACKUP, "<B>ackup filename");
         if (!has_backup_name(settings)) {
             std::strcpy(backup_name, source_name);
-            set_extension(backup_name, "org");
+            file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
             show_value(ROW_BACKUP, backup_name);
             ask_backup_name();
         }
@@ -122,7 +118,7 @@ struct Menu {
         read_name(source_name, ROW_SOURCE, COL_VALUE);
         show_value(ROW_SOURCE, source_name);
         std::strcpy(backup_name, source_name);
-        set_extension(backup_name, "org");
+        file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
         show_value(ROW_BACKUP, backup_name);
     }
 

@@ -52,11 +52,4 @@ bool read_name(char* name, int row, int col) {
     }
 }
 
-void set_extension(char* name, const char* new_ext) {
-    if (file_name_set_ext(name, new_ext, NAME_LEN_MAX)) return;
-    // Too long for the buffer with its new extension: the name part gives way.
-    name[NAME_LEN_MAX - 1 - std::strlen(new_ext)] = '\0';
-    file_name_set_ext(name, new_ext, NAME_LEN_MAX);
-}
-
 }  // namespace kordix

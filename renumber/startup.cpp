@@ -121,14 +121,16 @@ bool batch_backup_name(Settings& settings) {
         std::strcpy(backup_name, settings.source_name);
         if (!file_name_set_ext(backup_name, "org", NAME_LEN_MAX)) return false;
     }
-    // Two passes always suffice for names; a link to the source under every new
-    // name is left to the run, which refuses to write a backup over its source.
-    for (int pass = 0; pass < 2 && file_names_same(backup_name, settings.source_name); ++pass) {
+    // A link to the source under every new name is left to the run, which refuses to
+    // write a backup over its source.
+    for (int steps = 0;; ++steps) {
+        NameApart step = file_name_keep_apart(backup_name, settings.source_name, steps, NAME_LEN_MAX, false);
+        if (step == NameApart::APART || step == NameApart::EXHAUSTED) break;
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
         delay_seconds(2);
         clear_console_line();
-        if (!file_name_set_ext(backup_name, pass == 0 ? "000" : "~~~", NAME_LEN_MAX)) return false;
+        if (step == NameApart::TOO_LONG) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
         delay_seconds(2);

@@ -53,10 +53,12 @@ void show_name(int row, const char* name) {
     exit_with_message(1, 2, "\nUnable to open Warning Window.  Program aborted.\n");
 }
 
+// The buffer has room for the longest name and a new extension.
+constexpr size_t NAME_ROOM = VELTRA_NAME_SIZE - 1;
+
 }  // namespace
 
-// The buffer has room for the longest name and a new extension.
-void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, VELTRA_NAME_SIZE - 1); }
+void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, NAME_ROOM); }
 
 void ask_source(Settings& settings) {
     write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
@@ -96,12 +98,11 @@ void check_target(Settings& settings) {
     const char* source_name = settings.source_name;
     add_dot(target_name, true);
     show_name(8, target_name);
-    if (!file_names_same(target_name, source_name)) return;
+    NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
+    if (step == NameApart::APART) return;
     warn_same_names(!settings.go_at_once);
-    set_new_ext(target_name, "000");
-    // A second renaming gives ~~~; renaming again would give the same name, so once is
-    // all that can help (and a loop could never end on names of one file).
-    if (file_names_same(target_name, source_name)) set_new_ext(target_name, "~~~");
+    for (int steps = 1; step == NameApart::RENAMED; ++steps)
+        step = file_name_keep_apart(target_name, source_name, steps, NAME_ROOM, false);
     show_name(8, target_name);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "pc/dos/dosfile.h"
@@ -53,6 +54,17 @@ TEST(FileNameExtLimit, ResultLongerThanTheBufferIsRefused) {
     EXPECT_STREQ(name, "abcdefghij.nc");
     EXPECT_TRUE(file_name_set_ext(name, "org", 14));
     EXPECT_STREQ(name, "abcdefghij.org");
+}
+
+TEST(FileNameExtCut, TooLongANameLosesTheEndOfItsStem) {
+    const char* cases[][3] = {{"abcdefgh", "000", "abcdef.000"}, {"abcdefgh.nc", "org", "abcdef.org"},
+                              {"ab.nc", "org", "ab.org"}, {"abcdef", "~~~", "abcdef.~~~"}};
+    for (auto& c : cases) {
+        char name[16];
+        std::strcpy(name, c[0]);
+        file_name_set_ext_cut(name, c[1], 10);
+        EXPECT_STREQ(name, c[2]) << c[0];
+    }
 }
 
 struct TakeCase {
@@ -149,5 +161,67 @@ TEST_F(FileNamePath, SameNamesByCaseSpellingOrLink) {
     EXPECT_FALSE(file_names_same("part.nc", "part.274"));
     EXPECT_FALSE(file_names_same("PART.", "PART.274"));
 }
+
+// A name kept apart from the source's, step by step until a step does not rename:
+// the outcome of each step and the name it leaves.
+struct ApartCase {
+    const char* what;
+    const char* source;
+    const char* name;
+    std::vector<std::string> links;  // names made links to the source
+    size_t max;
+    bool cut_to_fit;
+    std::string steps;
+};
+
+void PrintTo(const ApartCase& c, std::ostream* os) { *os << c.what; }
+
+const char* outcome(NameApart step) {
+    switch (step) {
+    case NameApart::APART: return "apart";
+    case NameApart::RENAMED: return "renamed";
+    case NameApart::TOO_LONG: return "too long";
+    case NameApart::EXHAUSTED: return "exhausted";
+    }
+    return "?";
+}
+
+class FileNameKeepApart : public ::testing::TestWithParam<ApartCase> {
+protected:
+    void SetUp() override { ASSERT_EQ(chdir(dir_.path().c_str()), 0); }
+    void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
+    TempDir dir_;
+};
+
+TEST_P(FileNameKeepApart, Extension000ThenTildes) {
+    const ApartCase& c = GetParam();
+    write_file(c.source, "%\n%\n");
+    for (const std::string& link : c.links) ASSERT_EQ(symlink(c.source, link.c_str()), 0);
+    char name[64];
+    std::strcpy(name, c.name);
+    std::string steps;
+    for (int n = 0; n < 5; ++n) {
+        NameApart step = file_name_keep_apart(name, c.source, n, c.max, c.cut_to_fit);
+        steps += std::string(n ? ", " : "") + outcome(step) + " " + name;
+        if (step != NameApart::RENAMED) break;
+    }
+    EXPECT_EQ(steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileNameKeepApart,
+    ::testing::Values(
+        ApartCase{"other name", "PART.NC", "PART.274", {}, 63, false, "apart PART.274"},
+        ApartCase{"case only", "PART.NC", "part.nc", {}, 63, false, "renamed part.000, apart part.000"},
+        ApartCase{"no extension", "PART", "part", {}, 63, false, "renamed part.000, apart part.000"},
+        ApartCase{"source with 000", "X.000", "x.000", {}, 63, false,
+                  "renamed x.000, renamed x.~~~, apart x.~~~"},
+        ApartCase{"another spelling", "a.nc", "./a.nc", {}, 63, false, "renamed ./a.000, apart ./a.000"},
+        ApartCase{"link under every name", "a.nc", "l.nc", {"l.nc", "l.000", "l.~~~"}, 63, false,
+                  "renamed l.000, renamed l.~~~, exhausted l.~~~"},
+        ApartCase{"link under the first", "a.nc", "l.nc", {"l.nc", "l.000"}, 63, false,
+                  "renamed l.000, renamed l.~~~, apart l.~~~"},
+        ApartCase{"too long", "abcdefgh", "ABCDEFGH", {}, 10, false, "too long ABCDEFGH"},
+        ApartCase{"too long, cut", "abcdefgh", "ABCDEFGH", {}, 10, true, "renamed ABCDEF.000, apart ABCDEF.000"}));
 
 }  // namespace

@@ -69,7 +69,26 @@ bool file_name_set_ext(char* name, const char* ext, size_t max) {
     return true;
 }
 
+void file_name_set_ext_cut(char* name, const char* ext, size_t max) {
+    if (file_name_set_ext(name, ext, max)) return;
+    size_t ext_len = std::strlen(ext);
+    size_t cut = max > ext_len ? max - 1 - ext_len : 0;
+    if (cut < std::strlen(name)) name[cut] = '\0';
+    file_name_set_ext(name, ext, max);
+}
+
 bool file_names_same(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
+
+NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t max, bool cut_to_fit) {
+    if (!file_names_same(name, source)) return NameApart::APART;
+    const char* ext = steps == 0 ? "000" : "~~~";
+    std::string before(name);
+    if (cut_to_fit)
+        file_name_set_ext_cut(name, ext, max);
+    else if (!file_name_set_ext(name, ext, max))
+        return NameApart::TOO_LONG;
+    return steps > 0 && before == name ? NameApart::EXHAUSTED : NameApart::RENAMED;
+}
 
 std::string file_name_path(const char* name) {
     std::string path(name);

@@ -28,6 +28,25 @@ void file_name_trim(char* name);
 // result would be longer than max characters.
 bool file_name_set_ext(char* name, const char* ext, size_t max);
 
+// Gives name the extension ext like file_name_set_ext; a name too long for it loses
+// the end of its stem instead, so the result always fits max characters.
+void file_name_set_ext_cut(char* name, const char* ext, size_t max);
+
+// What one step of keeping a name apart from the source's did.
+enum class NameApart {
+    APART,      // the names lead to different files: nothing done
+    RENAMED,    // the name took the step's extension
+    TOO_LONG,   // with the extension it would pass max characters: unchanged
+    EXHAUSTED,  // it has ~~~ and still leads to the source's file (through a link): unchanged
+};
+
+// A target or backup name must not lead to the file it is made from. One step renames
+// such a name: the first (steps 0) gives it the extension 000, each later one ~~~, which
+// only a source whose own extension is 000 needs. ~~~ again changes nothing, so the
+// steps end. With cut_to_fit a name too long for the extension is cut instead of
+// refused (see file_name_set_ext_cut).
+NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t max, bool cut_to_fit);
+
 // Names that lead to one file: equal without regard to case, or the same file under
 // another spelling or through a link.
 bool file_names_same(const char* a, const char* b);
