@@ -74,17 +74,17 @@ void BM_RenumberPass(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 
-// kordix's backup copy: text in, text out.
-void BM_CopyText(benchmark::State& state) {
+// kordix's backup copy: the file byte for byte.
+void BM_BackupCopy(benchmark::State& state) {
     for (auto _ : state) {
         DosReader in;
         DosWriter out;
         open_pair(state, in, out);
-        kordix::copy_text(in, out);
+        if (!kordix::backup_pass(in, out, kordix::PassSettings{}, nullptr)) state.SkipWithError("copy failed");
     }
     state.SetBytesProcessed(state.iterations() * source().size());
 }
-BENCHMARK(BM_CopyText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond);
 
 // The floor under every pass: the reader's raw blocks, nothing done with them.
 void BM_DosReaderBlocks(benchmark::State& state) {

@@ -1,419 +1,515 @@
-// The pass works on the reader's raw blocks: runs of plain bytes are copied with one
-// write each. The output of a copied run is its raw bytes, except that a bare LF
-// becomes CR LF; a CR LF pair and a lone CR stay as they are. A CR LF pair is never
-// split between two steps (a CR that ends a block waits for the next one), so an LF
-// at the start of the unread bytes is always a bare one. The pass collects its output
-// in a block of its own (a line costs a few small copies, not a few calls), and bare
-// LFs are found 16 bytes at a time where SSE2 is there.
+// The pass reads the reader's raw blocks byte by byte, through one cursor: a byte is
+// kept (it goes out as it is, with its neighbours in one run), dropped, or has text
+// put before it. The body's rules live in Pass::body() and the word routines below
+// it; every read of a text (the rewrite, the reads that collect and learn references,
+// the checks) runs this one code, so they all see the same blocks and words.
 #include "renumber/renumber_pass.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "pc/dos/block_sink.h"
 #include "pc/process/signals.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kordix {
 namespace {
 
-constexpr size_t TSTRING_MAX = 127;  // a rest-of-line read: tstring's 128 less the zero
+constexpr int REST_MAX = 127;  // a rest-of-line read: tstring's 128 less the zero
+constexpr size_t WORD_TEXT_MAX = 12;  // what a message shows of one word
 
-struct Bytes {
-    const uint8_t* begin;
-    const uint8_t* end;
-};
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_alpha(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-// Between blocks: a signal waiting is acted on (an interrupt may be held meanwhile).
-bool refill(DosReader& in) {
-    if (signals_pending()) signals_dispatch();
-    return in.refill();
-}
-
-// At least `want` unread bytes, unless the text ends first.
-void ensure(DosReader& in, size_t want) {
-    while (size_t(in.raw_end() - in.raw_begin()) < want && !in.at_ctrl_z() && refill(in)) {
-    }
-}
-
-// The unread bytes, less a CR at their end while its LF may still come. False at the
-// end of the text.
-bool next_bytes(DosReader& in, Bytes& bytes) {
-    for (;;) {
-        const uint8_t* b = in.raw_begin();
-        const uint8_t* e = in.raw_end();
-        if (b < e) {
-            if (e[-1] != '\r' || in.at_ctrl_z()) {
-                bytes = {b, e};
-                return true;
-            }
-            if (e - b > 1) {
-                bytes = {b, e - 1};
-                return true;
-            }
-        }
-        if (!refill(in) && in.raw_begin() == in.raw_end()) return false;
-    }
-}
-
-void put(DosWriter& out, const uint8_t* b, const uint8_t* e) {
-    if (e > b) out.write_raw(reinterpret_cast<const char*>(b), size_t(e - b));
-}
-
-using Sink = BlockSink;
-
-void put(Sink& out, const uint8_t* b, const uint8_t* e) {
-    if (e > b) out.put(b, size_t(e - b));
-}
-void put_crlf(DosWriter& out) { out.write_raw("\r\n", 2); }
-void put_crlf(Sink& out) { out.put("\r\n", 2); }
-
-// The first LF of [b, e) that no CR comes right before, or e; an LF at b counts as
-// bare (b is the start of the unread bytes).
-const uint8_t* next_bare_lf(const uint8_t* b, const uint8_t* e) {
-    const uint8_t* p = b;
-    if (p < e && *p == '\n') return p;
-    if (p < e) ++p;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (e - p >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
-        __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf));
-        if (int mask = _mm_movemask_epi8(bare)) return p + __builtin_ctz(unsigned(mask));
-        p += 16;
-    }
-#endif
-    for (; p < e; ++p)
-        if (*p == '\n' && p[-1] != '\r') return p;
-    return e;
-}
-
-// Writes text as read (line ends as LF): every LF becomes CR LF.
-void put_lines(Sink& out, const char* text, size_t n) {
-    const char* end = text + n;
-    while (auto* lf = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)))) {
-        out.put(text, size_t(lf - text));
-        put_crlf(out);
-        text = lf + 1;
-    }
-    out.put(text, size_t(end - text));
-}
-
-// Writes [b, e) of the unread bytes, b being their start: bare LFs become CR LF.
-template <class Out>
-void put_text(Out& out, const uint8_t* b, const uint8_t* e) {
-    const uint8_t* run = b;
-    for (const uint8_t* lf; (lf = next_bare_lf(run, e)) < e; run = lf + 1) {
-        put(out, run, lf);
-        put_crlf(out);
-    }
-    put(out, run, e);
-}
-
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// The next raw byte, not taken, or DOSFILE_EOF at the end of the text.
-int peek_raw(DosReader& in) {
-    if (in.raw_begin() == in.raw_end()) ensure(in, 1);
-    return in.raw_begin() < in.raw_end() ? *in.raw_begin() : DOSFILE_EOF;
-}
-
-// The old number after an N, as "%4d" reads it: blanks skipped and dropped, a sign,
-// digits, at most 4 characters in all. No digit gives 0 (a sign taken is lost). Raw
-// bytes serve as well as text characters here: CR and LF are both blanks, so a CR LF
-// pair is skipped the same either way, and no CR can stand among sign and digits.
-int32_t read_old_number(DosReader& in) {
-    int c;
-    while (is_blank(c = peek_raw(in))) in.raw_consume(1);
-    int taken = 0;
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        in.raw_consume(1);
-        ++taken;
-        c = peek_raw(in);
-    }
-    int32_t value = 0;
-    bool digits = false;
-    while (taken < 4 && c >= '0' && c <= '9') {
-        value = value * 10 + (c - '0');
-        digits = true;
-        in.raw_consume(1);
-        ++taken;
-        c = peek_raw(in);
-    }
-    if (!digits) return 0;
-    return negative ? -value : value;
-}
-
-// The rest of a line, as fgets reads it into tstring: at most 127 characters,
-// through the line end. Written unchanged; returns the count read, 0 at the end.
-size_t copy_rest_of_line(DosReader& in, Sink& out) {
-    if (size_t(in.raw_end() - in.raw_begin()) < TSTRING_MAX + 1) ensure(in, TSTRING_MAX + 1);
-    const uint8_t* b = in.raw_begin();
-    size_t avail = size_t(in.raw_end() - b);
-    if (avail <= TSTRING_MAX && !in.at_ctrl_z()) {
-        // A short read left the block thin: let the reader do the translation.
-        char tstring[TSTRING_MAX + 1];
-        size_t n = in.get_line(tstring, sizeof tstring);
-        put_lines(out, tstring, n);
-        return n;
-    }
-    size_t limit = avail < TSTRING_MAX + 1 ? avail : TSTRING_MAX + 1;
-    if (auto* lf = static_cast<const uint8_t*>(std::memchr(b, '\n', limit))) {
-        bool pair = lf > b && lf[-1] == '\r';
-        size_t raw = size_t(lf - b) + 1;
-        if (raw - pair <= TSTRING_MAX) {
-            if (pair) {
-                put(out, b, lf + 1);
-            } else {
-                put(out, b, lf);
-                put_crlf(out);
-            }
-            in.raw_consume(raw);
-            return raw - pair;
-        }
-    }
-    // No line end among the first 127 characters: they hold no CR LF pair either.
-    size_t raw = limit < TSTRING_MAX ? limit : TSTRING_MAX;
-    put(out, b, b + raw);
-    in.raw_consume(raw);
-    return raw;
-}
-
-// The first byte of [p, e) that is no blank, or e.
-const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* e) {
-    while (p < e && is_blank(*p)) ++p;
-    return p;
-}
-
-// The first LF among the n bytes at p, or null; all n may be read.
-const uint8_t* find_lf(const uint8_t* p, size_t n) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) return p + i + __builtin_ctz(unsigned(mask));
-    }
-    for (; i < n; ++i)
-        if (p[i] == '\n') return p + i;
-    return nullptr;
-#else
-    return static_cast<const uint8_t*>(std::memchr(p, '\n', n));
-#endif
-}
-
-// "%04d " of a block number, after its letter. Returns the length.
-size_t format_block(char* text, char letter, int32_t value) {
-    text[0] = letter;
-    if (value < 0) return size_t(1 + std::snprintf(text + 1, 24, "%04d ", int(value)));
-    uint32_t v = uint32_t(value);
-    int n = 4;  // digits: at least four, zero-padded
-    for (uint32_t ten = 10000; n < 10 && v >= ten; ten *= 10) ++n;
-    for (int i = n; i > 0; --i, v /= 10) text[i] = char('0' + v % 10);
-    text[n + 1] = ' ';
-    return size_t(n + 2);
-}
+// One more digit, saturating at 32 bits.
+int32_t add_digit(int32_t value, int digit) { return value > (INT32_MAX - digit) / 10 ? INT32_MAX : value * 10 + digit; }
 
 // 32-bit sums that wrap instead of overflowing.
 int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
-constexpr std::array<bool, 256> kBodyStops = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : {'\r', '\n', '%', '$', 'N', 'n'}) t[c] = true;
-    return t;
-}();
+// value in at least width digits, zero-padded ("%0*d"); text holds 32.
+size_t format_number(char* text, int32_t value, int width) {
+    if (width > 20) width = 20;
+    if (value < 0) return size_t(std::snprintf(text, 32, "%0*d", width, int(value)));
+    char digits[12];
+    int n = 0;
+    uint32_t v = uint32_t(value);
+    do digits[n++] = char('0' + v % 10);
+    while ((v /= 10) != 0);
+    size_t len = 0;
+    for (int i = n; i < width; ++i) text[len++] = '0';
+    while (n > 0) text[len++] = digits[--n];
+    return len;
+}
 
-class Pass {
+// A short text that grows to a bound and then stops.
+struct WordText {
+    char text[WORD_TEXT_MAX + 1] = "";
+    size_t len = 0;
+    void add(int c) {
+        if (len < WORD_TEXT_MAX) text[len++] = char(c), text[len] = '\0';
+    }
+};
+
+// The reading position in the reader's block and the output run that ends there.
+class Cursor {
 public:
-    Pass(DosReader& in, DosWriter& out, const PassSettings& s) : in_(in), out_(out), sink_(out), s_(s) {}
+    Cursor(DosReader& in, BlockSink* out) : in_(in), out_(out) { load(); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
 
-    PassResult run() {
-        if (!copy_head()) {
-            sink_.flush();
-            return {PassEnd::NoFirstPercent, cLineVal_};
-        }
-        minskip_ = int32_t(uint32_t(s_.incrval) * 5u);
-        PassEnd end = body();
-        sink_.flush();
-        if (end == PassEnd::Complete) copy_text(in_, out_);
-        return {end, cLineVal_};
+    // The byte ahead places ahead (ahead < 64), or DOSFILE_EOF past the text's end.
+    int peek(size_t ahead = 0) {
+        if (size_t(end_ - pos_) > ahead) return pos_[ahead];
+        return peek_slow(ahead);
+    }
+    void keep() { ++pos_; }  // the byte goes out as it is
+    void drop() {
+        flush();
+        run_ = ++pos_;
+    }
+    // text goes out before the byte at the cursor.
+    void put(const char* text, size_t n) {
+        flush();
+        if (out_) out_->put(text, n);
+    }
+    // Everything kept goes out; the reader is told what was read.
+    void finish() {
+        flush();
+        in_.raw_consume(size_t(pos_ - in_.raw_begin()));
+        load();
     }
 
 private:
-    // Up to and including the first '%'. False when the text ends first.
-    bool copy_head() {
-        Bytes bytes;
-        while (next_bytes(in_, bytes)) {
-            auto* pct = static_cast<const uint8_t*>(std::memchr(bytes.begin, '%', size_t(bytes.end - bytes.begin)));
-            const uint8_t* stop = pct ? pct + 1 : bytes.end;
-            put_text(sink_, bytes.begin, stop);
-            in_.raw_consume(size_t(stop - bytes.begin));
-            if (pct) return true;
+    void flush() {
+        if (out_ && pos_ > run_) out_->put(run_, size_t(pos_ - run_));
+        run_ = pos_;
+    }
+    int peek_slow(size_t ahead) {
+        finish();
+        while (size_t(in_.raw_end() - in_.raw_begin()) <= ahead) {
+            if (signals_pending()) signals_dispatch();  // between blocks
+            if (!in_.refill()) break;
         }
-        return false;
+        load();
+        return size_t(end_ - pos_) > ahead ? pos_[ahead] : DOSFILE_EOF;
+    }
+    void load() { pos_ = run_ = in_.raw_begin(), end_ = in_.raw_end(); }
+
+    DosReader& in_;
+    BlockSink* out_;
+    const uint8_t* pos_;
+    const uint8_t* end_;
+    const uint8_t* run_;
+};
+
+// A P or Q of the block being read that may turn out to be a reference.
+struct Candidate {
+    bool seen = false;
+    bool whole = false;  // a plain whole number
+    uint8_t digits = 0;
+    uint64_t ordinal = 0;
+    uint32_t line = 0;
+    int32_t value = 0;
+    WordText text;
+};
+
+class Pass {
+public:
+    Pass(DosReader& in, BlockSink* out, const PassSettings& s, References* refs, bool follow,
+         PassObserver* observer)
+        : in_(in),
+          out_(out),
+          cur_(in, out),
+          s_(s),
+          refs_(refs),
+          collecting_(refs && !refs->sealed()),
+          follow_(refs && refs->sealed() && follow),
+          observer_(observer) {}
+
+    PassResult run() {
+        if (!head()) {
+            cur_.finish();
+            return {PassEnd::NoFirstPercent, lines_};
+        }
+        minskip_ = int32_t(uint32_t(s_.increment) * 5u);
+        block_start_ = true;
+        PassEnd end = body();
+        end_block();
+        cur_.finish();
+        if (end == PassEnd::Complete && out_) tail();
+        return {end, lines_};
     }
 
-    enum class Step { More, Ended, Done };
+private:
+    enum class Comment { None, Brace, Paren };
+
+    // Up to and including the first '%', nothing else looked at. False when the text
+    // ends first.
+    bool head() {
+        for (;;) {
+            int c = cur_.peek();
+            if (c == DOSFILE_EOF) return false;
+            cur_.keep();
+            if (c == '\n') ++line_;
+            if (c == '%') return true;
+        }
+    }
+
+    void tail() {
+        do {
+            out_->put(in_.raw_begin(), size_t(in_.raw_end() - in_.raw_begin()));
+            in_.raw_consume(size_t(in_.raw_end() - in_.raw_begin()));
+            if (signals_pending()) signals_dispatch();
+        } while (in_.refill());
+    }
 
     PassEnd body() {
-        Bytes bytes;
-        while (next_bytes(in_, bytes)) {
-            PassEnd end = PassEnd::Complete;
-            Step step = scan(bytes, end);
-            if (step == Step::Done) return PassEnd::Complete;
-            if (step == Step::Ended) return end;
+        for (;;) {
+            int c = cur_.peek();
+            if (c == DOSFILE_EOF) return PassEnd::EndInBody;
+            if (opaque_) {  // the rest of a '$' line
+                keep();
+                continue;
+            }
+            if (comment_ != Comment::None) {
+                in_comment(c);
+                continue;
+            }
+            switch (c) {
+            case '%':
+                if (rest_ > 0) break;  // copied with the rest of an N line
+                keep();
+                return PassEnd::Complete;
+            case '$':
+                if (rest_ > 0) break;
+                keep();
+                if (cur_.peek() == DOSFILE_EOF) return PassEnd::EndAfterDollar;
+                start_rest(true);
+                continue;
+            case '{':
+            case '(':
+                comment_ = c == '{' ? Comment::Brace : Comment::Paren;
+                prev_alpha_ = false;
+                keep();
+                continue;
+            case ' ':
+            case '\t':
+                prev_alpha_ = false;
+                keep();
+                continue;
+            case '/':  // block delete: '/' or '/1' .. '/9' before the first word
+                prev_alpha_ = false;
+                keep();
+                if (block_start_ && cur_.peek() >= '1' && cur_.peek() <= '9') keep();
+                continue;
+            case 'N':
+            case 'n':
+                if (!block_start_) break;
+                if (!n_word()) return PassEnd::EndAfterN;
+                continue;
+            default:
+                break;
+            }
+            if (is_alpha(c)) {
+                word(c);
+                continue;
+            }
+            block_start_ = prev_alpha_ = false;
+            keep();  // a line end makes the next byte a block start again
         }
-        return PassEnd::EndInBody;
     }
 
-    // Scans the unread bytes up to the next word that reads on by itself (N, '$') or
-    // the closing '%'; plain runs go out in one write.
-    Step scan(const Bytes& bytes, PassEnd& end) {
-        const uint8_t* p = bytes.begin;
-        const uint8_t* run = p;
-        while (p < bytes.end) {
-            uint8_t c = *p;
-            if (!kBodyStops[c]) {
-                ++p;
-                continue;
-            }
-            if (c == '\r') {  // a pair stays in the run, a lone CR is plain
-                if (p + 1 < bytes.end && p[1] == '\n') {
-                    p += 2;
-                    if (cLineVal_ != 0) ++cLineVal_;
-                } else {
-                    ++p;
-                }
-                continue;
-            }
-            if (c == '\n') {  // a bare LF
-                put(sink_, run, p);
-                put_crlf(sink_);
-                run = ++p;
-                if (cLineVal_ != 0) ++cLineVal_;
-                continue;
-            }
-            // The common case, a word whose whole line is in the block, is done here
-            // without leaving the block: the rest of the line joins the run.
-            if (c == '$' && bytes.end - p > kFastRoom) {
-                p = rest_of_line_in_run(p + 1, run);
-                continue;
-            }
-            if (c != '%' && c != '$' && bytes.end - p > kFastRoom + 4) {
-                if (const uint8_t* number = skip_blanks(p + 1, bytes.end); bytes.end - number >= kFastRoom + 4) {
-                    put(sink_, run, p);
-                    run = n_word_number(char(c), number);
-                    p = rest_of_line_in_run(run, run);
-                    continue;
-                }
-            }
-            put(sink_, run, p + (c == '%' || c == '$'));
-            in_.raw_consume(size_t(p + 1 - bytes.begin));
-            if (c == '%') return Step::Done;
-            if (c == '$') {
-                if (copy_rest_of_line(in_, sink_) == 0) {
-                    end = PassEnd::EndAfterDollar;
-                    return Step::Ended;
-                }
-                ++cLineVal_;
-                return Step::More;
-            }
-            if (!n_word(char(c))) {
-                end = PassEnd::EndAfterN;
-                return Step::Ended;
-            }
-            return Step::More;
+    // Nothing inside a comment counts but the byte that ends it; line ends are
+    // counted as anywhere.
+    void in_comment(int c) {
+        if (comment_ == Comment::Brace) {
+            if (c == '$')
+                brace_hidden_ = true;  // hides a '}' on the rest of its line
+            else if (c == '}' && !brace_hidden_)
+                comment_ = Comment::None;
+        } else if (c == ')') {
+            comment_ = Comment::None;
         }
-        put(sink_, run, p);
-        in_.raw_consume(size_t(p - bytes.begin));
-        return Step::More;
+        keep();
     }
 
-    // At least this many bytes after a word let it be done within the block: a rest
-    // of line is decided by its first TSTRING_MAX + 1 bytes.
-    static constexpr ptrdiff_t kFastRoom = TSTRING_MAX + 1;
-
-    // The rest of a line that starts at b, with at least kFastRoom bytes after b:
-    // the same as copy_rest_of_line, but the bytes stay in the run (only a bare LF
-    // at its end is written at once, as CR LF). Returns where the body goes on.
-    const uint8_t* rest_of_line_in_run(const uint8_t* b, const uint8_t*& run) {
-        ++cLineVal_;
-        const uint8_t* lf = find_lf(b, TSTRING_MAX + 1);
-        if (!lf) return b + TSTRING_MAX;
-        bool pair = lf > b && lf[-1] == '\r';
-        if (size_t(lf - b) + 1 - pair > TSTRING_MAX) return b + TSTRING_MAX;
-        if (!pair) {
-            put(sink_, run, lf);
-            put_crlf(sink_);
-            run = lf + 1;
+    // The byte at the cursor is kept or dropped; lines and the rest of a line are
+    // counted. A CR LF pair is one character, as a text-mode read sees it.
+    void advance(bool kept) {
+        int c = cur_.peek();
+        if (c == '\r' && rest_ > 0 && cur_.peek(1) == '\n') {
+            kept ? cur_.keep() : cur_.drop();
+            return;
         }
-        return lf + 1;
+        kept ? cur_.keep() : cur_.drop();
+        if (c == '\n') {
+            new_line();
+        } else if (rest_ > 0 && --rest_ == 0) {
+            // The rest of the line is longer than one read: what is left of it goes on
+            // in the middle of its block.
+            opaque_ = false;
+            if (observer_) observer_->cut_line(line_);
+        }
+    }
+    void keep() { advance(true); }
+
+    void new_line() {
+        if (rest_ > 0)
+            rest_ = 0;  // the read of the rest of the line took its end
+        else if (lines_ != 0)
+            ++lines_;
+        opaque_ = false;
+        end_block();
+        ++line_;
+        block_start_ = true;
+        prev_alpha_ = brace_hidden_ = false;
+        if (comment_ == Comment::Paren) comment_ = Comment::None;
     }
 
-    // An N word whose old number starts at p (blanks skipped), at least 4 bytes
-    // before the block's end: the new number is written; returns the end of the
-    // old one, where the rest of the line begins.
-    const uint8_t* n_word_number(char letter, const uint8_t* p) {
-        int taken = 0;
+    // The rest of an N or '$' line is read as one line.
+    void start_rest(bool opaque) {
+        ++lines_;
+        rest_ = REST_MAX;
+        opaque_ = opaque;
+        block_start_ = prev_alpha_ = false;
+    }
+
+    // The block number at the cursor: the letter stays, blanks and tabs after it are
+    // dropped, the old number (sign and digits) is replaced. False when the text
+    // ends before the rest of its line.
+    bool n_word() {
+        cur_.keep();
+        int c;
+        while (is_blank(c = cur_.peek())) cur_.drop();
         bool negative = false;
-        if (*p == '+' || *p == '-') {
-            negative = *p++ == '-';
-            ++taken;
+        if (c == '+' || c == '-') {
+            negative = c == '-';
+            cur_.drop();
+            c = cur_.peek();
         }
         int32_t value = 0;
         bool digits = false;
-        for (; taken < 4 && *p >= '0' && *p <= '9'; ++p, ++taken) {
-            value = value * 10 + (*p - '0');
+        for (; is_digit(c); c = cur_.peek()) {
+            value = add_digit(value, c - '0');
             digits = true;
+            cur_.drop();
         }
-        new_number(letter, !digits ? 0 : negative ? -value : value);
-        return p;
-    }
-
-    // The letter is taken. False when the text ends before the rest of its line.
-    bool n_word(char letter) {
-        new_number(letter, read_old_number(in_));
-        if (copy_rest_of_line(in_, sink_) == 0) return false;
-        ++cLineVal_;
+        int32_t old_number = !digits ? 0 : negative ? -value : value;
+        int32_t number = new_number(old_number);
+        if (observer_) observer_->block_number(line_, old_number);
+        if (refs_ && refs_->sealed() && !follow_) refs_->learn(old_number, number);
+        char text[34];
+        size_t n = format_number(text, number, 4);
+        if (!is_blank(c)) text[n++] = ' ';  // one blank between the number and the rest
+        cur_.put(text, n);
+        if (c == DOSFILE_EOF) return false;
+        start_rest(false);
         return true;
     }
 
-    // The letter and its new number, from the old number read after it.
-    void new_number(char letter, int32_t iReadVal) {
-        if (s_.fSaveBlock && iReadVal >= skipval_) iBlockVal_ = iReadVal;
-        if (cLineVal_ == 0) iBlockVal_ = s_.start_val;
-        sink_.commit(format_block(sink_.room(32), letter, iBlockVal_));
-        iBlockVal_ = add(iBlockVal_, s_.incrval);
-        if (s_.fSaveBlock) skipval_ = add(iBlockVal_, minskip_);
+    int32_t new_number(int32_t old_number) {
+        if (s_.keep_blocking && old_number >= skipval_) block_ = old_number;
+        if (lines_ == 0) block_ = s_.start_value;
+        int32_t number = block_;
+        block_ = add(block_, s_.increment);
+        if (s_.keep_blocking) skipval_ = add(block_, minskip_);
+        return number;
+    }
+
+    // A letter that is no block number: GOTO, or the first letter of a word.
+    void word(int c) {
+        bool word_start = !prev_alpha_;
+        block_start_ = false;
+        if (word_start && upper(c) == 'G' && upper(cur_.peek(1)) == 'O' && upper(cur_.peek(2)) == 'T' &&
+            upper(cur_.peek(3)) == 'O') {
+            goto_word();
+            return;
+        }
+        keep();
+        prev_alpha_ = true;
+        if (!word_start) return;
+        switch (upper(c)) {
+        case 'G':
+        case 'M':
+            code_word(c);
+            break;
+        case 'P':
+            number_word(c, p_);
+            break;
+        case 'Q':
+            number_word(c, q_);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A G or M word, its letter taken: G70 to G73 and M96, M97, M99 make the block's
+    // P (and Q) references.
+    void code_word(int letter) {
+        WordText text;
+        text.add(letter);
+        int32_t value = 0;
+        bool digits = false;
+        for (int c; is_digit(c = cur_.peek());) {
+            value = add_digit(value, c - '0');
+            text.add(c);
+            digits = true;
+            keep();
+        }
+        if (!digits) return;
+        prev_alpha_ = false;
+        if (upper(letter) == 'G' && value >= 70 && value <= 73) {
+            g_cycle_ = true;
+            g_text_ = text;
+        } else if (upper(letter) == 'M' && (value == 96 || value == 97 || value == 99)) {
+            m_call_ = true;
+            m_text_ = text;
+        }
+    }
+
+    // A P or Q word, its letter taken.
+    void number_word(int letter, Candidate& candidate) {
+        int c = cur_.peek();
+        if (!is_digit(c) && c != '#' && c != '[') return;
+        Candidate found;
+        found.seen = true;
+        found.line = line_;
+        found.text.add(letter);
+        target(found);
+        if (!candidate.seen) candidate = found;
+    }
+
+    // GOTO and the target after it.
+    void goto_word() {
+        WordText text;
+        for (int i = 0; i < 4; ++i) {
+            text.add(cur_.peek());
+            keep();
+        }
+        prev_alpha_ = true;
+        int c;
+        while (is_blank(c = cur_.peek())) keep();
+        prev_alpha_ = false;
+        if (!is_digit(c) && c != '#' && c != '[') return;
+        Candidate found;
+        found.line = line_;
+        target(found);
+        if (collecting_) add_reference(found, text);
+    }
+
+    // The number a reference word names, at the cursor: a plain number, rewritten when
+    // it is a reference to follow, or a target that is no number (only its text).
+    void target(Candidate& found) {
+        found.ordinal = ++ordinal_;
+        int c = cur_.peek();
+        if (!is_digit(c)) {
+            if (collecting_) {  // "#1" or "[#2+10]", as far as a message shows it
+                bool bracket = c == '[';
+                found.text.add(c);
+                for (size_t i = 1; i < WORD_TEXT_MAX; ++i) {
+                    c = cur_.peek(i);
+                    if (c == DOSFILE_EOF || c == '\n' || c == '\r') break;
+                    if (!bracket && !is_alpha(c) && !is_digit(c)) break;
+                    found.text.add(c);
+                    if (c == ']') break;
+                }
+            }
+            return;
+        }
+        const Reference* reference = follow_ ? refs_->at(found.ordinal) : nullptr;
+        RefState state = reference ? refs_->state(*reference) : RefState::NotNumber;
+        // A block number below 0 (only settings outside the program's range give one)
+        // is never written into a word.
+        bool rewrite = (state == RefState::Kept || state == RefState::Moved) && refs_->new_number(*reference) >= 0;
+        int32_t value = 0;
+        int digits = 0;
+        for (; is_digit(c = cur_.peek()); ++digits) {
+            value = add_digit(value, c - '0');
+            found.text.add(c);
+            advance(!rewrite);
+        }
+        found.value = value;
+        found.digits = uint8_t(digits > 255 ? 255 : digits);
+        found.whole = c != '.';
+        if (rewrite) {
+            char text[34];
+            cur_.put(text, format_number(text, refs_->new_number(*reference), digits));
+        }
+    }
+
+    void add_reference(const Candidate& found, const WordText& word) {
+        Reference r{};
+        r.ordinal = found.ordinal;
+        r.line = found.line;
+        r.target = found.value;
+        r.numeric = found.digits > 0 && found.whole;
+        r.digits = found.digits;
+        std::snprintf(r.text, sizeof r.text, "%s %s", word.text, found.text.text);
+        refs_->add(r);
+    }
+
+    // The block ends at its line end: its P and Q are references or nothing.
+    void end_block() {
+        if (collecting_) {
+            if (m_call_ && p_.seen) add_reference(p_, m_text_);
+            if (s_.lathe && g_cycle_ && p_.seen && q_.seen && p_.digits && p_.whole && q_.digits && q_.whole) {
+                if (!m_call_) add_reference(p_, g_text_);
+                add_reference(q_, g_text_);
+            }
+        }
+        g_cycle_ = m_call_ = false;
+        p_.seen = q_.seen = false;
     }
 
     DosReader& in_;
-    DosWriter& out_;
-    Sink sink_;  // everything before the tail
+    BlockSink* out_;
+    Cursor cur_;
     const PassSettings& s_;
-    int32_t iBlockVal_ = 0, skipval_ = 0, minskip_ = 0, cLineVal_ = 0;
+    References* refs_;
+    const bool collecting_, follow_;
+    PassObserver* observer_;
+
+    int32_t block_ = 0, skipval_ = 0, minskip_ = 0, lines_ = 0;
+    uint32_t line_ = 1;   // the file's line at the cursor
+    int rest_ = 0;        // characters left of a rest-of-line read
+    bool opaque_ = false; // that rest is a '$' comment's
+    bool block_start_ = false, prev_alpha_ = false;
+    Comment comment_ = Comment::None;
+    bool brace_hidden_ = false;
+    uint64_t ordinal_ = 0;  // number-taking words so far
+    bool g_cycle_ = false, m_call_ = false;
+    WordText g_text_, m_text_;
+    Candidate p_, q_;
 };
 
 }  // namespace
 
-PassResult renumber_pass(DosReader& fpbackup, DosWriter& fpsource, const PassSettings& settings) {
-    return Pass(fpbackup, fpsource, settings).run();
+PassResult renumber_pass(DosReader& backup, DosWriter& source, const PassSettings& settings, References* refs,
+                         bool follow) {
+    BlockSink sink(source);
+    return Pass(backup, &sink, settings, refs, follow, nullptr).run();
 }
 
-void copy_text(DosReader& in, DosWriter& out) {
-    Bytes bytes;
-    while (next_bytes(in, bytes)) {
-        put_text(out, bytes.begin, bytes.end);
-        in.raw_consume(size_t(bytes.end - bytes.begin));
+PassResult read_pass(DosReader& in, const PassSettings& settings, References* refs, PassObserver* observer) {
+    return Pass(in, nullptr, settings, refs, false, observer).run();
+}
+
+bool backup_pass(DosReader& in, DosWriter& copy, const PassSettings& settings, References* refs) {
+    in.copy_to(&copy);
+    if (refs) {
+        read_pass(in, settings, refs);
+        refs->seal();
     }
+    do {
+        in.raw_consume(size_t(in.raw_end() - in.raw_begin()));
+        if (signals_pending()) signals_dispatch();
+    } while (in.refill());
+    bool ok = in.copy_rest() && !in.failed();
+    in.copy_to(nullptr);
+    return ok;
 }
 
 }  // namespace kordix

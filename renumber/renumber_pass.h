@@ -1,17 +1,22 @@
-// The renumbering pass over two DOS text streams, apart from any screen work: the
-// head copied up to the first '%', the body's N words renumbered up to the second
-// '%', the tail copied. It streams in constant memory.
+// The renumbering pass over a DOS text, apart from any screen work: the head copied
+// up to the first '%', the block numbers of the body renumbered up to the second '%',
+// the tail copied. Every byte but the block numbers (and, when asked, the numbers of
+// references to blocks) is copied as it is: each line keeps its own line end, and
+// comments are never looked into. The text ends at a Ctrl-Z. It streams in constant
+// memory, beside what it keeps of the references.
 #pragma once
 #include <cstdint>
 
 #include "pc/dos/dosfile.h"
+#include "renumber/references.h"
 
 namespace kordix {
 
 struct PassSettings {
-    int32_t start_val = 10;
-    int32_t incrval = 10;
-    bool fSaveBlock = true;
+    int32_t start_value = 10;
+    int32_t increment = 10;
+    bool keep_blocking = true;  // Maintain Blocking
+    bool lathe = false;         // the P and Q of G70 to G73 are references too
 };
 
 // How the pass ended; the values are the program's exit statuses.
@@ -19,20 +24,39 @@ enum class PassEnd : int {
     Complete = 0,
     NoFirstPercent = 8,  // the text ended before its first '%'
     EndAfterN = 9,       // ... where the rest of an N-word line was expected
-    EndInBody = 10,      // ... before the second '%'
+    EndInBody = 10,      // ... before the second '%' (also inside a { } comment)
     EndAfterDollar = 11, // ... where the rest of a '$' comment line was expected
 };
 
 struct PassResult {
     PassEnd end;
-    int32_t cLineVal;  // lines renumbered
+    int32_t lines;  // lines renumbered
 };
 
-// Rewrites fpbackup's text into fpsource. Neither stream is closed.
-PassResult renumber_pass(DosReader& fpbackup, DosWriter& fpsource, const PassSettings& settings);
+// Told what a read finds beside the references, for the checks.
+class PassObserver {
+public:
+    virtual ~PassObserver() = default;
+    virtual void block_number(uint32_t line, int32_t old_number) = 0;
+    // The rest of a line was longer than one 127-character read.
+    virtual void cut_line(uint32_t line) = 0;
+};
 
-// Copies the rest of a text unchanged (line ends become CR LF, nothing after a
-// Ctrl-Z): the backup copy and the pass's tail.
-void copy_text(DosReader& in, DosWriter& out);
+// Rewrites backup's text into source. With refs sealed, the pass learns the new
+// number of each block they name; with follow also, every reference whose block it
+// already knows (a sealed set learnt by a read_pass) is rewritten to name the block's
+// new number. Neither stream is closed.
+PassResult renumber_pass(DosReader& backup, DosWriter& source, const PassSettings& settings,
+                         References* refs = nullptr, bool follow = false);
+
+// Reads a text as the rewrite reads it, writing nothing: refs not yet sealed are
+// collected, sealed ones learn the new numbers of their blocks.
+PassResult read_pass(DosReader& in, const PassSettings& settings, References* refs,
+                     PassObserver* observer = nullptr);
+
+// The backup copy: every byte of in's file goes to copy as it is (a Ctrl-Z and what
+// follows it too), while the text is read for its references when refs is given
+// (they are collected and sealed). False on a read error.
+bool backup_pass(DosReader& in, DosWriter& copy, const PassSettings& settings, References* refs);
 
 }  // namespace kordix

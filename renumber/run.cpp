@@ -116,8 +116,7 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
         return 3;
     }
     console_puts(2, "Backing up source file...");
-    copy_text(source, backup);
-    bool read_failed = source.failed();
+    bool read_failed = !backup_pass(source, backup, PassSettings{}, nullptr);
     bool backup_ok = backup.sync();
     if (!backup.close() || !backup_ok) {
         line.clear();
@@ -164,7 +163,7 @@ int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const c
         end_of_file_message(line, result.end);
         return int(result.end);
     }
-    console_printf(1, "%d lines sucessfully renumbered.", int(result.cLineVal));
+    console_printf(1, "%d lines sucessfully renumbered.", int(result.lines));
     return 0;
 }
 

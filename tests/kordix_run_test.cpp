@@ -29,7 +29,7 @@
 namespace {
 
 const std::string SCRIPT = "%\r\nN5 G90\r\nN10 X1\r\nN500 G00\r\nN505 Y2\r\n%\r\n";
-const std::string RENUMBERED = "%\r\nN0010  G90\r\nN0020  X1\r\nN0500  G00\r\nN0510  Y2\r\n%\r\n";
+const std::string RENUMBERED = "%\r\nN0010 G90\r\nN0020 X1\r\nN0500 G00\r\nN0510 Y2\r\n%\r\n";
 
 kordix::Settings settings(const std::string& source, const std::string& backup, bool keep_blocking, bool batch) {
     kordix::Settings value;
@@ -365,7 +365,7 @@ TEST(KordixInterrupt, NeverLeavesAHalfWrittenSource) {
     close(reader);
     waitpid(late, &raw, 0);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT);
-    const std::string last = "N400000  X\r\n%\r\n";
+    const std::string last = "N400000 X\r\n%\r\n";
     ASSERT_GT(rewritten.size(), last.size());
     EXPECT_EQ(rewritten.substr(rewritten.size() - last.size()), last);
 }

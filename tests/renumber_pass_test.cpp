@@ -1,5 +1,6 @@
-// The renumbering pass over real files: numbering, line counts, where the text ends,
-// and what the rewritten source then holds.
+// The renumbering pass over real files: which N words are block numbers, numbering,
+// line counts, where the text ends, and what the rewritten source then holds (every
+// other byte as it was, line ends included).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,16 +15,6 @@ namespace {
 
 using kordix::PassEnd;
 using kordix::PassSettings;
-
-// Every line end as the pass writes it.
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 struct Outcome {
     PassEnd end;
@@ -41,7 +32,7 @@ Outcome run_pass(const std::string& input, const PassSettings& settings) {
     kordix::PassResult result = kordix::renumber_pass(in, out, settings);
     in.close();
     EXPECT_TRUE(out.close());
-    return {result.end, int(result.cLineVal), read_file(dir.file("source"))};
+    return {result.end, int(result.lines), read_file(dir.file("source"))};
 }
 
 struct PassCase {
@@ -72,65 +63,124 @@ TEST_P(RenumberPass, RewritesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RenumberPass,
+    Numbering, RenumberPass,
     ::testing::Values(
         PassCase{"worked example", "%\nN5 G90\nN10 X1\nN500 G00\nN505 Y2\n%\n", kDefault, PassEnd::Complete, 4,
-                 crlf("%\nN0010  G90\nN0020  X1\nN0500  G00\nN0510  Y2\n%\n")},
+                 "%\nN0010 G90\nN0020 X1\nN0500 G00\nN0510 Y2\n%\n"},
         PassCase{"blocking off", "%\nN5 G90\nN10 X1\nN500 G00\nN505 Y2\n%\n", kNoBlocking, PassEnd::Complete, 4,
-                 crlf("%\nN0010  G90\nN0020  X1\nN0030  G00\nN0040  Y2\n%\n")},
+                 "%\nN0010 G90\nN0020 X1\nN0030 G00\nN0040 Y2\n%\n"},
         PassCase{"start and increment", "%\nN1\nN2\n%\n", PassSettings{2000, 50, true}, PassEnd::Complete, 2,
-                 crlf("%\nN2000 \nN2050 \n%\n")},
-        PassCase{"no blank after the number", "%\nN5G90\n%\n", kDefault, PassEnd::Complete, 1,
-                 crlf("%\nN0010 G90\n%\n")},
+                 "%\nN2000 \nN2050 \n%\n"},
+        PassCase{"no blank after the number", "%\nN5G90\n%\n", kDefault, PassEnd::Complete, 1, "%\nN0010 G90\n%\n"},
+        PassCase{"a tab after the number stays alone", "%\nN5\tG90\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\nN0010\tG90\n%\n"},
+        PassCase{"blanks before the number dropped", "%\nN \t 5 G90\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\nN0010 G90\n%\n"},
         PassCase{"head, uncounted body lines, tail", "HEAD N1\n%\nX\nN5 A\nB\n%\nN7 tail\n", kDefault,
-                 PassEnd::Complete, 2, crlf("HEAD N1\n%\nX\nN0010  A\nB\n%\nN7 tail\n")},
+                 PassEnd::Complete, 2, "HEAD N1\n%\nX\nN0010 A\nB\n%\nN7 tail\n"},
         PassCase{"$ line first, blocking on", "%\n$ c\nN5 X\n%\n", kDefault, PassEnd::Complete, 2,
-                 crlf("%\n$ c\nN0005  X\n%\n")},
+                 "%\n$ c\nN0005 X\n%\n"},
         PassCase{"$ line first, blocking off", "%\n$ c\nN5 X\nN6 Y\n%\n", kNoBlocking, PassEnd::Complete, 3,
-                 crlf("%\n$ c\nN0000  X\nN0010  Y\n%\n")},
-        PassCase{"N without a number", "%\nN G01\n%\n", kDefault, PassEnd::Complete, 1, crlf("%\nN0010 G01\n%\n")},
-        PassCase{"N at a line end takes the next line", "%\nX1 N\n\nG01\n%\n", kDefault, PassEnd::Complete, 1,
-                 crlf("%\nX1 N0010 G01\n%\n")},
-        PassCase{"N before the closing %: it is swallowed", "%\nX N\n%\nrest\n", kDefault, PassEnd::EndInBody, 0,
-                 crlf("%\nX N0010 %\nrest\n")},
-        PassCase{"five-digit old number", "%\nN12345 X1\n%\n", kDefault, PassEnd::Complete, 1,
-                 crlf("%\nN0010 5 X1\n%\n")},
-        PassCase{"signed old numbers", "%\n$\nN+20 X\n%\n", kDefault, PassEnd::Complete, 2,
-                 crlf("%\n$\nN0020  X\n%\n")},
+                 "%\n$ c\nN0000 X\nN0010 Y\n%\n"},
+        PassCase{"N without a number", "%\nN G01\n%\n", kDefault, PassEnd::Complete, 1, "%\nN0010 G01\n%\n"},
+        PassCase{"a lone N keeps its line end", "%\nN\nG01\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\nN0010 \nG01\n%\n"},
+        PassCase{"the whole old number is read", "%\nN12345 X1\nN12350 X2\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\nN0010 X1\nN12350 X2\n%\n"},
+        PassCase{"five digits written back stay one number", "%\n$\nN10000 G01\n%\n", kDefault, PassEnd::Complete,
+                 2, "%\n$\nN10000 G01\n%\n"},
+        PassCase{"a number past 32 bits saturates", "%\n$\nN99999999999 X\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\n$\nN2147483647 X\n%\n"},
+        PassCase{"signed old numbers", "%\n$\nN+20 X\n%\n", kDefault, PassEnd::Complete, 2, "%\n$\nN0020 X\n%\n"},
         PassCase{"negative is never taken over", "%\n$\nN-20 X\n%\n", kDefault, PassEnd::Complete, 2,
-                 crlf("%\n$\nN0000  X\n%\n")},
-        PassCase{"sign without digits is dropped", "%\nN- X\n%\n", kDefault, PassEnd::Complete, 1,
-                 crlf("%\nN0010  X\n%\n")},
-        PassCase{"a sign counts among the 4", "%\n$\nN+1234 X\n%\n", kDefault, PassEnd::Complete, 2,
-                 crlf("%\n$\nN0123 4 X\n%\n")},
-        PassCase{"lower-case n", "%\nn5 X\n%\n", kDefault, PassEnd::Complete, 1, crlf("%\nn0010  X\n%\n")},
-        PassCase{"N inside a word", "%\nN5 X\n(TOOL CHANGE)\n%\n", kDefault, PassEnd::Complete, 2,
-                 crlf("%\nN0010  X\n(TOOL CHAN0020 GE)\n%\n")},
-        PassCase{"% in a comment and after an N", "%\n$ 50%\nN5 X 5%\nY\n%\nT\n", kDefault, PassEnd::Complete, 3,
-                 crlf("%\n$ 50%\nN0005  X 5%\nY\n%\nT\n")},
+                 "%\n$\nN0000 X\n%\n"},
+        PassCase{"sign without digits is dropped", "%\nN- X\n%\n", kDefault, PassEnd::Complete, 1, "%\nN0010 X\n%\n"},
+        PassCase{"lower-case n", "%\nn5 X\n%\n", kDefault, PassEnd::Complete, 1, "%\nn0010 X\n%\n"},
         PassCase{"% of a head comment opens the body", "$ 50%\nN1\n%\n", kDefault, PassEnd::Complete, 1,
-                 crlf("$ 50%\nN0010 \n%\n")},
-        PassCase{"long rest: cut at 127, the rest renumbered", "%\nN5 " + kLong + "BN7 X\n%\n", kDefault,
-                 PassEnd::Complete, 2, crlf("%\nN0010  " + kLong + "BN0020  X\n%\n")},
+                 "$ 50%\nN0010 \n%\n"},
+        PassCase{"% after an N is copied with its line", "%\nN5 X 5%\nY\n%\nT\n", kDefault, PassEnd::Complete, 2,
+                 "%\nN0010 X 5%\nY\n%\nT\n"},
+        PassCase{"% of a $ line is copied with it", "%\n$ 50%\nN5 X\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\n$ 50%\nN0005 X\n%\n"}));
+
+// Only the first word of a block is its number; everything else is copied.
+INSTANTIATE_TEST_SUITE_P(
+    BlockStart, RenumberPass,
+    ::testing::Values(
+        PassCase{"N inside a comment word", "%\nN5 X\n(TOOL CHANGE)\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\nN0010 X\n(TOOL CHANGE)\n%\n"},
+        PassCase{"N inside a word", "%\nN5 X\nG97 spindle\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\nN0010 X\nG97 spindle\n%\n"},
+        PassCase{"N of a macro condition", "%\nN5 IF [#1 NE 0] GOTO 10\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\nN0010 IF [#1 NE 0] GOTO 10\n%\n"},
+        PassCase{"N in the middle of a block", "%\nX1 N5\n%\n", kDefault, PassEnd::Complete, 0, "%\nX1 N5\n%\n"},
+        PassCase{"N after blanks, tabs and comments", "%\n \t(a) {b} N5 X\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\n \t(a) {b} N0010 X\n%\n"},
+        PassCase{"N after a block delete", "%\n/N5 X\n/2 N6 Y\n%\n", kDefault, PassEnd::Complete, 2,
+                 "%\n/N0010 X\n/2 N0020 Y\n%\n"},
+        PassCase{"N right after the first %", "%N5 X\n%\n", kDefault, PassEnd::Complete, 1, "%N0010 X\n%\n"},
+        PassCase{"a lone CR is no line start", "%\nX\rN5 Y\n%\n", kDefault, PassEnd::Complete, 0,
+                 "%\nX\rN5 Y\n%\n"},
+        PassCase{"a form feed is no blank", "%\n\fN5\n%\n", kDefault, PassEnd::Complete, 0, "%\n\fN5\n%\n"},
+        PassCase{"a { comment across lines hides its N", "%\n{ drilling\ncycle N5 }\nN7 X\n%\n", kDefault,
+                 PassEnd::Complete, 1, "%\n{ drilling\ncycle N5 }\nN0010 X\n%\n"},
+        PassCase{"after a comment's line end a block starts", "%\nN1 X\n{ a\n} N7 X\n%\n", kDefault,
+                 PassEnd::Complete, 3, "%\nN0010 X\n{ a\n} N0020 X\n%\n"},
+        PassCase{"$ in a { comment hides a } on its line", "%\n{ a $ } b\nN5 } N6 X\n%\n", kDefault,
+                 PassEnd::Complete, 1, "%\n{ a $ } b\nN5 } N0010 X\n%\n"},
+        PassCase{"a ( comment ends at its line end", "%\n(open\nN5 X\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\n(open\nN0010 X\n%\n"},
+        PassCase{"% and $ inside comments", "%\n(50% $)\n{ 5% }\nN5 X\n%\n", kDefault, PassEnd::Complete, 1,
+                 "%\n(50% $)\n{ 5% }\nN0010 X\n%\n"},
+        PassCase{"the text ends inside a { comment", "%\nN5 X\n{ open\n%\n", kDefault, PassEnd::EndInBody, 0,
+                 "%\nN0010 X\n{ open\n%\n"},
+        PassCase{"long rest: cut at 127, no block start after", "%\nN5 " + kLong + "BN7 X\n%\n", kDefault,
+                 PassEnd::Complete, 2, "%\nN0010 " + kLong + "BN7 X\n%\n"},
+        PassCase{"long $ line: its remainder is read by the loop", "%\n$" + std::string(127, 'c') + "N5 {x\n}N6\n%\n",
+                 kDefault, PassEnd::Complete, 3, "%\n$" + std::string(127, 'c') + "N5 {x\n}N0006 \n%\n"}));
+
+// Line ends as they were; a Ctrl-Z ends the text.
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, RenumberPass,
+    ::testing::Values(
         PassCase{"long rest: its line end counted again", "%\r\nN5 " + kLong + "B\r\nX\r\n%\r\n", kDefault,
-                 PassEnd::Complete, 3, "%\r\nN0010  " + kLong + "B\r\nX\r\n%\r\n"},
+                 PassEnd::Complete, 3, "%\r\nN0010 " + kLong + "B\r\nX\r\n%\r\n"},
         PassCase{"rest of 127 with its CR LF is one read", "%\r\nN5" + kLong + "\r\nX\r\n%\r\n", kDefault,
                  PassEnd::Complete, 2, "%\r\nN0010 " + kLong + "\r\nX\r\n%\r\n"},
         PassCase{"CR LF and lone CR survive", "%\r\nN5 a\rb\r\n\r\n%\r\n", kDefault, PassEnd::Complete, 2,
-                 "%\r\nN0010  a\rb\r\n\r\n%\r\n"},
-        PassCase{"N's number across a CR LF", "%\r\nX N\r\n\r\n7 Y\r\n%\r\n", kDefault, PassEnd::Complete, 1,
-                 "%\r\nX N0010  Y\r\n%\r\n"},
+                 "%\r\nN0010 a\rb\r\n\r\n%\r\n"},
+        PassCase{"LF and CR LF mixed stay mixed", "H\r\n%\nN5 X\r\nN6 Y\n%\r\nT\n", kDefault, PassEnd::Complete,
+                 2, "H\r\n%\nN0010 X\r\nN0020 Y\n%\r\nT\n"},
+        PassCase{"a lone N before CR LF", "%\r\nN\r\nX\r\n%\r\n", kDefault, PassEnd::Complete, 2,
+                 "%\r\nN0010 \r\nX\r\n%\r\n"},
         PassCase{"Ctrl-Z ends the text in the body", "%\nN5\n\x1a%\n", kDefault, PassEnd::EndInBody, 0,
-                 crlf("%\nN0010 \n")},
+                 "%\nN0010 \n"},
+        PassCase{"Ctrl-Z ends the tail", "%\nN5\n%\nT\x1aZZ", kDefault, PassEnd::Complete, 1, "%\nN0010 \n%\nT"},
         PassCase{"Ctrl-Z before the first %", "abc\n\x1a%\nN5\n%\n", kDefault, PassEnd::NoFirstPercent, 0,
-                 crlf("abc\n")},
+                 "abc\n"},
         PassCase{"8: no % at all, text kept", "N10 G1\nN20\n", kDefault, PassEnd::NoFirstPercent, 0,
-                 crlf("N10 G1\nN20\n")},
-        PassCase{"9: the text ends after an N", "%\nN5 X\nY N", kDefault, PassEnd::EndAfterN, 0,
-                 crlf("%\nN0010  X\nY N0020 ")},
-        PassCase{"10: one % only", "%\nN5 X\nY\n", kDefault, PassEnd::EndInBody, 0, crlf("%\nN0010  X\nY\n")},
-        PassCase{"11: the text ends after a $", "%\nN5\n$", kDefault, PassEnd::EndAfterDollar, 0,
-                 crlf("%\nN0010 \n$")}));
+                 "N10 G1\nN20\n"},
+        PassCase{"9: the text ends after an N", "%\nN5 X\nN", kDefault, PassEnd::EndAfterN, 0,
+                 "%\nN0010 X\nN0020 "},
+        PassCase{"10: one % only", "%\nN5 X\nY\n", kDefault, PassEnd::EndInBody, 0, "%\nN0010 X\nY\n"},
+        PassCase{"11: the text ends after a $", "%\nN5\n$", kDefault, PassEnd::EndAfterDollar, 0, "%\nN0010 \n$"}));
+
+// The pass's own output is where a second pass with the same settings stops.
+TEST(RenumberPassAgain, SecondRunChangesNothing) {
+    const std::string inputs[] = {
+        "%\nN5 G90\nN10 X1\nN500 G00\nN505 Y2\n%\n",
+        "%\r\nN5G90\r\nN\r\n(TOOL CHANGE) N7\tX\r\n/N12345 Y\r\n%\r\n",
+        "%\n$ c\nN5 X\n{ N6\n}N9 Y\n%\n",
+    };
+    for (const PassSettings& settings : {kDefault, kNoBlocking, PassSettings{2000, 50, true}}) {
+        for (const std::string& input : inputs) {
+            Outcome once = run_pass(input, settings);
+            Outcome twice = run_pass(once.output, settings);
+            EXPECT_EQ(twice.output, once.output) << input;
+            EXPECT_EQ(twice.lines, once.lines) << input;
+        }
+    }
+}
 
 // Where two long texts first differ, instead of both in full.
 size_t first_difference(const std::string& a, const std::string& b) {
@@ -139,11 +189,11 @@ size_t first_difference(const std::string& a, const std::string& b) {
     return i == a.size() && i == b.size() ? std::string::npos : i;
 }
 
-std::string numbered_lines(int count, int first, int step, char letter = 'N') {
+std::string numbered_lines(int count, int first, int step, char letter = 'N', const char* end = "\r\n") {
     std::string text;
     char line[32];
     for (int k = 0; k < count; ++k) {
-        std::snprintf(line, sizeof line, "%c%04d  XYZ\r\n", letter, first + k * step);
+        std::snprintf(line, sizeof line, "%c%04d XYZ%s", letter, first + k * step, end);
         text += line;
     }
     return text;
@@ -156,8 +206,9 @@ TEST(RenumberPassLong, NumbersRiseOnPast32767) {
     Outcome got = run_pass(input, PassSettings{2000, 50, false});
     EXPECT_EQ(got.end, PassEnd::Complete);
     EXPECT_EQ(got.lines, 700);
-    EXPECT_EQ(first_difference(got.output, "%\r\n" + numbered_lines(700, 2000, 50) + "%\r\n"), std::string::npos);
-    EXPECT_NE(got.output.find("N32750  XYZ\r\nN32800  XYZ\r\n"), std::string::npos);
+    EXPECT_EQ(first_difference(got.output, "%\n" + numbered_lines(700, 2000, 50, 'N', "\n") + "%\n"),
+              std::string::npos);
+    EXPECT_NE(got.output.find("N32750 XYZ\nN32800 XYZ\n"), std::string::npos);
 }
 
 // Many blocks of the reader: a CR at the very end of the first block, its LF in the
@@ -177,7 +228,38 @@ TEST(RenumberPassLong, BlockBoundariesChangeNothing) {
     std::string lf_only = "%\n";
     for (int k = 0; k < count; ++k) lf_only += "n1 XYZ\n";
     Outcome bare = run_pass(lf_only + "%\n", PassSettings{0, 1, false});
-    EXPECT_EQ(first_difference(bare.output, "%\r\n" + numbered_lines(count, 0, 1, 'n') + "%\r\n"), std::string::npos);
+    EXPECT_EQ(first_difference(bare.output, "%\n" + numbered_lines(count, 0, 1, 'n', "\n") + "%\n"),
+              std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The backup copy is the file itself: line ends of every kind, a Ctrl-Z and what
+// follows it, across the reader's blocks, with and without reading for references.
+TEST(BackupPass, CopiesEveryByte) {
+    std::string long_text(70000, 'x');
+    const std::string files[] = {
+        "%\nN5 GOTO 7\r\nN7 M99 P5\r\r\n%\n",
+        "%\nN5\n\x1a%\nafter the end\r\n",
+        long_text + "\r\n%\nN5\n" + long_text + "\x1a" + long_text + "\n",
+        "",
+    };
+    for (const std::string& file : files) {
+        for (bool collect : {false, true}) {
+            TempDir dir;
+            write_file(dir.file("source"), file);
+            DosReader in;
+            DosWriter out;
+            ASSERT_TRUE(in.open(dir.file("source").c_str()));
+            ASSERT_TRUE(out.open(dir.file("backup").c_str()));
+            kordix::References refs;
+            EXPECT_TRUE(kordix::backup_pass(in, out, kDefault, collect ? &refs : nullptr));
+            EXPECT_TRUE(out.close());
+            EXPECT_EQ(read_file(dir.file("backup")), file);
+        }
+    }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ bool DosReader::open(const char* path) {
     fd_ = fd;
     buf_ = new uint8_t[BLOCK];
     error_ = 0;
-    ended_ = false;
+    ended_ = at_end_ = false;
+    copy_ = nullptr;
     pos_ = len_ = 0;
     loaded_ = 0;
     struct stat st;
@@ -90,9 +91,10 @@ bool DosReader::refill() {
     ssize_t n = io_read(fd_, buf_ + len_, BLOCK - len_);
     if (n <= 0) {
         if (n < 0) error_ = errno;
-        ended_ = true;
+        ended_ = at_end_ = true;
         return false;
     }
+    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_ + len_), size_t(n));
     // Ctrl-Z ends the file: cut the block there and never read on.
     if (auto* z = static_cast<uint8_t*>(std::memchr(buf_ + len_, CTRL_Z, size_t(n)))) {
         ended_ = true;
@@ -101,6 +103,22 @@ bool DosReader::refill() {
     len_ += size_t(n);
     loaded_ += uint64_t(n);
     return n > 0;
+}
+
+bool DosReader::copy_rest() {
+    while (fd_ >= 0 && !at_end_) {
+        ssize_t n = ::read(fd_, buf_, BLOCK);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error_ = errno;
+            at_end_ = true;
+            break;
+        }
+        if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), size_t(n));
+    }
+    pos_ = len_ = 0;
+    ended_ = true;
+    return error_ == 0;
 }
 
 int DosReader::get_slow() {

@@ -23,6 +23,8 @@ struct FileInfo {
 // False with errno set when the descriptor can't be examined.
 bool file_info(int fd, FileInfo& info);
 
+class DosWriter;
+
 class DosReader {
 public:
     DosReader() = default;
@@ -69,12 +71,21 @@ public:
     uint64_t position() const { return loaded_ - (len_ - pos_); }
     int64_t size() const { return size_; }
 
+    // Every byte read from the file from now on also goes to copy as it is, the
+    // bytes from a Ctrl-Z on included (a byte-for-byte copy while the text is read).
+    void copy_to(DosWriter* copy) { copy_ = copy; }
+    // Reads the rest of the file, after a Ctrl-Z too, into the copy only. False on
+    // a read error.
+    bool copy_rest();
+
 private:
     static constexpr size_t BLOCK = 64 * 1024;
     int get_slow();
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
+    bool at_end_ = false;  // end of file reached (or a read error)
+    DosWriter* copy_ = nullptr;
     size_t pos_ = 0, len_ = 0;
     uint64_t loaded_ = 0;
     int64_t size_ = -1;

@@ -1,7 +1,9 @@
 // The renumbering pass: apart from the numbers after each N (blanks, sign and digits,
-// old or new) and the text-mode line ends, the rewritten text holds the same bytes as
-// the backup, whole after a complete pass, a leading part after one that ended early;
-// every line end written is CR LF.
+// old or new), the rewritten text holds the same bytes as the backup up to its Ctrl-Z,
+// line ends included, whole after a complete pass, a leading part after one that
+// ended early; a second pass over its own output changes nothing. A run that follows
+// the references changes reference numbers beside that and nothing else, and every
+// reference whose block was found then names that block's new number.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,12 +14,9 @@
 
 namespace {
 
-bool number_char(char c) {
-    return std::strchr(" \t\n\r\v\f+-0123456789", c) != nullptr && c != '\0';
-}
+bool number_char(char c) { return c != '\0' && std::strchr(" \t\n\r\v\f+-0123456789", c) != nullptr; }
 
-// The text as read, with what follows each N or n dropped while it could be part of
-// a number.
+// The text with what follows each N or n dropped while it could be part of a number.
 std::string without_numbers(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -29,43 +28,117 @@ std::string without_numbers(const std::string& text) {
     return out;
 }
 
+std::string without_digits(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c < '0' || c > '9') out += c;
+    return out;
+}
+
+bool short_lines(const std::string& text) {
+    size_t run = 0;
+    for (char c : text) {
+        run = c == '\n' ? 0 : run + 1;
+        if (run > 100) return false;
+    }
+    return true;
+}
+
+struct Run {
+    kordix::PassResult result;
+    std::string output;
+};
+
+MemFile& backup_file() {
+    static MemFile file;
+    return file;
+}
+
+Run rewrite(const std::string& input, const kordix::PassSettings& settings, kordix::References* refs, bool follow) {
+    static MemFile source;
+    backup_file().set(input);
+    Run run;
+    DosReader in;
+    DosWriter out;
+    FUZZ_CHECK(in.open(backup_file().path()));
+    FUZZ_CHECK(out.open(source.path()));
+    run.result = kordix::renumber_pass(in, out, settings, refs, follow);
+    FUZZ_CHECK(out.close());
+    run.output = source.get();
+    return run;
+}
+
+// The references of a text, collected as the backup copy collects them; with learn,
+// their blocks' new numbers learnt as a --targets run learns them.
+void references(const std::string& input, const kordix::PassSettings& settings, kordix::References& refs,
+                bool learn) {
+    static MemFile copy;
+    backup_file().set(input);
+    DosReader in;
+    DosWriter out;
+    FUZZ_CHECK(in.open(backup_file().path()));
+    FUZZ_CHECK(out.open(copy.path()));
+    FUZZ_CHECK(kordix::backup_pass(in, out, settings, &refs));
+    FUZZ_CHECK(out.close());
+    FUZZ_CHECK(copy.get() == input);  // the backup is the file, byte for byte
+    if (!learn) return;
+    DosReader again;
+    FUZZ_CHECK(again.open(backup_file().path()));
+    kordix::read_pass(again, settings, &refs);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MemFile backup, source;
     if (size < 9) return 0;
     kordix::PassSettings settings;
-    std::memcpy(&settings.start_val, data, 4);
-    std::memcpy(&settings.incrval, data + 4, 4);
-    settings.fSaveBlock = data[8] & 1;
-    if (data[8] & 2) {  // mostly the values the program allows
-        settings.start_val = int32_t(uint32_t(settings.start_val) % 2001);
-        settings.incrval = int32_t(1 + uint32_t(settings.incrval) % 50);
+    std::memcpy(&settings.start_value, data, 4);
+    std::memcpy(&settings.increment, data + 4, 4);
+    settings.keep_blocking = data[8] & 1;
+    settings.lathe = data[8] & 4;
+    bool allowed = data[8] & 2;  // mostly the values the program allows
+    if (allowed) {
+        settings.start_value = int32_t(uint32_t(settings.start_value) % 2001);
+        settings.increment = int32_t(1 + uint32_t(settings.increment) % 50);
     }
     const std::string raw = fuzz_with_lead_in(data + 8, size - 8);
-    backup.set(raw);
+    const std::string text = raw.substr(0, raw.find('\x1a'));
 
-    kordix::PassResult r;
-    {
-        DosReader in;
-        DosWriter out;
-        FUZZ_CHECK(in.open(backup.path()));
-        FUZZ_CHECK(out.open(source.path()));
-        r = kordix::renumber_pass(in, out, settings);
-        FUZZ_CHECK(out.close());
-    }
-    const std::string got = source.get();
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] == '\n') FUZZ_CHECK(i > 0 && got[i - 1] == '\r');
-    FUZZ_CHECK(got.find('\x1a') == std::string::npos);
-
-    const std::string want = without_numbers(dos_text(raw));
-    const std::string have = without_numbers(dos_text(got));
-    if (r.end == kordix::PassEnd::Complete) {
+    Run plain = rewrite(raw, settings, nullptr, false);
+    const std::string want = without_numbers(text);
+    const std::string have = without_numbers(plain.output);
+    bool complete = plain.result.end == kordix::PassEnd::Complete;
+    if (complete)
         FUZZ_CHECK(have == want);
-    } else {
+    else
         FUZZ_CHECK(want.compare(0, have.size(), have) == 0);
+    FUZZ_CHECK(plain.result.lines >= 0);
+    bool stable = complete && allowed && short_lines(text) && plain.output.size() < (1u << 20);
+    if (stable) {
+        Run again = rewrite(plain.output, settings, nullptr, false);
+        FUZZ_CHECK(again.output == plain.output);
+        FUZZ_CHECK(again.result.lines == plain.result.lines);
     }
-    FUZZ_CHECK(r.cLineVal >= 0);
+
+    kordix::References refs;
+    references(raw, settings, refs, true);
+    Run followed = rewrite(raw, settings, &refs, true);
+    FUZZ_CHECK(followed.result.end == plain.result.end);
+    FUZZ_CHECK(followed.result.lines == plain.result.lines);
+    FUZZ_CHECK(without_digits(followed.output) == without_digits(plain.output));
+    if (!stable) return 0;
+    // The rewritten references, read again, name the new numbers of their blocks.
+    kordix::References after;
+    references(followed.output, settings, after, false);
+    FUZZ_CHECK(after.list().size() == refs.list().size());
+    for (size_t i = 0; i < refs.list().size(); ++i) {
+        const kordix::Reference& before = refs.list()[i];
+        kordix::RefState state = refs.state(before);
+        bool followed_ref = state == kordix::RefState::Kept || state == kordix::RefState::Moved;
+        if (followed_ref && refs.new_number(before) >= 0)  // (a sign is never written into a word)
+            FUZZ_CHECK(after.list()[i].target == refs.new_number(before));
+        else
+            FUZZ_CHECK(std::strcmp(after.list()[i].text, before.text) == 0);
+    }
     return 0;
 }

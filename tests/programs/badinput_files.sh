@@ -12,13 +12,6 @@ run() {
   printf '\r\r\r' | timeout 120 setsid "$@" >/dev/null 2>&1 || status=$?
   [ "$status" -lt 124 ] || fail "ended with status $status: $*"
 }
-# A file as kordix's backup holds it: the text as read, with CR LF line ends.
-crlf() {
-  python3 -c '
-import sys
-d = open(sys.argv[1], "rb").read().split(b"\x1a")[0]
-sys.stdout.buffer.write(d.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))' "$1"
-}
 
 # Random binary: veltra's target holds no brace, dollar or tab; kordix's backup is whole.
 python3 -c 'import random, sys; random.seed(274); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(300000)))' > rand.bin
@@ -28,7 +21,7 @@ run "$VELTRA" rand.bin rand.274 /G
 ! LC_ALL=C grep -q $'[{$\t]' rand.274 || fail "random binary: a brace, dollar or tab in the target"
 run "$KORDIX" rand.bin /R
 [ "$status" -le 11 ] || fail "random binary: kordix status $status"
-cmp -s rand.org <(crlf rand.orig) || fail "random binary: the backup is not whole"
+cmp -s rand.org rand.orig || fail "random binary: the backup is not whole"
 
 # NUL bytes are plain bytes.
 printf 'x\0%%\0N10\0X1\t\0\n%%\n' > nul.nc
@@ -75,7 +68,7 @@ for name in "a b.nc" "100%.nc" "%s%n.nc" "\$x.nc" $'\xff\xfe.nc' "$long/$long/$l
   run "$KORDIX" "$name" /R
   if [ "$status" -eq 0 ]; then
     backup="${name%.*}.org"  # the extension, from the last dot, replaced
-    cmp -s "$backup" <(crlf part.nc) || fail "kordix, name '$name': no whole backup"
+    cmp -s "$backup" part.nc || fail "kordix, name '$name': no whole backup"
     rm -f "$backup"
   else
     cmp -s "$name" part.nc || fail "kordix, name '$name': failed (status $status) but the source changed"
@@ -93,7 +86,7 @@ for other in ./part.nc PART.NC link.nc; do
   if [ "$status" -eq 0 ]; then
     backup=$(find . -maxdepth 1 -name '*.000' | head -1)
     [ -n "$backup" ] || fail "kordix backup '$other': where is the backup?"
-    cmp -s "$backup" <(crlf "$SAMPLES/part.nc") || fail "kordix backup '$other': not whole"
+    cmp -s "$backup" "$SAMPLES/part.nc" || fail "kordix backup '$other': not whole"
   else
     cmp -s part.nc "$SAMPLES/part.nc" || fail "kordix backup '$other': failed but changed the source"
   fi
@@ -117,5 +110,5 @@ printf '%s\npart.nc\n\nr' "${cut}ppp.nc" | timeout 120 setsid "$KORDIX" >/dev/nu
 grep -q 'Name longer than 127 characters.  Please type a shorter one.' typed.err || fail "too long a typed name: not refused"
 cmp -s "$cut" "$SAMPLES/part.nc" || fail "too long a typed name: kordix renumbered the file of its first 127 characters"
 [ ! -e "${cut:0:120}.org" ] && [ ! -e "$cut.org" ] || fail "too long a typed name: a backup of the wrong file"
-cmp -s part.org <(crlf "$SAMPLES/part.nc") || fail "too long a typed name: the name typed after it was not used"
+cmp -s part.org "$SAMPLES/part.nc" || fail "too long a typed name: the name typed after it was not used"
 echo ok

@@ -9,8 +9,8 @@ cd "$work"
 # What a whole run gives.
 cp orig.nc done.nc
 setsid "$KORDIX" done.nc /R </dev/null >/dev/null 2>&1 || { echo "FAIL: the whole run failed"; exit 1; }
-# The backup is a text-mode copy: the same text with CR LF line ends.
-cmp -s done.org <(sed 's/$/\r/' orig.nc) || { echo "FAIL: the whole run's backup differs"; exit 1; }
+# The backup is the original, byte for byte.
+cmp -s done.org orig.nc || { echo "FAIL: the whole run's backup differs"; exit 1; }
 
 python3 - "$KORDIX" <<'PY'
 import os, random, signal, subprocess, sys, time, filecmp

@@ -16,8 +16,8 @@ vk_expect_row 2 '^KORDIX  Version 1\.03$'
 vk_expect_row 3 '^   Free software for the shop floor\.  Use at your own risk\.$'
 vk_expect_row 4 '^Renumbering source file\.\.\.18 lines sucessfully renumbered\.$'
 cmp -s "$VK_WORK/part.org" "$SAMPLES/part.nc" || vk_fail "the backup differs from the original"
-grep -q $'^N0010  G90 G21 G17\t{absolute, metric, XY plane}\r$' "$VK_WORK/part.nc" || vk_fail "first block not renumbered"
-grep -q $'^N0170  M30\r$' "$VK_WORK/part.nc" || vk_fail "last block not renumbered"
+grep -q $'^N0010 G90 G21 G17\t{absolute, metric, XY plane}\r$' "$VK_WORK/part.nc" || vk_fail "first block not renumbered"
+grep -q $'^N0160 M30\r$' "$VK_WORK/part.nc" || vk_fail "last block not renumbered"
 
 # The same name twice: the backup becomes part.000, said on the console line.
 cp "$SAMPLES/part.nc" "$VK_WORK/twice.nc"

@@ -39,7 +39,7 @@ vk_wait_for '^ {17}Bye bye\.$'
 vk_wait_status
 [ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after R"
 cmp -s part.org "$SAMPLES/part.nc" || vk_fail "the backup differs from the original"
-grep -q $'^N0015  T01 M06' part.nc || vk_fail "not renumbered by 5: $(grep -m3 '^N' part.nc)"
+grep -q $'^N0015 T01 M06' part.nc || vk_fail "not renumbered by 5: $(grep -m3 '^N' part.nc)"
 [[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not on the last row"
 
 # Equal names: first the question about the existing backup, which is the source;

@@ -1,0 +1,73 @@
+// The words of a program that name a block by its number: GOTO n, the P of a block
+// holding M99, M97 or M96, and (for lathes) the P and Q of the cycles G70 to G73. A
+// pass collects them while the backup is copied, learns the new number of every block
+// they name while it renumbers, and can then rewrite them. Memory grows with the
+// references only, never with the program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kordix {
+
+struct Reference {
+    uint64_t ordinal;  // which number-taking word of the body it is, in reading order
+    uint32_t line;     // the file's line, from 1
+    int32_t target;    // the block number named (numeric references only)
+    bool numeric;      // a plain number, which can be followed
+    uint8_t digits;    // the old number's digits, kept at least when rewritten
+    char text[32];     // as written: "G71 P10", "GOTO 77", "GOTO #1"
+};
+
+// What renumbering does to a reference.
+enum class RefState {
+    Kept,       // its block keeps the number
+    Moved,      // its block gets another number
+    NoBlock,    // no block has the number
+    Twice,      // more than one block has it
+    NotNumber,  // not a plain number
+};
+
+class References {
+public:
+    // While collecting: one more reference (any order).
+    void add(const Reference& reference);
+    // Collecting ends: the references in reading order, their targets known.
+    void seal();
+    bool sealed() const { return sealed_; }
+
+    // While renumbering: the block numbered old_number gets new_number.
+    void learn(int32_t old_number, int32_t new_number);
+    // Learning starts again (a second renumbering read).
+    void forget();
+
+    // The reference that is the ordinal-th number-taking word, or null.
+    const Reference* at(uint64_t ordinal);
+    RefState state(const Reference& reference) const;
+    // The new number of a reference's block; state() must be Kept or Moved.
+    int32_t new_number(const Reference& reference) const;
+
+    const std::vector<Reference>& list() const { return list_; }
+    // How many references point elsewhere after the renumbering, and the first of them.
+    size_t moved(const Reference** first) const;
+    // "line 40: GOTO 77: no block N77" and its kind, for a reference that can't be
+    // followed; "line 12: G71 P10: N10 becomes N0140" for one that moved.
+    std::string message(const Reference& reference) const;
+    // The same without the "line N: " lead, for FILE:LINE: lines.
+    std::string problem(const Reference& reference) const;
+
+private:
+    struct Target {
+        int32_t number;
+        uint32_t blocks = 0;
+        int32_t new_number = 0;  // the first block's
+    };
+    const Target* find(int32_t number) const;
+
+    std::vector<Reference> list_;
+    std::vector<Target> targets_;  // sorted by number
+    size_t next_ = 0;              // at(): where the last lookup stood
+    bool sealed_ = false;
+};
+
+}  // namespace kordix
