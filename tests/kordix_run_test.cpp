@@ -261,7 +261,7 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
         DosWriter backup;
         ASSERT_EQ(files.open_source("part.nc", source), kordix::RunFiles::Refusal::None);
         ASSERT_EQ(files.open_backup("part.org", backup), kordix::RunFiles::Refusal::None);
-        kordix::copy_text(source, backup);
+        kordix::backup_pass(source, backup, kordix::PassSettings{}, nullptr);
         ASSERT_TRUE(backup.close());
         files.backup_written(backup.written());
         DosReader reopened;
