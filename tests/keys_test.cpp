@@ -83,10 +83,33 @@ TEST(Keys, LoneEscWaitsThenIsEsc) {
     EXPECT_EQ(r.status, KeysStatus::KEY);
     EXPECT_EQ(r.word, 0x011B);
     EXPECT_EQ(r.used, 1u);
-    // Esc before an ordinary key is no sequence: both keys come.
-    EXPECT_EQ(decode_all("\x1bx"), (std::vector<uint16_t>{0x011B, 0x2D78}));
+    // Esc before a byte that is no key of a sequence: both keys come.
+    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<uint16_t>{0x011B}));  // the second still waits
+    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<uint16_t>{0x011B, 0x1C0D}));
     // A started sequence that never finished: its bytes are keys of their own.
-    EXPECT_EQ(decode_all("\x1b[", true), (std::vector<uint16_t>{0x011B, 0x1A5B}));
+    EXPECT_EQ(decode_all("\x1b[1", true), (std::vector<uint16_t>{0x011B, 0x1A5B, 0x0231}));
+}
+
+// Esc and a printable byte within the Esc time is one key: Alt with it, character
+// code 0 and the PC's scan code for it.
+TEST(Keys, EscThenAPrintableByteIsAnAltKey) {
+    const SequenceCase cases[] = {
+        {"\x1bg", 0x2200}, {"\x1bG", 0x2200}, {"\x1bo", 0x1800}, {"\x1bi", 0x1700}, {"\x1b" "d", 0x2000},
+        {"\x1b" "1", 0x7800}, {"\x1b" "0", 0x8100}, {"\x1b=", 0x8300}, {"\x1b!", 0x7800}, {"\x1b;", 0x2700},
+        {"\x1b/", 0x3500}, {"\x1b ", 0x3900}, {"\x1b{", 0x1A00}, {"\x1b\\", 0x2B00},
+    };
+    for (const SequenceCase& c : cases) {
+        KeysResult r = decode(c.bytes);
+        EXPECT_EQ(r.status, KeysStatus::KEY) << c.bytes + 1;
+        EXPECT_EQ(r.word, c.word) << c.bytes + 1;
+        EXPECT_EQ(r.used, 2u) << c.bytes + 1;
+    }
+    // Bytes that begin sequences are Alt keys only once the Esc time has passed.
+    EXPECT_EQ(decode("\x1bO").status, KeysStatus::NEED_MORE);
+    EXPECT_EQ(decode("\x1b[").status, KeysStatus::NEED_MORE);
+    EXPECT_EQ(decode("\x1bO", true).word, 0x1800);
+    EXPECT_EQ(decode("\x1b[", true).word, 0x1A00);
+    EXPECT_EQ(decode_all("\x1bg\x1b\x1bx"), (std::vector<uint16_t>{0x2200, 0x011B, 0x2D00}));
 }
 
 TEST(Keys, SequenceSplitAcrossReadsNeedsMoreUntilComplete) {
@@ -109,28 +132,12 @@ TEST(Keys, KeysInOneBufferComeOneAfterTheOther) {
               (std::vector<uint16_t>{ext(ks::UP), 0x1E61, ext(ks::DEL), 0x1C0D, 0x3B00}));
 }
 
-// The code points of the UTF-8 characters typed; the keyboard puts them in code page 437.
-std::vector<char32_t> code_points(const std::string& bytes) {
-    std::vector<char32_t> points;
-    for (size_t at = 0; at < bytes.size();) {
-        KeysResult r = decode(bytes.substr(at));
-        if (r.status != KeysStatus::KEY) break;
-        points.push_back(r.code_point);
-        at += r.used;
-    }
-    return points;
-}
-
-TEST(Keys, Utf8GivesCodePointsInCodePage437) {
-    EXPECT_EQ(code_points("\xc3\xa9\xc3\xbc\xc3\xb1\xc2\xa3\xe2\x82\xac"),
-              (std::vector<char32_t>{U'é', U'ü', U'ñ', U'£', U'€'}));
-    std::vector<uint8_t> page;
-    for (char32_t cp : code_points("\xc3\xa9\xc3\xbc\xc3\xb1\xc2\xa3\xe2\x82\xac")) page.push_back(cp437_from_code_point(cp));
-    EXPECT_EQ(page, (std::vector<uint8_t>{0x82, 0x81, 0xA4, 0x9C, '?'}));  // the euro sign is not on the page
-    EXPECT_EQ(decode("\xc3").status, KeysStatus::NEED_MORE);
-    EXPECT_EQ(decode("\xe2\x82").status, KeysStatus::NEED_MORE);
-    EXPECT_EQ(decode("\xc3", true).word, '?');
-    EXPECT_EQ(decode_all("\xa9z"), (std::vector<uint16_t>{'?', 0x2C7A}));  // a stray continuation byte
+// Typed text in the terminal's encoding keeps its bytes: a UTF-8 é is two keys, so a
+// name typed with it names the file the user means.
+TEST(Keys, BytesPastAsciiComeOneKeyEachAsTheyAre) {
+    EXPECT_EQ(decode_all("p\xc3\xa9.nc"), (std::vector<uint16_t>{0x1970, 0x00C3, 0x00A9, 0x342E, 0x316E, 0x2E63}));
+    EXPECT_EQ(decode_all("\xe2\x82\xac"), (std::vector<uint16_t>{0x00E2, 0x0082, 0x00AC}));
+    EXPECT_EQ(decode_all("\xe9z"), (std::vector<uint16_t>{0x00E9, 0x2C7A}));  // Latin-1 é
 }
 
 TEST(Keys, CodePageAndScanLookups) {

@@ -9,7 +9,6 @@
 
 #include "pc/input/keys.h"
 #include "pc/process/io.h"
-#include "pc/term/cp437.h"
 #include "pc/devices/tty.h"
 
 namespace {
@@ -70,8 +69,7 @@ void KeyboardFd::decode(bool timed_out) {
         bool full = head_ == 0 && tail_ == CAPACITY;  // a "prefix" this long is no key
         KeysResult r = keys_decode(keys_terminal_table(), bytes_ + head_, tail_ - head_, timed_out || full);
         if (r.status == KeysStatus::NEED_MORE || r.status == KeysStatus::NONE) return;
-        if (r.status == KeysStatus::KEY)
-            keys_.push_back(r.code_point ? key_word(0, cp437_from_code_point(r.code_point)) : r.word);
+        if (r.status == KeysStatus::KEY) keys_.push_back(r.word);
         head_ += r.used;
     }
 }

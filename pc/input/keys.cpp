@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-
 namespace {
 namespace ks = key_scan;
 
@@ -55,10 +54,20 @@ const KeysEntry* find(const KeysTable& table, const std::string& seq) {
     return nullptr;
 }
 
-KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used, 0}; }
-KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0, 0}; }
-KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used, 0}; }
+KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used}; }
+KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0}; }
+KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used}; }
 KeysResult lone_esc() { return key(byte_word(ESC), 1); }
+
+bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+// Esc and a printable byte within the Esc time: the terminal's Alt (Meta) with that key.
+KeysResult alt_key(unsigned char c) { return key(key_word(keys_alt_scan_code(c), 0), 2); }
+
+// The Esc time passed with Esc and one more byte: Alt with it, when it is printable.
+KeysResult esc_timed_out(const unsigned char* bytes, size_t n) {
+    return n == 2 && printable(bytes[1]) ? alt_key(bytes[1]) : lone_esc();
+}
 
 // A complete CSI sequence not in the table: one with modifiers (\e[1;5A, \e[3;2~)
 // stands for the plain key; anything else is dropped whole.
@@ -80,9 +89,9 @@ KeysResult unknown_csi(const KeysTable& table, const std::string& params, char f
 
 KeysResult decode_escape(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
     if (const KeysEntry* e = match(table, bytes, n)) return key(e->word, e->bytes.size());
-    if (n == 1 || is_prefix_of_entry(table, bytes, n)) return timed_out ? lone_esc() : need_more();
-    if (bytes[1] == 'O') return n < 3 ? (timed_out ? lone_esc() : need_more()) : dropped(3);
-    if (bytes[1] != '[') return lone_esc();
+    if (n == 1 || is_prefix_of_entry(table, bytes, n)) return timed_out ? esc_timed_out(bytes, n) : need_more();
+    if (bytes[1] == 'O') return n < 3 ? (timed_out ? alt_key('O') : need_more()) : dropped(3);
+    if (bytes[1] != '[') return printable(bytes[1]) ? alt_key(bytes[1]) : lone_esc();
     if (n >= 3 && bytes[2] == '[') return n < 4 ? (timed_out ? lone_esc() : need_more()) : dropped(4);
     // CSI: parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, then a final 0x40-0x7E.
     std::string params;
@@ -92,29 +101,9 @@ KeysResult decode_escape(const KeysTable& table, const unsigned char* bytes, siz
         if (c < 0x20 || c > 0x3F) return lone_esc();  // not a sequence after all
         params += char(c);
     }
-    return timed_out ? lone_esc() : need_more();
+    return timed_out ? esc_timed_out(bytes, n) : need_more();
 }
 
-size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-KeysResult decode_utf8(const unsigned char* bytes, size_t n, bool timed_out) {
-    size_t len = utf8_length(bytes[0]);
-    if (len == 0) return key(key_word(0, '?'), 1);
-    uint32_t cp = bytes[0] & (0x7F >> len);
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return timed_out ? key(key_word(0, '?'), n) : need_more();
-        if ((bytes[i] & 0xC0) != 0x80) return key(key_word(0, '?'), i);
-        cp = cp << 6 | (bytes[i] & 0x3F);
-    }
-    KeysResult r = key(key_word(0, cp < 0x80 ? uint8_t(cp) : '?'), len);
-    r.code_point = cp;
-    return r;
-}
 }  // namespace
 
 uint8_t keys_scan_code(uint8_t ch) {
@@ -137,6 +126,14 @@ uint8_t keys_scan_code(uint8_t ch) {
     for (const ScanRow& row : SCAN_ROWS)
         if (const char* at = std::strchr(row.keys, ch)) return uint8_t(row.first + (at - row.keys));
     return 0;
+}
+
+uint8_t keys_alt_scan_code(uint8_t ch) {
+    uint8_t scan = keys_scan_code(ch);
+    if (ch < 0x20 || ch > 0x7E) return 0;
+    // Alt with the number row has codes of its own, 0x78 (Alt+1) to 0x83 (Alt+=).
+    if (scan >= 0x02 && scan <= 0x0D) return uint8_t(scan + 0x76);
+    return scan;
 }
 
 const KeysTable& keys_builtin_table() {
@@ -174,8 +171,9 @@ const KeysTable& keys_builtin_table() {
 }
 
 KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
-    if (n == 0) return {KeysStatus::NONE, 0, 0, 0};
+    if (n == 0) return {KeysStatus::NONE, 0, 0};
     if (bytes[0] == ESC) return decode_escape(table, bytes, n, timed_out);
-    if (bytes[0] >= 0x80) return decode_utf8(bytes, n, timed_out);
+    // A byte past ASCII is a character of the terminal's own encoding (one byte of a
+    // UTF-8 character, say): it goes on as it is, so typed text keeps its bytes.
     return key(byte_word(bytes[0]), 1);
 }

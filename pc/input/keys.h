@@ -38,9 +38,6 @@ struct KeysResult {
     KeysStatus status;
     uint16_t word;
     size_t used;
-    // A UTF-8 character beyond ASCII: its code point (word's character is then '?'
-    // until the caller puts the character set's code for it there); else 0.
-    char32_t code_point;
 };
 
 // The xterm (CSI and SS3 forms) and Linux console sequences.
@@ -55,9 +52,14 @@ const KeysTable& keys_terminal_table();
 
 // Decodes the key at the start of bytes. With timed_out (no more bytes came within the
 // Esc time) a prefix is not waited on: its first byte becomes a key of its own, so a
-// lone Esc is Esc.
+// lone Esc is Esc. Esc and a printable byte is Alt with that key: character code 0 and
+// the PC's Alt scan code (0 where the PC has none). Bytes past ASCII come one key each,
+// character code the byte, scan code 0, so the terminal's text keeps its encoding.
 KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out);
 
 // The PC (US layout) scan code of a key typed as one byte (control codes too); 0 when
 // it has none.
 uint8_t keys_scan_code(uint8_t ch);
+// The scan code the PC gives for Alt held with the key of that printable character:
+// the key's own code, or 0x78..0x83 for the number row; 0 when it has none.
+uint8_t keys_alt_scan_code(uint8_t ch);
