@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "pc/process/lifecycle.h"
@@ -90,6 +91,9 @@ void signals_drain() {
 [[noreturn]] void signals_end(int sig) {
     g_ending = true;
     lifecycle_run_exit();
+    // Asked for from outside (Ctrl-\ too): an end, not a fault, so no core file.
+    struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     signals_die(sig);
 }
 

@@ -1,7 +1,8 @@
-# veltra and kordix killed with SIGINT, SIGTERM or SIGHUP in the menu, in each dialog
-# and in each hold: afterwards the terminal is the shell's again (the same stty
-# settings, cursor shown, colours reset; for veltra also the normal screen with the
-# earlier output, which kordix's plain screen clears as it always did).
+# veltra and kordix killed with SIGINT, SIGTERM, SIGHUP or SIGQUIT in the menu, in each
+# dialog and in each hold: the status is 128 + the signal, and afterwards the terminal
+# is the shell's again (the same stty settings, cursor shown, colours reset; for veltra
+# also the normal screen with the earlier output, which kordix's plain screen clears as
+# it always did).
 source "$(dirname "$0")/lib.sh"
 cp "$SAMPLES/part.nc" "$VK_WORK/part.nc"
 cp "$SAMPLES/part.nc" "$VK_WORK/k.nc"
@@ -38,7 +39,7 @@ pane_pid=$(tmux_flag pane_pid)
 n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r cmd keys shown _ <<<"$c"
-  for sig in INT TERM HUP; do
+  for sig in INT TERM HUP QUIT; do
     n=$((n + 1))
     vk_type "clear; echo BEFORE-$n"
     vk_wait_for "^BEFORE-$n"
@@ -57,6 +58,10 @@ for c in "${cases[@]}"; do
       [ "$waited" -lt 600 ] || vk_fail "SIG$sig did not end: $cmd"
     done
     what="SIG$sig in '$shown' of $cmd"
+    vk_type "echo STATUS-$n-\$?"
+    vk_wait_for "^STATUS-$n-"
+    status=$(vk_screen | grep -o "^STATUS-$n-[0-9]*" | cut -d- -f3)
+    [ "$status" = $((128 + $(kill -l "$sig"))) ] || vk_fail "status $status after $what"
     vk_stty "after$n"
     cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after$n || vk_fail "stty settings changed by $what"
     [ "$(tmux_flag alternate_on)" = 0 ] || vk_fail "still on the alternate screen after $what"
