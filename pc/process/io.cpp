@@ -21,6 +21,15 @@ void io_dispatch(IoSignals signals) {
 }
 }  // namespace
 
+void io_open_std_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // open() takes the lowest free descriptor: this one, as the lower ones are open.
+        int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got >= 0 && got != fd) ::close(got);
+    }
+}
+
 int64_t io_monotonic_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <sys/types.h>
 
+// Opens a closed standard descriptor (0, 1 or 2) on /dev/null, so that no later open
+// (the signal pipe, a file) takes its place and is read or written as a standard stream.
+// Called first thing in main().
+void io_open_std_streams();
+
 // Milliseconds of a clock that never jumps, for timeouts.
 int64_t io_monotonic_ms();
 
