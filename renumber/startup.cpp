@@ -7,6 +7,7 @@
 
 #include "pc/dos/command_line.h"
 #include "pc/dos/file_name.h"
+#include "pc/input/keyboard.h"
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
@@ -165,6 +166,8 @@ int kordix_main(int argc, char** argv) {
     }
     Settings& settings = parsed.settings;
     if (!has_source_name(settings)) settings.renumber_now = false;
+    // A script's standard input is the script's: the holds take keys from the terminal only.
+    if (settings.renumber_now) keyboard_terminal_only();
 
     if (!settings.renumber_now) {
         clear_screen();

@@ -28,14 +28,25 @@ std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
 void (*g_end_handler)() = nullptr;
 void (*g_before_wait)() = nullptr;
+bool g_terminal_only = false;
+
+// A batch run without a terminal: no key ever comes, and a wait for one ends at once.
+struct NoKeys : KeySource {
+    bool wait(int) override { return false; }
+    uint16_t read() override { return 0; }
+    bool ended() override { return true; }
+} g_no_keys;
+
+bool no_keys() { return !g_installed && g_test_fd < 0 && g_terminal_only && tty_fd() < 0; }
 
 KeyboardLineSource kind() {
     if (g_installed) return KeyboardLineSource::keys;
-    if (g_test_fd < 0 && tty_stdin_is_terminal()) return KeyboardLineSource::terminal;
+    if (g_test_fd < 0 && (tty_stdin_is_terminal() || g_terminal_only)) return KeyboardLineSource::terminal;
     return KeyboardLineSource::pipe;
 }
 
 KeySource& source() {
+    if (no_keys()) return g_no_keys;
     switch (kind()) {
     case KeyboardLineSource::keys: return *g_installed;
     case KeyboardLineSource::terminal: g_terminal.use(tty_fd() >= 0 ? tty_fd() : 0); return g_terminal;
@@ -76,6 +87,10 @@ void keyboard_install(KeySource* source) {
 }
 
 void keyboard_set_before_wait(void (*hook)()) { g_before_wait = hook; }
+
+void keyboard_terminal_only() { g_terminal_only = true; }
+
+bool keyboard_keys_can_come() { return !no_keys(); }
 
 void keyboard_use_fd(int fd) {
     g_test_fd = fd;
@@ -137,7 +152,7 @@ KeyboardLineSource keyboard_begin_line() {
 }
 
 void keyboard_flush() {
-    if (kind() != KeyboardLineSource::terminal) return;
+    if (kind() != KeyboardLineSource::terminal || no_keys()) return;
     source();
     g_terminal.flush();
     g_pending_scan = -1;

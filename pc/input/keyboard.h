@@ -13,6 +13,13 @@
 // nullptr puts the real source back.
 void keyboard_install(KeySource* source);
 
+// From now on keys come from the controlling terminal only, never from a standard
+// input that is not a terminal (a batch run, whose standard input belongs to the
+// script); without a terminal no key ever comes.
+void keyboard_terminal_only();
+// False when no key can ever come (keys from the terminal only, and there is none).
+bool keyboard_keys_can_come();
+
 // Called before every wait for a key (the display draws its frame there).
 void keyboard_set_before_wait(void (*hook)());
 
