@@ -1,5 +1,6 @@
 # veltra and kordix killed with SIGINT, SIGTERM, SIGHUP or SIGQUIT in the menu, in each
-# dialog and in each hold: the status is 128 + the signal, and afterwards the terminal
+# dialog, in each hold and in writes and waits that never finish by themselves (a FIFO
+# target nobody reads, a print command that doesn't read or doesn't end): the status is 128 + the signal, and afterwards the terminal
 # is the shell's again (the same stty settings, cursor shown, colours reset; for veltra
 # also the normal screen with the earlier output, which kordix's plain screen clears as
 # it always did).
@@ -9,8 +10,23 @@ cp "$SAMPLES/part.nc" "$VK_WORK/k.nc"
 cd "$VK_WORK"
 echo keep > old.274
 echo keep > k.org
+# A program well past a pipe's 64 KiB, so a reader that doesn't read stops the writer.
+{
+  echo '%'
+  for i in $(seq 1 6000); do echo "N$i G01 X$i.0 Y-$i.5 F200 { feed }"; done
+  echo '%'
+} > big.nc
+# The FIFO's reader holds both ends and never reads.
+mkfifo fifo.274
+sleep 600 3<>fifo.274 &
+holder=$!
+trap 'kill $holder 2>/dev/null || true; vk_cleanup' EXIT
+# Print commands that tell their process, so what is left of them can be ended.
+echo 'echo $$ > cmd.pid; exec sleep 600' > noread.sh
+echo 'echo $$ > cmd.pid; cat >/dev/null; exec sleep 600' > noend.sh
 vk_start
 vk_type "cd $VK_WORK"
+vk_type "prn() { VELTRA_PRN=\"|sh \$1\" $VELTRA big.nc big.274 /G /PS; }"
 vk_stty before
 
 # command line | keys after it starts (tmux send-keys words, may be empty) | shown then
@@ -26,6 +42,9 @@ cases=(
   "$VELTRA part.nc old.274|N|Please type the name of the transmittable"
   "$VELTRA part.nc nodir/x.274 /G||FATAL ERROR"
   "$VELTRA part.nc out.274 /G||sucessfully stripped"
+  "$VELTRA big.nc fifo.274 /G||only take a moment"
+  "prn noread.sh||Printing Source file"
+  "prn noend.sh||Printing Source file"
   "$KORDIX||Please type the new source"
   "$KORDIX k.nc k.org||already exists"
   "$KORDIX k.nc k.org|N|Please type a new backup filename"
@@ -48,6 +67,7 @@ for c in "${cases[@]}"; do
     vk_wait_for "$shown"
     pid=$(ps -o pid= --ppid "$pane_pid" | tr -d ' ' | head -1)
     [ -n "$pid" ] || vk_fail "no program running for: $cmd"
+    sent=$(($(date +%s%N) / 1000000))
     kill -s "$sig" "$pid"
     waited=0
     # (The shell drops the rest of a command line whose program died of SIGINT, so the
@@ -58,10 +78,13 @@ for c in "${cases[@]}"; do
       [ "$waited" -lt 600 ] || vk_fail "SIG$sig did not end: $cmd"
     done
     what="SIG$sig in '$shown' of $cmd"
+    took=$(($(date +%s%N) / 1000000 - sent))
+    [ "$took" -le 1000 ] || vk_fail "$what took $took ms to end"
     vk_type "echo STATUS-$n-\$?"
     vk_wait_for "^STATUS-$n-"
     status=$(vk_screen | grep -o "^STATUS-$n-[0-9]*" | cut -d- -f3)
     [ "$status" = $((128 + $(kill -l "$sig"))) ] || vk_fail "status $status after $what"
+    if [ -f cmd.pid ]; then kill "$(cat cmd.pid)" 2>/dev/null || true; rm -f cmd.pid; fi
     vk_stty "after$n"
     cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after$n || vk_fail "stty settings changed by $what"
     [ "$(tmux_flag alternate_on)" = 0 ] || vk_fail "still on the alternate screen after $what"
