@@ -167,7 +167,7 @@ int kordix_main(int argc, char** argv) {
     Settings& settings = parsed.settings;
     if (!has_source_name(settings)) settings.renumber_now = false;
     // A script's standard input is the script's: the holds take keys from the terminal only.
-    if (settings.renumber_now) keyboard_terminal_only();
+    if (settings.renumber_now) keyboard_batch_run();
 
     if (!settings.renumber_now) {
         clear_screen();

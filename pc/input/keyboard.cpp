@@ -28,7 +28,9 @@ std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
 void (*g_end_handler)() = nullptr;
 void (*g_before_wait)() = nullptr;
-bool g_terminal_only = false;
+bool g_batch = false;        // a batch run: its holds take keys from the terminal only
+int g_holds = 0;             // holds under way
+bool terminal_only() { return g_batch && g_holds > 0; }
 
 // A batch run without a terminal: no key ever comes, and a wait for one ends at once.
 struct NoKeys : KeySource {
@@ -37,11 +39,11 @@ struct NoKeys : KeySource {
     bool ended() override { return true; }
 } g_no_keys;
 
-bool no_keys() { return !g_installed && g_test_fd < 0 && g_terminal_only && tty_fd() < 0; }
+bool no_keys() { return !g_installed && g_test_fd < 0 && terminal_only() && tty_fd() < 0; }
 
 KeyboardLineSource kind() {
     if (g_installed) return KeyboardLineSource::keys;
-    if (g_test_fd < 0 && (tty_stdin_is_terminal() || g_terminal_only)) return KeyboardLineSource::terminal;
+    if (g_test_fd < 0 && (tty_stdin_is_terminal() || terminal_only())) return KeyboardLineSource::terminal;
     return KeyboardLineSource::pipe;
 }
 
@@ -88,7 +90,10 @@ void keyboard_install(KeySource* source) {
 
 void keyboard_set_before_wait(void (*hook)()) { g_before_wait = hook; }
 
-void keyboard_terminal_only() { g_terminal_only = true; }
+void keyboard_batch_run() { g_batch = true; }
+
+KeyboardHold::KeyboardHold() { ++g_holds; }
+KeyboardHold::~KeyboardHold() { --g_holds; }
 
 bool keyboard_keys_can_come() { return !no_keys(); }
 

@@ -13,11 +13,19 @@
 // nullptr puts the real source back.
 void keyboard_install(KeySource* source);
 
-// From now on keys come from the controlling terminal only, never from a standard
-// input that is not a terminal (a batch run, whose standard input belongs to the
-// script); without a terminal no key ever comes.
-void keyboard_terminal_only();
-// False when no key can ever come (keys from the terminal only, and there is none).
+// A batch run: its standard input belongs to the script (a `while read` loop's list),
+// so from now on the keys of a hold (a timed message) come from the controlling
+// terminal only, never from a standard input that is not one; without a terminal no
+// key can come in a hold. Questions still read the keys as before.
+void keyboard_batch_run();
+// A hold under way while this lives.
+struct KeyboardHold {
+    KeyboardHold();
+    ~KeyboardHold();
+    KeyboardHold(const KeyboardHold&) = delete;
+    KeyboardHold& operator=(const KeyboardHold&) = delete;
+};
+// False when no key can ever come (a hold of a batch run without a terminal).
 bool keyboard_keys_can_come();
 
 // Called before every wait for a key (the display draws its frame there).

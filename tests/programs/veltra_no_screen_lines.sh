@@ -42,12 +42,13 @@ check '\r' 'part.nc no/dir/x.274 /G' 1 'veltra: VELTRA unable to open file no/di
 ENV_EXTRA="VELTRA_AUX=$work/no/such/tty"
 check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $work/no/such/tty No such file or directory\n"
 # A printer under /dev that isn't there reads as an I/O error: A drops the listing;
-# I prints anyway, and the printer's fault is told after the stage.
+# I prints anyway, and the printer's fault is told after the stage. (The holds of a /G
+# run take no piped key: the keys answer the questions only.)
 lp=/dev/shm/veltra-no-lp-$$
 ENV_EXTRA="VELTRA_PRN=$lp"
 printer='veltra: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry\n'
 fault="veltra: VELTRA unable to print on $lp cannot open: No such file or directory\n"
-check '\rA' 'part.nc x.274 /G /PS' 0 "$printer"
-check '\rRI\r' 'part.nc x.274 /G /PS' 0 "$printer$printer$fault"
+check 'A' 'part.nc x.274 /G /PS' 0 "$printer"
+check 'RI' 'part.nc x.274 /G /PS' 0 "$printer$printer$fault"
 [ "$failed" = 0 ] || exit 1
 echo ok
