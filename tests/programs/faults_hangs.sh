@@ -4,8 +4,7 @@
 # terminal (setsid), as in a job; the same waits on a terminal are in faults_terminal.
 set -euo pipefail
 work=$(mktemp -d)
-holders=()
-trap 'for p in "${holders[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -49,14 +48,14 @@ trial() {
 }
 
 for sig in INT TERM HUP QUIT; do
-  # A FIFO target with a reader that never reads (it holds both ends, so the open
-  # finds a reader).
+  # A FIFO target with a reader that never reads: this script holds both ends, so
+  # the open finds a reader.
   rm -f fifo.274
   mkfifo fifo.274
-  sleep 600 3<>fifo.274 &
-  holders+=($!)
+  exec 3<>fifo.274
   what="veltra writing a FIFO nobody reads"
   trial "$sig" "$VELTRA" big.nc fifo.274 /G
+  exec 3>&-
 
   # The print commands tell their process, so what is left of them can be ended.
   what="a print command that doesn't read"

@@ -16,11 +16,9 @@ echo keep > k.org
   for i in $(seq 1 6000); do echo "N$i G01 X$i.0 Y-$i.5 F200 { feed }"; done
   echo '%'
 } > big.nc
-# The FIFO's reader holds both ends and never reads.
+# The FIFO's reader is this script: it holds both ends and never reads.
 mkfifo fifo.274
-sleep 600 3<>fifo.274 &
-holder=$!
-trap 'kill $holder 2>/dev/null || true; vk_cleanup' EXIT
+exec 3<>fifo.274
 # Print commands that tell their process, so what is left of them can be ended.
 echo 'echo $$ > cmd.pid; exec sleep 600' > noread.sh
 echo 'echo $$ > cmd.pid; cat >/dev/null; exec sleep 600' > noend.sh
