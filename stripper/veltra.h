@@ -32,8 +32,9 @@ ParsedArgs parse_args(int argc, char** argv);
 // The exit action once the window library runs: closes the open windows, newest
 // first, and gives the screen back (wn_exit). The program ends through screen/exit.h.
 void close_windows();
-// The way out to the banner and the help text on the cleared plain console; with
-// too_many, the refusal of a third file name between them.
+// The way out to the banner and the help text on the cleared plain console (lines of
+// text where standard output is not the screen); with too_many, the refusal of a
+// third file name between them (on a line of its own on standard error then).
 [[noreturn]] void exit_to_help(int status, bool too_many);
 
 // Menu screen (drawn in every run) and its key loop: completes the names and lets

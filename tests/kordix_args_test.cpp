@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"/R", "?", "PART"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
         ArgsCase{{"-?"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{"--help"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"-h"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/h"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "H"},
         ArgsCase{{NAME_127}, CommandLineEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{NAME_127 + "d"}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{std::string(127, 'x')}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/term/console.h"
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 
@@ -28,9 +29,13 @@ class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:
     void SetUp() override {
         video_reset();
+        console_force_screen(true);  // the warnings are seen on the model, not told on stderr
         wn_init();
     }
-    void TearDown() override { wn_exit(); }
+    void TearDown() override {
+        wn_exit();
+        console_force_screen(false);
+    }
 
     ParsedArgs parse(const std::vector<std::string>& args) {
         std::vector<std::string> copy{"veltra"};
@@ -82,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"-?"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
         ArgsCase{{"?x"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
         ArgsCase{{"--help"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "-h"}, CommandLineEnd::HELP, "part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"/h", "part.nc"}, CommandLineEnd::DONE, "part.nc", "", 0, 0, 0, 0},  // the illegal-switch warning
         ArgsCase{{"/tmp/part.nc", "/G"}, CommandLineEnd::DONE, "/tmp/part.nc", "", 1, 0, 0, 0},
         ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::DONE, "/no-such-dir/part.nc", "", 0, 0, 0, 0},
         ArgsCase{{"part.nc", "/mnt/cnc/part.274", "/G"}, CommandLineEnd::DONE, "part.nc", "/mnt/cnc/part.274", 1, 0, 0, 0},
