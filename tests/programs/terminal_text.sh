@@ -17,6 +17,12 @@ vk_run "clear; TERM=dumb LC_ALL=C $KORDIX \$'y\\e[2J\\e]2;OWNED\\a.nc' /R"
 vk_wait_for 'source file y\?\[2J\?\]2;OWNED\.nc for reading'
 [ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)' (C locale)"
 
+vk_begin "TERM=dumb $VELTRA \$'y\\e]2;OWNED\\a.nc' /G"
+vk_wait_for 'Source file y.\]2;OWNED.?\.nc does not exist'
+vk_send a
+vk_wait_status
+[ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)' (veltra)"
+
 # Padding in the terminfo entry (vt100: cup has $<5>).
 vk_begin "TERM=vt100 $VELTRA pé.nc out.274"
 vk_wait_for 'first letter of the desired action'
