@@ -121,6 +121,6 @@ vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor
 vk_batch() {
   VK_STATUS=0
   # (printf may meet a program that ended without reading: its SIGPIPE is no status.)
-  { printf '\r\r\r' || true; } | timeout 120 setsid "$@" >/dev/null 2>&1 || VK_STATUS=$?
+  { trap '' PIPE; printf '\r\r\r' 2>/dev/null || true; } | timeout 120 setsid "$@" >/dev/null 2>&1 || VK_STATUS=$?
   [ "$VK_STATUS" -lt 124 ] || vk_fail "ended with status $VK_STATUS: $*"
 }
