@@ -171,7 +171,7 @@ void run_filter(const Settings& settings) {
     write_main(20, msg_a_moment);
     display_present();
 
-    SendProgress progress(main_window, source_file);
+    SendProgress progress(display_active() ? main_window : nullptr, source_file);
     serial_configure(line, &progress);
     int64_t started_ms = clock_now_ms();
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);

@@ -52,7 +52,7 @@ void SendProgress::status(const SerialStatus& now) {
     int64_t t = clock_now_ms();
     uint64_t taken = source_.position();
     rate_.add(t, taken);
-    if (!window_ || !display_active()) return;
+    if (!window_) return;
     if (drawn_at_ >= 0 && t - drawn_at_ < REDRAW_MS) return;
 
     ProgressLine line;

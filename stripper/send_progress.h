@@ -41,7 +41,7 @@ private:
 
 class SendProgress : public SerialObserver {
 public:
-    // The source gives the share read; window null: nothing is drawn.
+    // The source gives the share read; window null (no terminal): nothing is drawn.
     SendProgress(wcb* window, const DosReader& source) : window_(window), source_(source) {}
     void status(const SerialStatus& now) override;
     // Blanks the row (before the report).

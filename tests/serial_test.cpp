@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pty.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "pc/devices/serial.h"
+#include "pc/input/keyboard.h"
+#include "support/script_keys.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -73,6 +77,101 @@ TEST_F(Serial, AReaderThatGoesAwayGivesEpipeNotASignal) {
     close(reader);
     EXPECT_FALSE(serial_write("N20\r\n", 5));
     EXPECT_EQ(serial_error(), EPIPE);
+}
+
+}  // namespace
+
+// The line's own behaviour on a pseudo-terminal: the drain after the last byte, Esc,
+// a regular file standing for the device.
+namespace {
+
+struct Pty {
+    int master = -1, slave = -1;
+    std::string path;
+    Pty() {
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) path = ttyname(slave);
+    }
+    ~Pty() {
+        close(master);
+        close(slave);
+    }
+};
+
+// What the progress display was told, in order.
+struct Seen : SerialObserver {
+    std::vector<SerialStatus> statuses;
+    void status(const SerialStatus& now) override { statuses.push_back(now); }
+};
+
+// The driver's queue as a test sets it (a pseudo-terminal reports none).
+long g_queue = 0;
+long queue_probe(int) { return g_queue > 0 ? g_queue-- : 0; }
+long stuck_probe(int) { return g_queue; }
+
+class SerialLine : public ::testing::Test {
+protected:
+    void TearDown() override {
+        serial_close();
+        serial_set_queue_probe(nullptr);
+    }
+    void open_line(SerialObserver* observer) {
+        ASSERT_FALSE(pty.path.empty());
+        SerialSettings line;
+        line.path = pty.path;
+        serial_configure(line, observer);
+    }
+    Pty pty;
+};
+
+TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
+    Seen seen;
+    open_line(&seen);
+    ASSERT_TRUE(serial_write("%\r\nN1\r\n%\r\n", 11));
+    g_queue = 3;
+    serial_set_queue_probe(queue_probe);
+    EXPECT_TRUE(serial_finish());
+    EXPECT_EQ(g_queue, 0);
+    std::vector<int64_t> queued;
+    for (const SerialStatus& st : seen.statuses)
+        if (st.queued >= 0) queued.push_back(st.queued);
+    EXPECT_EQ(queued, (std::vector<int64_t>{3, 2, 1}));  // the probe counts down as it is asked
+    EXPECT_EQ(serial_bytes_out(), 11u);
+}
+
+TEST_F(SerialLine, EscWhileDrainingStopsAndCountsOnlyWhatLeft) {
+    ScriptKeysScope keys;
+    open_line(nullptr);
+    ASSERT_TRUE(serial_write("%\r\nN10 G01\r\n", 12));
+    keys.keys.type(27);
+    g_queue = 5;
+    serial_set_queue_probe(stuck_probe);
+    EXPECT_FALSE(serial_finish());
+    EXPECT_TRUE(serial_stopped());
+    EXPECT_EQ(serial_bytes_out(), 7u);  // 5 of the 12 never left the driver
+    EXPECT_FALSE(serial_write("N20", 3));  // stopped: nothing more goes
+}
+
+TEST_F(SerialLine, OtherKeysTypedDuringASendStayTypedAhead) {
+    ScriptKeysScope keys;
+    open_line(nullptr);
+    keys.keys.type('a').type('b');
+    ASSERT_TRUE(serial_write("%\r\n", 3));
+    EXPECT_FALSE(serial_stopped());
+    EXPECT_EQ(keyboard_getch(), 'a');
+    EXPECT_EQ(keyboard_getch(), 'b');
+}
+
+TEST_F(SerialLine, AFileStandingForTheDeviceHoldsExactlyWhatWasSent) {
+    TempDir dir;
+    std::string aux = dir.file("aux");
+    write_file(aux, "an older, longer transfer that must not stay behind\n");
+    SerialSettings line;
+    line.path = aux;
+    serial_configure(line, nullptr);
+    ASSERT_TRUE(serial_write("%\r\n", 3));
+    EXPECT_TRUE(serial_finish());  // a file needs no wait
+    serial_close();
+    EXPECT_EQ(read_file(aux), "%\r\n");
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ void serial_close() {
         ::close(s.fd);
     }
     s.fd = -1;
+    s.configured = false;
+    s.observer = nullptr;
     s.tty = s.reading = s.own_flow = false;
     s.saved = false;
     s.error = 0;

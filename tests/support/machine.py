@@ -90,3 +90,52 @@ class Machine:
                 os.close(fd)
             except OSError:
                 pass
+
+
+def play(directory, rate, hold_after, ixon):
+    """A machine in its own process, for screen tests: reads `rate` bytes a second;
+    after `hold_after` bytes it sends DC3 and holds it for ever. The line's name is in
+    DIR/path; at SIGTERM the bytes read go to DIR/got and whether the line's settings
+    are still those from before to DIR/settings ("same" or "changed")."""
+    import signal
+    m = Machine(ixon=ixon)
+    before = m.settings()
+
+    def end(*_):
+        with open(os.path.join(directory, "got"), "w") as f:
+            f.write(str(len(m.got)))
+        with open(os.path.join(directory, "settings"), "w") as f:
+            f.write("same" if m.settings() == before else f"changed {before} -> {m.settings()}")
+        os._exit(0)
+
+    signal.signal(signal.SIGTERM, end)
+    with open(os.path.join(directory, "path.new"), "w") as f:
+        f.write(m.path)
+    os.rename(os.path.join(directory, "path.new"), os.path.join(directory, "path"))
+    held = False
+    while True:
+        limit = hold_after - len(m.got) if not held else 1 << 16
+        if not held and limit <= 0:
+            m.send(DC3)
+            held = True
+            continue
+        r, _, _ = select.select([m.master], [], [], 0.05)
+        if r:
+            try:
+                data = os.read(m.master, min(max(rate // 20, 1), limit) if not held else 1 << 16)
+            except OSError:
+                data = b""
+            m.got += data
+        if not held:
+            time.sleep(0.05)
+
+
+if __name__ == "__main__":
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("directory")
+    parser.add_argument("--rate", type=int, default=2000)
+    parser.add_argument("--hold-after", type=int, default=1 << 62)
+    parser.add_argument("--no-ixon", action="store_true")
+    args = parser.parse_args()
+    play(args.directory, args.rate, args.hold_after, not args.no_ixon)

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+#include "pc/dos/dosfile.h"
+#include "pc/term/render.h"
+#include "pc/term/video.h"
+#include "stripper/send_progress.h"
+#include "stripper/transfer_log.h"
+#include "support/fake_clock.h"
+#include "support/temp_files.h"
+#include "window/window.h"
+
+namespace {
+
+TEST(ProgressText, EachStateOfASend) {
+    struct Case {
+        ProgressLine line;
+        const char* text;
+    } cases[] = {
+        {{123456, 37, 252, -1, -1}, "Sent 123456 bytes   37%   about 4:12 left"},
+        {{500, -1, -1, -1, -1}, "Sent 500 bytes"},  // a pipe: no size, no rate
+        {{500, 0, -1, -1, -1}, "Sent 500 bytes   0%"},
+        {{9, 99, 3725, -1, -1}, "Sent 9 bytes   99%   about 62:05 left"},
+        {{9, 50, 10, 42'999, -1}, "Machine asked to wait (XOFF) for 0:42"},
+        {{9, 100, 0, -1, 345}, "Waiting for the machine: 345 bytes still queued"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(progress_text(c.line), c.text);
+}
+
+TEST(RateMeter, TheRateOfTheLastSecondsNotOfTheWholeSend) {
+    RateMeter rate;
+    int64_t t = 0;
+    uint64_t total = 0;
+    rate.add(t, total);
+    EXPECT_LT(rate.per_second(t + 500, 500), 0);  // under a second: no rate yet
+    for (; t < 20'000; t += 100) rate.add(t, total += 100);  // 1000 bytes a second
+    EXPECT_NEAR(rate.per_second(t, total), 1000, 30);
+    for (; t < 30'000; t += 100) rate.add(t, total += 10);  // the line slows to 100
+    EXPECT_NEAR(rate.per_second(t, total), 100, 30);
+}
+
+// The row as the user sees it, and what its updates cost on the terminal.
+class SendProgressRow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        video_reset();
+        wn_init();
+        window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        ASSERT_NE(window, nullptr);
+        std::string program(100'000, 'x');
+        write_file(source_name, program);
+        ASSERT_TRUE(source.open(source_name.c_str()));
+    }
+    void TearDown() override {
+        source.close();
+        wn_close(window);
+        wn_exit();
+    }
+    std::string row21() {
+        std::string text;
+        for (int c = 10; c < 70; ++c) text += char(video_screen().cells[22][c].ch);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    FakeClockScope time;
+    TempDir dir;
+    std::string source_name = dir.file("part.nc");
+    DosReader source;
+    wcb* window = nullptr;
+};
+
+TEST_F(SendProgressRow, AtMostFourRedrawsASecondEachAFewBytes) {
+    SendProgress progress(window, source);
+    RenderCaps caps = render_ansi_caps();
+    RenderFront front;
+    std::string out;
+    render_frame(front, video_screen(), 0, caps, out);
+    std::set<std::string> rows;
+    size_t most = 0;
+    int draws = 0;
+    SerialStatus st;
+    for (int i = 0; i < 200; ++i) {  // 10 s, told every 50 ms
+        source.get();                 // the pass takes source bytes as it sends
+        st.written += 40;
+        progress.status(st);
+        out.clear();
+        render_frame(front, video_screen(), 0, caps, out);
+        if (!out.empty()) ++draws;
+        most = std::max(most, out.size());
+        rows.insert(row21());
+        time.clock.advance(50);
+    }
+    EXPECT_LE(draws, 41);
+    EXPECT_GE(draws, 20);
+    EXPECT_LE(most, 256u);
+    EXPECT_GT(rows.size(), 10u);
+    EXPECT_EQ(row21(), "Sent 7840 bytes   0%   about 83:10 left");  // 196 of 100000 at 20 a second
+
+    st.xoff_since_ms = time.clock.now;
+    time.clock.advance(42'000);
+    progress.status(st);
+    EXPECT_EQ(row21(), "Machine asked to wait (XOFF) for 0:42");
+    progress.clear();
+    EXPECT_EQ(row21(), "");
+}
+
+TEST_F(SendProgressRow, TheTimeLeftFollowsTheRate) {
+    SendProgress progress(window, source);
+    SerialStatus st;
+    for (int i = 0; i < 40; ++i) {  // 1000 source bytes a second
+        for (int k = 0; k < 250; ++k) source.get();
+        st.written += 250;
+        progress.status(st);
+        time.clock.advance(250);
+    }
+    // 10000 of 100000 taken: 90000 more at 1000 a second.
+    EXPECT_EQ(row21(), "Sent 10000 bytes   10%   about 1:30 left");
+}
+
+TEST_F(SendProgressRow, NothingDrawnWithoutAWindow) {
+    SendProgress progress(nullptr, source);
+    std::string before = row21();
+    SerialStatus st;
+    st.written = 99;
+    progress.status(st);
+    progress.clear();
+    EXPECT_EQ(row21(), before);
+}
+
+TEST(TransferLog, OneTabSeparatedLinePerTransfer) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    TransferRecord record;
+    record.direction = "send";
+    record.device = "/dev/ttyUSB0";
+    record.file = "my\tpart.nc";
+    record.bytes = 12345;
+    record.started_ms = 1'700'000'000'000;
+    record.ended_ms = 1'700'000'001'500;
+    record.result = "stopped";
+    EXPECT_EQ(transfer_log_line(record),
+              "2023-11-14T22:13:21+00:00\tsend\t/dev/ttyUSB0\tmy part.nc\t12345\t1.500\tstopped\n");
+    setenv("TZ", "CET-1", 1);
+    tzset();
+    EXPECT_EQ(transfer_log_line(record).substr(0, 26), "2023-11-14T23:13:21+01:00\t");
+    unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
