@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pc/devices/tty.h"
+#include "pc/process/tty.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
 

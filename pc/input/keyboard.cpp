@@ -16,7 +16,7 @@
 
 #include "pc/input/keyboard_fd.h"
 #include "pc/process/lifecycle.h"
-#include "pc/devices/tty.h"
+#include "pc/process/tty.h"
 
 namespace {
 KeySource* g_installed = nullptr;

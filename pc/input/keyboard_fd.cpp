@@ -9,7 +9,7 @@
 
 #include "pc/input/keys.h"
 #include "pc/process/io.h"
-#include "pc/devices/tty.h"
+#include "pc/process/tty.h"
 
 namespace {
 // How long the rest of an escape sequence may take, as tmux waits.

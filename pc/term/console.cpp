@@ -14,7 +14,7 @@
 #include "pc/process/io.h"
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
-#include "pc/devices/tty.h"
+#include "pc/process/tty.h"
 #include "pc/term/video.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "pc/process/lifecycle.h"
 #include "pc/process/signals.h"
 #include "pc/term/terminfo_caps.h"
-#include "pc/devices/tty.h"
-#include "pc/devices/tty_mode.h"
+#include "pc/process/tty.h"
+#include "pc/process/tty_mode.h"
 #include "pc/term/video.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The terminal device: standard output when it is one, else /dev/tty. The settings
 // found at open are kept so every way out can put them back exactly.
-#include "pc/devices/tty.h"
+#include "pc/process/tty.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "pc/process/io.h"
-#include "pc/devices/tty_mode.h"
+#include "pc/process/tty_mode.h"
 
 namespace {
 int g_fd = -1;

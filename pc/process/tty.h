@@ -1,5 +1,5 @@
-// The user's terminal device and its modes. The terminal is standard output when
-// that is a terminal, else /dev/tty; without one every call here does nothing.
+// The process's controlling terminal and its modes: standard output when that is a
+// terminal, else /dev/tty; without one every call here does nothing.
 #pragma once
 
 // Finds and opens the terminal (once). False when there is none.
