@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
 #include "pc/term/console.h"
 
 namespace {
@@ -50,16 +51,12 @@ std::string transfer_log_line(const TransferRecord& record) {
 void transfer_log_append(const char* path, const TransferRecord& record) {
     if (!path || !*path) return;
     std::string line = transfer_log_line(record);
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    int fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::non_blocking);
     int err = 0;
     if (fd < 0) {
         err = errno;
     } else {
-        ssize_t n;
-        do n = ::write(fd, line.data(), line.size());
-        while (n < 0 && errno == EINTR);
-        if (n < 0) err = errno;
-        else if (size_t(n) != line.size()) err = ENOSPC;
+        err = io_write_all(fd, line.data(), line.size());
         if (::close(fd) != 0 && err == 0) err = errno;
     }
     if (err == 0) return;

@@ -199,7 +199,7 @@ uint8_t printer_status() {
     // The lp driver lets one open at a time: while printing, ask the open stream.
     int fd = printer.fd;
     bool own = fd < 0;
-    if (own) fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking);
     if (fd < 0) return PRINTER_IO_ERROR;
     int lp_status = 0;
     bool has_status = ioctl(fd, LPGETSTATUS, &lp_status) == 0;
