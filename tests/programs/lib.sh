@@ -117,10 +117,11 @@ vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
 vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }
 
 # Runs a command with no terminal at all, in its own session, a few Enters on its
-# standard input for any question; the status lands in VK_STATUS.
+# standard input for any question; the status lands in VK_STATUS, its error output in
+# $VK_WORK/batch.err.
 vk_batch() {
   VK_STATUS=0
   # (printf may meet a program that ended without reading: its SIGPIPE is no status.)
-  { trap '' PIPE; printf '\r\r\r' 2>/dev/null || true; } | timeout 120 setsid "$@" >/dev/null 2>&1 || VK_STATUS=$?
+  { trap '' PIPE; printf '\r\r\r' 2>/dev/null || true; } | timeout 120 setsid "$@" >/dev/null 2>"$VK_WORK/batch.err" || VK_STATUS=$?
   [ "$VK_STATUS" -lt 124 ] || vk_fail "ended with status $VK_STATUS: $*"
 }
