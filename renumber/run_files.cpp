@@ -108,9 +108,9 @@ RefusalText backup_refusal_text(RunFiles::Refusal refusal) {
     case RunFiles::Refusal::InUse:
         return {"Backup file ", " is in use by another kordix."};
     case RunFiles::Refusal::Link:
-        return {"Unable to open backup file ", " for writing.  It is a symbolic link."};
+        return {"Backup file ", " is a symbolic link."};
     case RunFiles::Refusal::NotRegular:
-        return {"Unable to open backup file ", " for writing.  It is not a regular file."};
+        return {"Backup file ", " is not a regular file."};
     default:  // it can't be opened, or it is the source under another name
         return {"Unable to open backup file ", " for writing."};
     }
