@@ -1,0 +1,158 @@
+// The process room: the lifecycle stack and the order its actions run in, signals that
+// end the program from inside a blocked write (after the actions, with the signal's
+// own death and no core), the held end of a pass, closed standard streams. Each case
+// that ends a process runs in a forked child.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pc/process/io.h"
+#include "pc/process/lifecycle.h"
+#include "pc/process/signals.h"
+
+namespace {
+
+std::string g_trace;
+
+TEST(Lifecycle, EndAndStopUndoNewestFirstContinueRetakesOldestFirst) {
+    // Run in a child: the actions stay on the stack for the rest of the process.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        lifecycle_push({[] { g_trace += "exit-a "; }, [] { g_trace += "stop-a "; }, [] { g_trace += "cont-a "; }});
+        lifecycle_push({[] { g_trace += "exit-b "; }, nullptr, [] { g_trace += "cont-b "; }});
+        lifecycle_run_stop();
+        lifecycle_run_continue();
+        lifecycle_run_exit();
+        (void)!write(out[1], g_trace.data(), g_trace.size());
+        _exit(0);
+    }
+    close(out[1]);
+    char buf[256] = "";
+    ssize_t n = read(out[0], buf, sizeof buf - 1);
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "stop-a cont-a cont-b exit-b exit-a ");
+}
+
+struct Death {
+    int signal = 0;      // the signal it died of, 0 when it exited
+    int status = -1;     // its exit status when it exited
+    bool core = false;
+    std::string said;    // what the body and the exit actions wrote
+};
+
+int g_said = -1;  // in the child: the pipe to the parent
+void say(const char* text) { (void)!write(g_said, text, std::strlen(text)); }
+
+// Runs body in a child whose exit action writes "restored" to a pipe.
+template <class Body>
+Death in_child(Body body) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        g_said = out[1];
+        lifecycle_push({[] { say("restored"); }, nullptr, nullptr});
+        signals_install();
+        body();
+        _exit(0);
+    }
+    close(out[1]);
+    Death d;
+    char buf[64];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) d.said.append(buf, size_t(n));
+    close(out[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    if (WIFSIGNALED(raw)) {
+        d.signal = WTERMSIG(raw);
+        d.core = WCOREDUMP(raw);
+    } else if (WIFEXITED(raw)) {
+        d.status = WEXITSTATUS(raw);
+    }
+    return d;
+}
+
+TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+        static int s;
+        s = sig;
+        Death d = in_child([] {
+            // A pipe nobody reads: the write blocks once it is full, until the signal.
+            int p[2];
+            if (pipe2(p, O_NONBLOCK) != 0) _exit(2);
+            static char block[1 << 16];
+            pid_t self = getpid();
+            if (fork() == 0) {
+                usleep(100 * 1000);
+                kill(self, s);
+                _exit(0);
+            }
+            for (;;) io_write_all(p[1], block, sizeof block);
+        });
+        EXPECT_EQ(d.signal, sig) << strsignal(sig);
+        EXPECT_FALSE(d.core) << strsignal(sig);
+        EXPECT_EQ(d.said, "restored") << strsignal(sig);
+    }
+}
+
+TEST(Signals, AHeldEndWaitsForTheReleaseQuitToo) {
+    Death d = in_child([] {
+        signals_hold_exit(true);
+        raise(SIGQUIT);
+        signals_dispatch();
+        io_wait(-1, 0, 10);
+        say("finished ");  // still alive: the pass finishes, then the release ends it
+        signals_hold_exit(false);
+        _exit(0);
+    });
+    EXPECT_EQ(d.signal, SIGQUIT);
+    EXPECT_EQ(d.said, "finished restored");
+}
+
+TEST(Signals, AWritePastTheFileSizeLimitFailsAsAWrite) {
+    Death d = in_child([] {
+        rlimit small{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &small);
+        char name[] = "/tmp/process-test-XXXXXX";
+        int fd = mkstemp(name);
+        unlink(name);
+        static char block[8192];
+        _exit(io_write_all(fd, block, sizeof block) == EFBIG ? 7 : 1);
+    });
+    EXPECT_EQ(d.signal, 0);  // not SIGXFSZ
+    EXPECT_EQ(d.status, 7);
+}
+
+TEST(IoOpenStdStreams, AClosedStandardStreamIsOpenedOnDevNull) {
+    pid_t child = fork();
+    if (child == 0) {
+        close(0);
+        close(2);
+        io_open_std_streams();
+        struct stat null_st {}, st0 {}, st2 {};
+        stat("/dev/null", &null_st);
+        bool ok = fstat(0, &st0) == 0 && fstat(2, &st2) == 0 && st0.st_rdev == null_st.st_rdev &&
+                  st2.st_rdev == null_st.st_rdev && (fcntl(0, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+                  (fcntl(2, F_GETFL) & O_ACCMODE) == O_WRONLY;
+        // The next descriptor is a new one, not a standard stream.
+        int next = open("/dev/null", O_RDONLY);
+        _exit(ok && next > 2 ? 0 : 1);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+}
+
+}  // namespace
