@@ -25,7 +25,9 @@ ParsedArgs parse_args(int argc, char** argv);
 bool batch_backup_name(Settings& settings);
 
 
-void show_header();
+// The banner; for_help: the banner of the help, which goes out as text where
+// standard output is not the screen (the menu's banner stays on the screen).
+void show_header(bool for_help = false);
 void show_help();
 
 // The interactive menu: settles the names and settings with the user and returns when

@@ -14,10 +14,10 @@ namespace {
 const char MSG_WHAT_IT_IS[] = "RS-274D CNC/NC Script File Renumbering Utility";
 }  // namespace
 
-void show_header() {
+void show_header(bool for_help) {
     const BannerLine lines[] = {
         {2, 33, "KORDIX"}, {3, 31, "Version 1.03"}, {4, 13, MAKER_NOTICE}, {6, 16, MSG_WHAT_IT_IS}};
-    show_banner_lines(2, lines);
+    show_banner_lines(2, lines, for_help && help_as_text());
 }
 
 void show_help() {

@@ -46,7 +46,7 @@ void clear_console_line() {
 [[noreturn]] void exit_to_help(bool too_many) {
     if (help_as_text()) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
-        show_header();
+        show_header(true);
         show_help();
         exit_program(1);
     }

@@ -18,9 +18,9 @@ void text_line(const char* text) {
 
 bool help_as_text() { return !console_is_screen(STDOUT_FILENO); }
 
-void show_banner_lines(int fd, std::span<const BannerLine> lines) {
+void show_banner_lines(int fd, std::span<const BannerLine> lines, bool as_text) {
     for (const BannerLine& line : lines) {
-        if (help_as_text()) {
+        if (as_text) {
             text_line(line.text);
         } else {
             pos_cursor(static_cast<signed char>(line.row), static_cast<signed char>(line.col));

@@ -12,9 +12,9 @@ struct BannerLine {
     int row, col;
     const char* text;
 };
-// The banner, each line at its place, written to console stream fd (1 or 2); as text
-// on standard output.
-void show_banner_lines(int fd, std::span<const BannerLine> lines);
+// The banner, each line at its place, written to console stream fd (1 or 2); with
+// as_text (the banner of a help text that goes out as text), as lines on standard output.
+void show_banner_lines(int fd, std::span<const BannerLine> lines, bool as_text);
 
 // The usage line at row 9, column 2, then the option lines from row 10, column 2 (the
 // first is their heading), on standard output; the lines hold their own line ends

@@ -9,7 +9,7 @@
 
 void show_banner() {
     const BannerLine lines[] = {{2, 28, msg_title}, {4, 13, msg_what_it_is}, {5, 13, msg_notice}};
-    show_banner_lines(1, lines);
+    show_banner_lines(1, lines, help_as_text());
 }
 
 void show_help() {
