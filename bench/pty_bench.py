@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """veltra over pseudo-terminals, for scripts/bench.sh.
 
-  pty_bench.py serial VELTRA SOURCE   /X with the auxiliary device a pseudo-terminal
+  pty_bench.py serial VELTRA SOURCE [FLOW]
+                                      /X with the auxiliary device a pseudo-terminal
                                       whose other end is read as fast as it can be:
-                                      prints "BYTES SECONDS"
+                                      prints "BYTES SECONDS"; FLOW is VELTRA_FLOW
+                                      (xonxoff: the kernel's IXON off, veltra looks at
+                                      the line every 16 bytes)
   pty_bench.py frames VELTRA SOURCE [SAVE]
                                       the menu on an 80 x 25 xterm-256color terminal:
                                       prints "FIRST_FRAME_BYTES UPDATE_BYTES", the bytes
@@ -21,9 +24,9 @@ import termios
 import time
 
 
-def serial(veltra, source):
+def serial(veltra, source, flow=""):
     master, slave = os.openpty()
-    env = dict(os.environ, VELTRA_AUX=os.ttyname(slave))
+    env = dict(os.environ, VELTRA_AUX=os.ttyname(slave), VELTRA_FLOW=flow)
     target = source + ".x274"
     start = time.monotonic()
     # setsid: no controlling terminal, so nothing is drawn; Enter cuts the hold.
@@ -98,8 +101,8 @@ def frames(veltra, source, save=None):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "serial":
-        serial(sys.argv[2], sys.argv[3])
+    if len(sys.argv) in (4, 5) and sys.argv[1] == "serial":
+        serial(*sys.argv[2:])
     elif len(sys.argv) in (4, 5) and sys.argv[1] == "frames":
         frames(*sys.argv[2:])
     else:

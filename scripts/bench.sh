@@ -113,6 +113,16 @@ rate=$(printf '%s\n' "${rates[@]}" | median)
 printf '  %.1f MB/s, %s x a 115200-baud line\n' "$(awk -v r="$rate" 'BEGIN { print r / 1e6 }')" \
     "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')"
 fig[serial]=$rate
+# With the program's own XON/XOFF (a look at the line every 16 bytes).
+"$gen" serial_flow.nc 8M
+rates=()
+for ((i = 0; i < runs; ++i)); do
+    read -r n secs < <(python3 "$root/bench/pty_bench.py" serial "$veltra" serial_flow.nc xonxoff)
+    rates+=("$(awk -v n="$n" -v s="$secs" 'BEGIN { printf "%.0f", n / s }')")
+done
+flow_rate=$(printf '%s\n' "${rates[@]}" | median)
+printf '  VELTRA_FLOW=xonxoff: %.1f MB/s, %s x a 115200-baud line\n' "$(awk -v r="$flow_rate" 'BEGIN { print r / 1e6 }')" \
+    "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')"
 
 echo "== terminal bytes (80 x 25, xterm-256color, UTF-8)"
 cp "$root/samples/part.nc" part.nc
@@ -144,6 +154,7 @@ printf '  %-34s %s\n' \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
+    "serial, own XON/XOFF / 115200 baud" "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "first frame, update (bytes)" "$first $update   target <= 8192, <= 256" \
     "repaint, ncurses, update, ncurses" "$repaint   target repaint <= ncurses"
 echo "  ($bytes bytes of program; $(nproc) cores)"
