@@ -1,6 +1,8 @@
 // VELTRA's fixed screens: the banner and the help text on the plain console (plain
 // text lines where standard output is not the screen), and the warning for an
 // illegal command-line switch.
+#include <span>
+
 #include "pc/term/console.h"
 #include "screen/help_text.h"
 #include "screen/screen.h"
@@ -28,8 +30,12 @@ void show_help() {
         "\t              \tDefault target name will be \"xxxxxx.274\"\n",
         "\t              \twhere \"xxxxxx\" is the source path\\basename.\n",
         "\t      /? or ?:\tDisplay this HELP screen",
+        // As text only: the screen has no row left for it.
+        "\t--receive FILE:\tReceive a program from the serial line into FILE",
     };
-    show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]", lines);
+    std::span<const char* const> shown(lines);
+    show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
+               help_as_text() ? shown : shown.first(shown.size() - 1));
 }
 
 bool warn_illegal_switch(char letter) {

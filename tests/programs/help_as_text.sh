@@ -25,6 +25,7 @@ $T              ${T}source.ext MUST be specified
 $T              ${T}Default target name will be "xxxxxx.274"
 $T              ${T}where "xxxxxx" is the source path\\basename.
 $T      /? or ?:${T}Display this HELP screen
+${T}--receive FILE:${T}Receive a program from the serial line into FILE
 END
 cat > kordix.txt <<END
 KORDIX
