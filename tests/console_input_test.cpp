@@ -124,8 +124,9 @@ TEST(LineInputScreen, EchoOnTheRowBelowGivesBackWhatItCovered) {
     console_force_screen(false);
 }
 
-// In a UTF-8 locale a typed character beyond ASCII comes as its CP437 code and goes
-// into the name as UTF-8; Backspace takes back the whole character.
+// In a UTF-8 locale a typed character beyond ASCII comes as its UTF-8 bytes, a key
+// each, and goes into the name as they are; the screen shows it as its CP437 code;
+// Backspace takes back the whole character; bytes that make no character are dropped.
 TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
     const char* old_locale = std::getenv("LC_ALL");
     std::string saved = old_locale ? old_locale : "";
@@ -133,12 +134,12 @@ TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
     ScriptKeysScope keys;
     video_reset();
     console_force_screen(true);
-    keys.keys.type_text("p\x82").type(BACKSPACE).type_text("\x82.nc").type(ENTER);
+    keys.keys.type_text("p\xc3\xa9").type(BACKSPACE).type_text("\xa9\xc3\xc3\xa9.\xe2\x82n").type(ENTER);
     video_set_cursor(14, 49);
     TypedLine line;
     EXPECT_TRUE(console_read_line(line, 127));
-    EXPECT_EQ(line.text, "p\xc3\xa9.nc");
-    EXPECT_EQ(row_text(14, 49, 6), "p\x82.nc ") << "the screen shows its CP437 code";
+    EXPECT_EQ(line.text, "p\xc3\xa9.n");
+    EXPECT_EQ(row_text(14, 49, 6), "p\x82.n  ") << "the screen shows its CP437 code";
     console_force_screen(false);
     if (old_locale)
         setenv("LC_ALL", saved.c_str(), 1);

@@ -79,17 +79,26 @@ int console_getche() {
 
 bool console_read_line(TypedLine& line, size_t limit) {
     line = TypedLine{};
-    // Keys are typed and echoed, a character beyond ASCII as its CP437 code; a pipe's
-    // bytes are the text as they are, as before without an echo.
+    // Keys are typed and echoed; a pipe's bytes are the text as they are, as before
+    // without an echo. In a UTF-8 locale a character beyond ASCII comes as its UTF-8
+    // bytes, a key each: they go into the text as they are, and the echo shows the
+    // character once it is whole, as its CP437 code. Bytes that make no character are
+    // no text.
     bool typed = keyboard_begin_line() != KeyboardLineSource::pipe;
     bool utf8 = typed && cp437_locale_is_utf8();
     LineEcho echo(typed);
-    size_t length = 0;  // in characters, as the echo shows them
+    size_t length = 0;   // in characters, as the echo shows them
+    size_t pending = 0;  // bytes of a character not yet whole, at the text's end
+    auto drop_pending = [&] {
+        line.text.resize(line.text.size() - pending);
+        pending = 0;
+    };
     bool any = false;
     while (keyboard_wait(-1)) {
         any = true;
         uint8_t c = uint8_t(keyboard_read_word());
         if (c == ENTER) {
+            drop_pending();
             if (line.too_long)
                 echo.erase(0, length);
             else
@@ -97,6 +106,10 @@ bool console_read_line(TypedLine& line, size_t limit) {
             return true;
         }
         if (c == BACKSPACE) {
+            if (pending > 0) {
+                drop_pending();
+                continue;
+            }
             if (length == 0) continue;
             drop_last(line.text, utf8);
             --length;
@@ -104,19 +117,37 @@ bool console_read_line(TypedLine& line, size_t limit) {
         } else if (c == ESC) {
             echo.erase(0, length);
             line = TypedLine{};
-            length = 0;
+            length = pending = 0;
         } else if (c < ' ' || c == DEL) {
             continue;  // no text: a key without a character, or a control code
         } else {
-            std::string bytes = c >= 0x80 && utf8 ? cp437_utf8(c) : std::string(1, char(c));
-            if (line.too_long || line.text.size() + bytes.size() > limit) {
+            if (!(utf8 && pending > 0 && continuation_byte(char(c)))) drop_pending();
+            if (line.too_long || line.text.size() + 1 > limit) {
                 line.too_long = true;
                 continue;
             }
-            line.text += bytes;
-            echo.put(length++, c);
+            line.text += char(c);
+            if (!utf8 || c < 0x80) {
+                echo.put(length++, c);
+                continue;
+            }
+            size_t start = line.text.size() - ++pending;
+            size_t need = cp437_utf8_length(uint8_t(line.text[start]));
+            uint8_t code = 0;
+            if (need < 2) {
+                drop_pending();  // a byte that begins no character
+            } else if (pending == need) {
+                bool whole = cp437_take_utf8(line.text.data() + start, pending, code) == pending;
+                if (whole) {
+                    echo.put(length++, code);
+                    pending = 0;
+                } else {
+                    drop_pending();
+                }
+            }
         }
     }
+    drop_pending();
     if (line.too_long) echo.erase(0, length);
     return any;
 }

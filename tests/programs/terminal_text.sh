@@ -55,4 +55,21 @@ vk_send Enter
 vk_wait_for 'Your Choice:'
 vk_send Escape
 vk_wait_status
+
+# Typed in a UTF-8 terminal, é is one character on the screen and UTF-8 in the name.
+vk_begin "$KORDIX"
+vk_wait_for 'Please type the new source \(original\) filename\.'
+vk_send -l 'pxé'
+vk_send BSpace BSpace
+vk_send -l 'é.nc'
+vk_expect_row 14 '<F>ilename of source {12}pé\.nc'
+vk_send Enter
+vk_wait_for 'accepts default\)'
+vk_expect_row 15 '<B>ackup filename {15}pé\.org$'
+vk_send Enter
+vk_wait_for 'Your Choice:'
+vk_send r
+vk_wait_for 'Bye bye\.'
+vk_wait_status
+[ -s pé.org ] || vk_fail "no backup pé.org: $(ls)"
 echo ok
