@@ -50,7 +50,7 @@ bool read_name(char* name, int row, int col);
 [[noreturn]] void input_ended_at_name();
 [[noreturn]] void input_ended_at_key();
 
-// The run: backup copy, rewrite, report. Returns the exit status (0, or 2 to 12).
+// The run: backup copy, rewrite, report. Returns the exit status (0, or 2 to 13).
 int renumber_run(const Settings& settings);
 // The same, ending the program with that status.
 [[noreturn]] void renumber_and_exit(const Settings& settings);

@@ -131,7 +131,7 @@ public:
     PassResult run() {
         if (!head()) {
             cur_.finish();
-            return {PassEnd::NoFirstPercent, lines_};
+            return {PassEnd::NoFirstPercent, lines_, line_};
         }
         minskip_ = int32_t(uint32_t(s_.increment) * 5u);
         block_start_ = true;
@@ -139,7 +139,7 @@ public:
         end_block();
         cur_.finish();
         if (end == PassEnd::Complete && out_) tail();
-        return {end, lines_};
+        return {end, lines_, line_};
     }
 
 private:

@@ -30,7 +30,8 @@ enum class PassEnd : int {
 
 struct PassResult {
     PassEnd end;
-    int32_t lines;  // lines renumbered
+    int32_t lines;           // lines renumbered
+    uint32_t last_line = 0;  // the file's line where the pass stopped
 };
 
 // Told what a read finds beside the references, for the checks.

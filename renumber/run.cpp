@@ -8,6 +8,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
+#include "renumber/reference_report.h"
 #include "renumber/renumber_pass.h"
 #include "renumber/run_files.h"
 #include "screen/exit.h"
@@ -100,7 +101,8 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
 
 // Copy phase (source read, backup written). Returns 0 when the backup is complete and
 // safe on disk, or the failure's status.
-int backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
+int backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name,
+                const PassSettings& pass, References& refs) {
     DosReader source;
     DosWriter backup;
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
@@ -116,7 +118,7 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
         return 3;
     }
     console_puts(2, "Backing up source file...");
-    bool read_failed = !backup_pass(source, backup, PassSettings{}, nullptr);
+    bool read_failed = !backup_pass(source, backup, pass, &refs);
     bool backup_ok = backup.sync();
     if (!backup.close() || !backup_ok) {
         line.clear();
@@ -137,7 +139,7 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
 int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
-            const char* backup_name, const PassSettings& settings) {
+            const char* backup_name, const PassSettings& settings, References& refs, bool follow) {
     DosWriter source;
     if (!files.reopen_source(source_name, source)) {
         line.clear();
@@ -154,7 +156,7 @@ int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const c
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
-    PassResult result = renumber_pass(backup, source, settings);
+    PassResult result = renumber_pass(backup, source, settings, &refs, follow);
     bool written = source.close();
     bool restored = !written && files.restore_source(source_name, backup);
     backup.close();
@@ -174,10 +176,21 @@ int renumber_run(const Settings& settings) {
     const char* backup_name = settings.backup_name;
     MessageLine line(settings.renumber_now);
     RunFiles files;
-    if (int status = backup_copy(line, files, source_name, backup_name)) return status;
+    PassSettings pass = pass_settings(settings);
+    References refs;
+    if (int status = backup_copy(line, files, source_name, backup_name, pass, refs)) return status;
 
     DosReader backup;
-    if (!files.reopen_backup(backup_name, backup)) {
+    bool follow = settings.follow_references;
+    // Following references takes a read of its own first: the new number of each block
+    // they name, forward jumps too.
+    bool reopened = files.reopen_backup(backup_name, backup);
+    if (reopened && follow) {
+        read_pass(backup, pass, &refs);
+        backup.close();
+        reopened = files.reopen_backup(backup_name, backup);
+    }
+    if (!reopened) {
         line.clear();
         bell();
         terminating(line, "Unable to reopen backup file ", backup_name, " for reading.");
@@ -187,21 +200,28 @@ int renumber_run(const Settings& settings) {
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
-    PassSettings pass{settings.start_value, settings.increment, settings.keep_blocking};
-    int status = rewrite(line, files, backup, source_name, backup_name, pass);
+    int status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow);
     // The count line's end comes before an interrupt that waited may end the program.
     if (status == 0 && line.batch()) console_puts(1, "\n");
     signals_hold_exit(false);
     if (status != 0) return status;
 
-    if (!line.batch()) {
+    ReferenceReport report = reference_report(refs, follow);
+    if (line.batch()) {
+        for (const std::string& text : report.lines) console_printf(2, "%s\n", text.c_str());
+    } else {
         delay_seconds(1);
         line.clear();
+        if (!report.lines.empty()) {
+            console_puts(2, report.lines.front().c_str());
+            delay_seconds(2);
+            line.clear();
+        }
         console_puts(2, "Bye bye.");
         delay_seconds(1);
         line.clear();
     }
-    return 0;
+    return report.status;
 }
 
 void renumber_and_exit(const Settings& settings) { exit_program(renumber_run(settings)); }

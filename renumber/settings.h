@@ -22,6 +22,12 @@ struct Settings {
     int16_t increment = 10;
     bool keep_blocking = true;  // Maintain Blocking
     bool renumber_now = false;  // /R: no menu, messages on the console line
+    // References to blocks (GOTO n, M99/M97/M96 P): rewritten to follow their blocks
+    // (--targets), with the lathe cycles' P and Q too (--targets=lathe); otherwise a
+    // run only warns about those left pointing elsewhere.
+    bool follow_references = false;
+    bool lathe_references = false;
+    bool check_only = false;  // --check: read the program and report, change nothing
 };
 
 bool has_source_name(const Settings& settings);

@@ -11,6 +11,7 @@
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
+#include "renumber/check.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
 #include "screen/help_text.h"
@@ -89,9 +90,25 @@ public:
         case 'S':
             settings_.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
             break;
+        case '-':
+            if (!take_long_option(arg)) illegal_switch(letter);
+            break;
         default:
             illegal_switch(letter);
             break;
+        }
+        return true;
+    }
+
+    // --targets, --targets=lathe, --check.
+    bool take_long_option(const char* arg) {
+        if (std::strcmp(arg, "--targets") == 0 || std::strcmp(arg, "--targets=lathe") == 0) {
+            settings_.follow_references = true;
+            settings_.lathe_references = arg[9] == '=';
+        } else if (std::strcmp(arg, "--check") == 0) {
+            settings_.check_only = true;
+        } else {
+            return false;
         }
         return true;
     }
@@ -165,6 +182,13 @@ int kordix_main(int argc, char** argv) {
         exit_name_too_long();
     }
     Settings& settings = parsed.settings;
+    if (settings.check_only) {
+        if (!has_source_name(settings)) {
+            console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
+            exit_program(1);
+        }
+        exit_program(check_program(settings));
+    }
     if (!has_source_name(settings)) settings.renumber_now = false;
     // A script's standard input is the script's: the holds take keys from the terminal only.
     if (settings.renumber_now) keyboard_batch_run();

@@ -1,0 +1,25 @@
+// What a run says about the references to blocks once it has renumbered: the warning
+// of a run that leaves them alone, or the references a --targets run could not follow.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "renumber/references.h"
+#include "renumber/renumber_pass.h"
+#include "renumber/settings.h"
+
+namespace kordix {
+
+constexpr int STATUS_REFERENCES_LEFT = 13;  // a complete run left references it could not follow
+
+// The pass settings of a run: references of the lathe cycles are noted for the
+// warning too, but followed only with --targets=lathe.
+PassSettings pass_settings(const Settings& settings);
+
+struct ReferenceReport {
+    int status = 0;                  // 0, or STATUS_REFERENCES_LEFT
+    std::vector<std::string> lines;  // each a line of its own; the first is shown in the menu
+};
+ReferenceReport reference_report(const References& refs, bool followed);
+
+}  // namespace kordix

@@ -1,0 +1,80 @@
+# kordix and the words that name blocks, as a user meets them: a lathe program's
+# cycles left alone with a warning, followed with --targets=lathe, a jump that can't be
+# followed (status 13, in batch and in the menu), and --check, which changes nothing.
+# (Standard error carries no line end of the count line: that goes to standard output.)
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+lathe="$CORPUS/lathe_hp_2.nc"
+
+cp "$lathe" lathe.nc
+status=0
+"$KORDIX" lathe.nc /S100 /I5 /R </dev/null >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || vk_fail "default run: status $status"
+grep -q 'Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets\.$' err.txt ||
+  vk_fail "no warning: $(tail -c 300 err.txt)"
+grep -q '^G71 P10 Q20 ' lathe.nc || vk_fail "the default run changed the cycle"
+grep -q '^N0100 G00 G42' lathe.nc || vk_fail "the default run did not renumber"
+cmp -s lathe.org "$lathe" || vk_fail "the backup differs"
+
+cp "$lathe" lathe.nc
+status=0
+"$KORDIX" --targets=lathe lathe.nc /S100 /I5 /R </dev/null >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || vk_fail "--targets=lathe: status $status"
+! grep -q 'Warning' err.txt || vk_fail "--targets=lathe still warns"
+grep -q '^G71 P100 Q105 U0.01' lathe.nc || vk_fail "G71 does not name its blocks: $(grep G71 lathe.nc)"
+grep -q '^G70 P100 Q105 F0.004' lathe.nc || vk_fail "G70 does not name its blocks: $(grep G70 lathe.nc)"
+grep -q '^N0100 G00 G42 X-0.062' lathe.nc || vk_fail "N10 is not N0100"
+grep -q '^N0105 G00 G40 Z0.1' lathe.nc || vk_fail "N20 is not N0105"
+cmp -s lathe.org "$lathe" || vk_fail "the backup differs"
+# Plain --targets leaves the lathe cycles alone (on a mill G73's P and Q are no blocks).
+cp "$lathe" lathe.nc
+"$KORDIX" --targets lathe.nc /S100 /I5 /R </dev/null >/dev/null 2>&1 || vk_fail "--targets: status $?"
+grep -q '^G71 P10 Q20 ' lathe.nc || vk_fail "--targets changed a lathe cycle"
+
+# A jump that names no block: left as it is, said, status 13 after a whole renumbering.
+printf '%%\nN5 X1\nN6 GOTO 77\nN7 GOTO 5\n%%\n' > jump.nc
+status=0
+"$KORDIX" --targets jump.nc /R </dev/null >out.txt 2>err.txt || status=$?
+[ "$status" -eq 13 ] || vk_fail "dangling jump: status $status"
+grep -q 'line 3: GOTO 77: no block N77$' err.txt || vk_fail "not said: $(tail -c 200 err.txt)"
+grep -q '^3 lines sucessfully renumbered\.$' out.txt || vk_fail "count line: $(cat out.txt)"
+cmp -s jump.nc <(printf '%%\nN0010 X1\nN0020 GOTO 77\nN0030 GOTO 10\n%%\n') || vk_fail "jump.nc: $(cat jump.nc)"
+
+# --check reads only: the findings as FILE:LINE: lines, nothing written.
+printf '%%\nN10 X1\nN10 X2\nN30 M99 P10\nN40 GOTO 50\nN50 GOTO #1\nN60 GOTO 40\n$%0130d\nN70 M30\n%%\n' 0 > check.nc
+cp check.nc check.before
+status=0
+"$KORDIX" --check /S100 check.nc >out.txt 2>err.txt || status=$?
+[ "$status" -eq 13 ] || vk_fail "--check: status $status"
+expected='check.nc:3: duplicate block number N10 (first on line 2)
+check.nc:8: line over 127 characters: the renumbering reads it in pieces
+check.nc:4: M99 P10: N10 occurs twice
+check.nc:5: GOTO 50: N50 becomes N0140
+check.nc:6: GOTO #1: not a number
+check.nc:7: GOTO 40: N40 becomes N0130'
+[ "$(cat out.txt)" = "$expected" ] || vk_fail "--check said: $(cat out.txt)"
+cmp -s check.nc check.before || vk_fail "--check changed the file"
+[ ! -e check.org ] || vk_fail "--check made a backup"
+status=0
+"$KORDIX" --check "$lathe" >out.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] && [ ! -s out.txt ] || vk_fail "a clean check: status $status, $(cat out.txt)"
+status=0
+"$KORDIX" --check --targets=lathe /S100 /I5 "$lathe" >out.txt 2>&1 || status=$?
+[ "$status" -eq 13 ] || vk_fail "lathe check: status $status"
+grep -q 'lathe_hp_2.nc:23: G71 P10: N10 becomes N0100$' out.txt || vk_fail "lathe check said: $(cat out.txt)"
+
+# The menu takes --targets too: the message line tells for 2 seconds, status 13.
+printf '%%\nN5 X1\nN6 GOTO 77\nN7 GOTO 5\n%%\n' > jump2.nc
+vk_start
+vk_type "cd $VK_WORK"
+vk_begin "$KORDIX --targets jump2.nc"
+vk_wait_for 'accepts default\)'
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_send r
+vk_wait_for '^ {17}line 3: GOTO 77: no block N77$'
+vk_wait_for '^ {17}Bye bye\.$'
+vk_wait_status
+[ "$VK_STATUS" = 13 ] || vk_fail "menu: exit status $VK_STATUS"
+cmp -s jump2.nc <(printf '%%\nN0010 X1\nN0020 GOTO 77\nN0030 GOTO 10\n%%\n') || vk_fail "jump2.nc: $(cat jump2.nc)"
+echo ok

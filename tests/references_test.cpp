@@ -1,0 +1,128 @@
+// References to blocks through the whole run of reads: collected while the backup is
+// copied, learnt by a read of their own, followed by the rewrite (or only warned
+// about); which words are references, what they become, what can't be followed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "renumber/reference_report.h"
+#include "renumber/references.h"
+#include "renumber/renumber_pass.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using kordix::PassEnd;
+using kordix::PassSettings;
+
+struct Outcome {
+    std::string output;
+    kordix::ReferenceReport report;
+};
+
+// What kordix's run does with the program: the copy collects, then (following) a read
+// learns, then the rewrite.
+Outcome run_references(const std::string& program, bool follow, bool lathe) {
+    TempDir dir;
+    write_file(dir.file("source"), program);
+    PassSettings settings;
+    settings.lathe = lathe;
+    kordix::References refs;
+    {
+        DosReader in;
+        DosWriter out;
+        EXPECT_TRUE(in.open(dir.file("source").c_str()));
+        EXPECT_TRUE(out.open(dir.file("backup").c_str()));
+        EXPECT_TRUE(kordix::backup_pass(in, out, settings, &refs));
+        EXPECT_TRUE(out.close());
+    }
+    if (follow) {
+        DosReader in;
+        EXPECT_TRUE(in.open(dir.file("backup").c_str()));
+        EXPECT_EQ(kordix::read_pass(in, settings, &refs).end, PassEnd::Complete);
+    }
+    DosReader in;
+    DosWriter out;
+    EXPECT_TRUE(in.open(dir.file("backup").c_str()));
+    EXPECT_TRUE(out.open(dir.file("source").c_str()));
+    EXPECT_EQ(kordix::renumber_pass(in, out, settings, &refs, follow).end, PassEnd::Complete);
+    EXPECT_TRUE(out.close());
+    return {read_file(dir.file("source")), kordix::reference_report(refs, follow)};
+}
+
+struct RefCase {
+    const char* what;
+    std::string program;
+    bool lathe;
+    std::string followed;                // the rewrite with --targets (default settings)
+    std::vector<std::string> unfollowed; // what it reports then
+};
+
+void PrintTo(const RefCase& c, std::ostream* os) { *os << c.what; }
+
+class ReferenceForms : public ::testing::TestWithParam<RefCase> {};
+
+TEST_P(ReferenceForms, FollowTheirBlocks) {
+    const RefCase& c = GetParam();
+    Outcome got = run_references(c.program, true, c.lathe);
+    EXPECT_EQ(got.output, c.followed) << c.what;
+    EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
+    EXPECT_EQ(got.report.status, c.unfollowed.empty() ? 0 : kordix::STATUS_REFERENCES_LEFT) << c.what;
+}
+
+const std::vector<std::string> NONE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReferenceForms,
+    ::testing::Values(
+        RefCase{"GOTO, forward", "%\nN1 GOTO 3\nN3 X\n%\n", false, "%\nN0010 GOTO 20\nN0020 X\n%\n", NONE},
+        RefCase{"GOTO, backward, no blank", "%\nN5 X\nN6 GOTO5\n%\n", false, "%\nN0010 X\nN0020 GOTO10\n%\n", NONE},
+        RefCase{"goto in lower case", "%\nN5 X\nN6 IF [#1 GT 0] goto 5\n%\n", false,
+                "%\nN0010 X\nN0020 IF [#1 GT 0] goto 10\n%\n", NONE},
+        RefCase{"M99 P, P first, lower case", "%\nN5 X\nN6 M99 P5\nN7 p5 m99\n%\n", false,
+                "%\nN0010 X\nN0020 M99 P10\nN0030 p10 m99\n%\n", NONE},
+        RefCase{"M97 P and M96 P", "%\nN5 M97 P7\nN6 M96 P5\nN7 X\n%\n", false,
+                "%\nN0010 M97 P30\nN0020 M96 P10\nN0030 X\n%\n", NONE},
+        RefCase{"digits kept at least", "%\nN3 X\nN4 X\nN5 X\nN6 X\nN7 X\nN8 X\nN9 X\nN11 X\nN12 X\nN13 X\n"
+                "N14 X\nN15 X\nN16 X\nN17 M99 P0010\nN10 GOTO 10\n%\n",
+                false,
+                "%\nN0010 X\nN0020 X\nN0030 X\nN0040 X\nN0050 X\nN0060 X\nN0070 X\nN0080 X\nN0090 X\n"
+                "N0100 X\nN0110 X\nN0120 X\nN0130 X\nN0140 M99 P0150\nN0150 GOTO 150\n%\n",
+                NONE},
+        RefCase{"inside comments: untouched", "%\nN5 X\nN6 (GOTO 5) {M99\nP5}\n%\n", false,
+                "%\nN0010 X\nN0020 (GOTO 5) {M99\nP5}\n%\n", NONE},
+        RefCase{"M98 P and G65 P are programs", "%\nN5 M98 P5\nN6 G65 P5 A1\n%\n", false,
+                "%\nN0010 M98 P5\nN0020 G65 P5 A1\n%\n", NONE},
+        RefCase{"mill G73: a dwell and a depth", "%\nN5 G73 P6 Q5 Z-1\nN6 X\n%\n", false,
+                "%\nN0010 G73 P6 Q5 Z-1\nN0020 X\n%\n", NONE},
+        RefCase{"lathe cycles with P and Q", "%\nN5 G71 P6 Q7 U0.1\nN6 X\nN7 Z\nN8 G70 P6 Q7\n%\n", true,
+                "%\nN0010 G71 P20 Q30 U0.1\nN0020 X\nN0030 Z\nN0040 G70 P20 Q30\n%\n", NONE},
+        RefCase{"a lathe cycle without its Q", "%\nN5 G71 P6 U0.1\nN6 X\n%\n", true,
+                "%\nN0010 G71 P6 U0.1\nN0020 X\n%\n", NONE},
+        RefCase{"no lathe, G71 left alone", "%\nN5 G71 P6 Q6\nN6 X\n%\n", false,
+                "%\nN0010 G71 P6 Q6\nN0020 X\n%\n", NONE},
+        RefCase{"dangling", "%\nN5 X\nN6 GOTO 77\n%\n", false, "%\nN0010 X\nN0020 GOTO 77\n%\n",
+                {"line 3: GOTO 77: no block N77"}},
+        RefCase{"ambiguous", "%\nN100 X\nN100 Y\nN6 M99 P100\n%\n", false,
+                "%\nN0010 X\nN0100 Y\nN0110 M99 P100\n%\n", {"line 4: M99 P100: N100 occurs twice"}},
+        RefCase{"not numbers", "%\nN5 GOTO #1\nN6 GOTO [#2+10]\nN7 M99 P#3\n%\n", false,
+                "%\nN0010 GOTO #1\nN0020 GOTO [#2+10]\nN0030 M99 P#3\n%\n",
+                {"line 2: GOTO #1: not a number", "line 3: GOTO [#2+10]: not a number",
+                 "line 4: M99 P#3: not a number"}}));
+
+// Without --targets nothing but block numbers changes; what now points elsewhere is
+// counted, the first one named.
+TEST(ReferenceWarning, NamesTheFirstAndCountsAll) {
+    Outcome got = run_references("%\nN5 X\nN6 GOTO 5\nN7 G71 P5 Q6\nN8 M99 P10\nN9 GOTO 77\n%\n", false, true);
+    EXPECT_EQ(got.output, "%\nN0010 X\nN0020 GOTO 5\nN0030 G71 P5 Q6\nN0040 M99 P10\nN0050 GOTO 77\n%\n");
+    EXPECT_EQ(got.report.lines, std::vector<std::string>{
+                                    "Warning: 3 references to block numbers were not changed (line 3: GOTO 5).  "
+                                    "Use --targets."});
+    EXPECT_EQ(got.report.status, 0);
+    // References whose blocks keep their numbers need no warning.
+    EXPECT_TRUE(run_references("%\nN10 X\nN20 GOTO 10\n%\n", false, false).report.lines.empty());
+}
+
+}  // namespace
