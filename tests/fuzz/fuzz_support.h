@@ -1,12 +1,12 @@
-// Shared pieces of the fuzz targets: a property check that stops the run, an
-// in-memory file that the DOS streams open by name, and the text-mode reading of
+// Shared pieces of the fuzz targets: a property check that stops the run, a file in
+// memory that the DOS streams open by name, and the text-mode reading of
 // a byte string written out plainly, for comparing against.
 #pragma once
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 // A property that must hold for every input; a violation is a finding.
@@ -19,16 +19,26 @@
         }                                                                             \
     } while (0)
 
-// A file in memory (memfd), opened by DosReader/DosWriter through /proc/self/fd.
+// A file in memory: a regular file on the tmpfs /dev/shm, else in /tmp (the writers
+// refuse to follow a link, so /proc/self/fd of a memfd won't do), opened by name by
+// DosReader/DosWriter and read and written here through its own descriptor.
 class MemFile {
 public:
-    MemFile() : fd_(memfd_create("vk-fuzz", MFD_CLOEXEC)) {
+    MemFile() {
+        for (const char* folder : {"/dev/shm", "/tmp"}) {
+            std::string name = std::string(folder) + "/vk-fuzz-XXXXXX";
+            fd_ = mkstemp(name.data());
+            path_ = name;
+            if (fd_ >= 0) break;
+        }
         FUZZ_CHECK(fd_ >= 0);
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
     }
     MemFile(const MemFile&) = delete;
     MemFile& operator=(const MemFile&) = delete;
-    ~MemFile() { close(fd_); }
+    ~MemFile() {
+        unlink(path_.c_str());
+        close(fd_);
+    }
 
     const char* path() const { return path_.c_str(); }
     void set(const std::string& bytes) {
