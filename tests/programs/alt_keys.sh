@@ -70,4 +70,17 @@ vk_wait_for 'sucessfully stripped'
 vk_send Enter
 vk_expect_exit 0 "typed UTF-8 name"
 [ -s 'pé.274' ] || vk_fail "no target pé.274: $(ls)"
+
+# The same in kordix's line entry: the backup of the typed name is pé.org.
+vk_begin "$KORDIX"
+vk_wait_for 'Please type the new source'
+vk_send -l 'pé.nc'
+vk_send Enter
+vk_wait_for 'accepts default'
+vk_expect_row 14 'source +pé\.nc$'
+vk_send Enter
+vk_wait_for 'Your Choice'
+vk_send r
+vk_expect_exit 0 "kordix, typed UTF-8 name"
+cmp -s 'pé.org' "$SAMPLES/part.nc" || vk_fail "no backup pé.org: $(ls)"
 echo ok
