@@ -10,6 +10,7 @@
 #include "pc/dos/file_name.h"
 #include "pc/devices/serial.h"
 #include "pc/dos/clock.h"
+#include "pc/process/lifecycle.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/message_window.h"
@@ -130,20 +131,44 @@ void refuse_aux_on_own_files(const SerialSettings& line, const Settings& setting
     }
 }
 
-// The send's line for the transfer log.
-void log_send(const char* log_path, int64_t started_ms, const char* source_name) {
+// The send under way, for its line in the transfer log: written when the send ends,
+// or, when a signal ends the program first, by the exit action as "stopped".
+struct SendUnderWay {
+    const char* log_path = nullptr;
+    const char* source_name = nullptr;
+    int64_t started_ms = 0;
+    bool logged = true;
+};
+SendUnderWay send_under_way;
+
+void log_send(bool interrupted) {
+    SendUnderWay& send = send_under_way;
+    if (send.logged) return;
+    send.logged = true;
     TransferRecord record;
     record.direction = "send";
     record.device = serial_path();
-    record.file = source_name;
+    record.file = send.source_name;
     record.bytes = serial_bytes_out();
-    record.started_ms = started_ms;
+    record.started_ms = send.started_ms;
     record.ended_ms = clock_now_ms();
-    if (serial_stopped()) record.result = "stopped";
+    if (interrupted || serial_stopped()) record.result = "stopped";
     else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
     else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
     else record.result = "ok";
-    transfer_log_append(log_path, record);
+    transfer_log_append(send.log_path, record);
+}
+
+void log_interrupted_send() { log_send(true); }
+
+void begin_send_log(const char* log_path, const char* source_name) {
+    send_under_way = {log_path, source_name, clock_now_ms(), false};
+    static bool pushed = false;
+    if (pushed) return;
+    LifecycleAction action;
+    action.on_exit = log_interrupted_send;
+    lifecycle_push(action);
+    pushed = true;
 }
 
 }  // namespace
@@ -173,13 +198,13 @@ void run_filter(const Settings& settings) {
 
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
     serial_configure(line, &progress);
-    int64_t started_ms = clock_now_ms();
+    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);
     unsigned percent_count = result.percent_count;
     // Finished means on the wire: the driver's queue empty before any report.
     bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());
     progress.clear();
-    if (settings.transmit) log_send(log_path, started_ms, source_name);
+    log_send(false);
     if (!sent) serial_failed();
     switch (result.end) {
     case StripEnd::Counted:

@@ -43,7 +43,8 @@ struct SerialState {
     std::string path;
     std::string stty_message;
     uint64_t written = 0;
-    uint64_t out = 0;       // bytes that went out, settled at a stop
+    uint64_t out = 0;       // bytes that went out, once settled
+    bool settled = false;   // out is final (drained, or the queue dropped)
     int64_t xoff_since = -1;
     int64_t last_status = -1;
     long (*probe)(int fd) = nullptr;
@@ -62,11 +63,27 @@ bool serial_fail(int err) {
     return false;
 }
 
+// Bytes handed to the device less those the driver still holds (which never left).
+uint64_t serial_count_out() {
+    SerialState& s = serial_state;
+    long queued = s.tty ? serial_queued(s.fd) : 0;
+    uint64_t q = queued > 0 ? uint64_t(queued) : 0;
+    return q < s.written ? s.written - q : 0;
+}
+
+// Before the driver's queue is dropped: what went out is counted first.
+void serial_drop_queue() {
+    SerialState& s = serial_state;
+    if (!s.settled) s.out = serial_count_out();
+    s.settled = true;
+    if (s.tty) tcflush(s.fd, TCOFLUSH);
+}
+
 // Gives the line its settings back at once: nothing still queued is waited for.
 void serial_abandon() {
     SerialState& s = serial_state;
     if (s.fd < 0) return;
-    if (s.tty) tcflush(s.fd, TCOFLUSH);
+    serial_drop_queue();
     if (s.saved) tcsetattr(s.fd, TCSANOW, &s.old_tio);
     s.saved = false;
 }
@@ -276,6 +293,7 @@ bool serial_finish() {
         if (!serial_wait(0, DEVICE_WAIT_MAX_MS)) return false;
     }
     s.out = s.written;
+    s.settled = true;
     return true;
 }
 
@@ -337,11 +355,8 @@ bool serial_stopped() { return serial_state.stopped; }
 
 uint64_t serial_bytes_out() {
     SerialState& s = serial_state;
-    if (s.out == s.written || s.fd < 0) return s.out;
-    // Not drained: what the driver still holds never left.
-    long queued = s.tty ? serial_queued(s.fd) : 0;
-    uint64_t q = queued > 0 ? uint64_t(queued) : 0;
-    return q < s.written ? s.written - q : 0;
+    if (s.settled || s.fd < 0) return s.out;
+    return serial_count_out();
 }
 
 void serial_close() {
@@ -349,10 +364,7 @@ void serial_close() {
     if (s.fd >= 0) {
         // The bytes written so far were processed when they were queued, so the old
         // settings change none of them; a stopped or failed transfer's queue is dropped.
-        if (s.error || s.stopped) {
-            s.out = serial_bytes_out();
-            if (s.tty) tcflush(s.fd, TCOFLUSH);
-        }
+        if (s.error || s.stopped) serial_drop_queue();
         if (s.saved) tcsetattr(s.fd, TCSANOW, &s.old_tio);
         ::close(s.fd);
     }
@@ -365,6 +377,7 @@ void serial_close() {
     s.stopped = false;
     s.stty_message.clear();
     s.written = s.out = 0;
+    s.settled = false;
     s.xoff_since = -1;
     s.last_status = -1;
 }

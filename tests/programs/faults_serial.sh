@@ -25,7 +25,10 @@ for args in (["big.nc", "COM1", "/G"], ["big.nc", "big.274", "/X", "/G"]):
         got += os.read(master, 4096)
     os.close(slave)
     os.close(master)  # the line is gone
-    proc.stdin.write(b"\r\r\r"); proc.stdin.close()  # cuts the error window's hold
+    try:
+        proc.stdin.write(b"\r\r\r"); proc.stdin.close()  # cuts the error window's hold, if any
+    except BrokenPipeError:
+        pass  # veltra ended already: a run without a terminal doesn't hold
     try:
         status = proc.wait(timeout=60)
     except subprocess.TimeoutExpired:

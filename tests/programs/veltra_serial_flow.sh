@@ -68,12 +68,13 @@ if m.got != want:
 m.close()
 
 # An interrupt while the machine holds DC3 (and the write is blocked) ends veltra at
-# once with 128 + the signal; the line's settings are as before, OPOST included.
+# once with 128 + the signal; the line's settings are as before, OPOST included, and
+# the transfer log says the send was stopped.
 for name, ixon, env in (("kernel", True, {}), ("veltra", False, {"VELTRA_FLOW": "xonxoff"})):
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         m = Machine(ixon=ixon)
         before = m.settings()
-        p = start(m, env)
+        p = start(m, dict(env, VELTRA_LOG="signals.log"))
         m.read_some(5)
         m.send(DC3)
         m.read_until_quiet(0.3)
@@ -95,6 +96,10 @@ for name, ixon, env in (("kernel", True, {}), ("veltra", False, {"VELTRA_FLOW": 
         if m.settings() != before:
             fail(f"{name}: {sig.name}: the line's settings changed: {before} -> {m.settings()}")
         m.close()
+
+log = [line.split("\t") for line in open("signals.log").read().splitlines()]
+if len(log) != 6 or any(f[1] != "send" or f[6] != "stopped" or int(f[4]) <= 0 for f in log):
+    fail(f"the log of the interrupted sends: {log}")
 
 # VELTRA_STTY: the words hold while veltra sends, the old settings come back after.
 m = Machine(ixon=True)
