@@ -11,8 +11,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp samples/part.nc "$out/part.nc"
 cp samples/part.nc "$out/copy.nc"
-# Enter on standard input cuts any hold a run still has.
-quiet() { printf '\r\r\r\r' | setsid -w "$@"; }
+quiet() { setsid -w "$@" </dev/null; }
 
 status=0
 quiet ./build/veltra "$out/part.nc" "$out/part.274" /G || status=$?
