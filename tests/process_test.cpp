@@ -85,25 +85,29 @@ Death in_child(Body body) {
 }
 
 TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
-        static int s;
-        s = sig;
-        Death d = in_child([] {
-            // A pipe nobody reads: the write blocks once it is full, until the signal.
-            int p[2];
-            if (pipe2(p, O_NONBLOCK) != 0) _exit(2);
-            static char block[1 << 16];
-            pid_t self = getpid();
-            if (fork() == 0) {
-                usleep(100 * 1000);
-                kill(self, s);
-                _exit(0);
-            }
-            for (;;) io_write_all(p[1], block, sizeof block);
-        });
-        EXPECT_EQ(d.signal, sig) << strsignal(sig);
-        EXPECT_FALSE(d.core) << strsignal(sig);
-        EXPECT_EQ(d.said, "restored") << strsignal(sig);
+    // A non-blocking pipe (a FIFO target) and a blocking one (standard output).
+    for (int flags : {O_NONBLOCK, 0}) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+            static int s, f;
+            s = sig;
+            f = flags;
+            Death d = in_child([] {
+                // A pipe nobody reads: the write blocks once it is full, until the signal.
+                int p[2];
+                if (pipe2(p, f) != 0) _exit(2);
+                static char block[1 << 16];
+                pid_t self = getpid();
+                if (fork() == 0) {
+                    usleep(100 * 1000);
+                    kill(self, s);
+                    _exit(0);
+                }
+                for (;;) io_write_all(p[1], block, sizeof block);
+            });
+            EXPECT_EQ(d.signal, sig) << strsignal(sig);
+            EXPECT_FALSE(d.core) << strsignal(sig);
+            EXPECT_EQ(d.said, "restored") << strsignal(sig);
+        }
     }
 }
 

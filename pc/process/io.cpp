@@ -1,9 +1,11 @@
 #include "pc/process/io.h"
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,12 @@
 namespace {
 // How often a wait for a child looks again: it has no descriptor to poll.
 constexpr int CHILD_POLL_MS = 20;
+
+bool io_is_blocking_pipe(int fd) {
+    int fl = fcntl(fd, F_GETFL);
+    struct stat st {};
+    return fl >= 0 && !(fl & O_NONBLOCK) && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 void io_dispatch(IoSignals signals) {
     if (signals == IoSignals::all)
@@ -57,9 +65,18 @@ bool io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
 
 int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
     auto* at = static_cast<const char*>(bytes);
+    // A blocking pipe (standard output into one): a signal that came just before the
+    // write couldn't cut it short. So wait in poll() until the pipe takes an atomic
+    // write, and write no more than that: the write itself never blocks.
+    bool blocking_pipe = io_is_blocking_pipe(fd);
     while (n > 0) {
         if (signals_pending()) io_dispatch(signals);
-        ssize_t k = ::write(fd, at, n);
+        size_t chunk = n;
+        if (blocking_pipe) {
+            io_wait(fd, POLLOUT, -1, signals);
+            if (chunk > PIPE_BUF) chunk = PIPE_BUF;
+        }
+        ssize_t k = ::write(fd, at, chunk);
         if (k > 0) {
             at += k;
             n -= size_t(k);
