@@ -1,5 +1,5 @@
 # Files standing for the serial device: the source or the target as the device (by
-# any name, a link too) is refused with nothing written; a regular file is emptied
+# any name, a link too) is refused with nothing written, as is an unknown VELTRA_FLOW; a regular file is emptied
 # first, so it holds exactly what was sent; parallel sends log whole lines.
 set -euo pipefail
 work=$(mktemp -d)
@@ -23,7 +23,12 @@ run link link.nc part.nc COM1 /G
 run spelled ./sub/../part.nc part.nc COM1 /G
 run target part.274 part.nc part.274 /X /G
 run newtarget new.274 part.nc new.274 /X /G
+: > flow.aux
+VELTRA_FLOW=xon run flow flow.aux part.nc COM1 /G
 wait
+[ "$(cat flow.status)" = 1 ] || fail "VELTRA_FLOW=xon: status $(cat flow.status)"
+grep -q "VELTRA_FLOW must be xonxoff or rtscts" flow.said || fail "VELTRA_FLOW=xon: said $(cat flow.said)"
+[ ! -s flow.aux ] || fail "VELTRA_FLOW=xon: bytes were sent"
 for name in source link spelled target newtarget; do
   [ "$(cat $name.status)" = 1 ] || fail "$name: status $(cat $name.status)"
   grep -q "The serial device is the source or the target file" $name.said || fail "$name: said $(cat $name.said)"

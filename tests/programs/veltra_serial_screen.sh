@@ -49,6 +49,18 @@ machine_stop m1
 vk_stty after1
 cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after1 || vk_fail "terminal settings changed by Esc"
 
+# Esc while the kernel holds the line (the write can't go on): stopped too.
+machine_start m4 --rate 100000 --hold-after 2000
+vk_begin "VELTRA_AUX=$(cat m4/path) $VELTRA big.nc COM1 /G"
+vk_wait_for 'Sent [0-9]+ bytes' 10
+sleep 0.3
+vk_send Escape
+vk_wait_for 'Transfer to /dev/pts/[0-9]+ stopped after [0-9]+ bytes\.' 5
+vk_send Enter
+vk_wait_status
+vk_expect_status 1
+machine_stop m4
+
 # Ctrl-C while the kernel holds the line (a blocked write): ended at once, 130.
 machine_start m2 --rate 100000 --hold-after 2000
 vk_type "clear; VELTRA_AUX=$(cat m2/path) $VELTRA big.nc COM1 /G"
