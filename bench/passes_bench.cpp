@@ -44,45 +44,42 @@ const Source& source() {
     return s;
 }
 
-void open_pair(benchmark::State& state, DosReader& in, DosWriter& out) {
-    if (!in.open(source().path()) || !out.open("/dev/null")) state.SkipWithError("open failed");
-}
-
-void BM_StripPass(benchmark::State& state) {
+// One whole pass over the source per iteration, into /dev/null; pass says whether it
+// ran to its end.
+template <class Pass>
+void run_pass(benchmark::State& state, const char* failure, Pass pass) {
     for (auto _ : state) {
         DosReader in;
         DosWriter out;
-        open_pair(state, in, out);
-        StripResult r = strip_program(in, &out, false);
-        if (r.end != StripEnd::Counted) state.SkipWithError("strip did not finish");
-        benchmark::DoNotOptimize(r);
+        if (!in.open(source().path()) || !out.open("/dev/null")) state.SkipWithError("open failed");
+        if (!pass(in, out)) state.SkipWithError(failure);
     }
     state.SetBytesProcessed(state.iterations() * source().size());
+}
+
+void BM_StripPass(benchmark::State& state) {
+    run_pass(state, "strip did not finish", [](DosReader& in, DosWriter& out) {
+        StripResult r = strip_program(in, &out, false);
+        benchmark::DoNotOptimize(r);
+        return r.end == StripEnd::Counted;
+    });
 }
 BENCHMARK(BM_StripPass)->Unit(benchmark::kMillisecond);
 
 void BM_RenumberPass(benchmark::State& state) {
-    for (auto _ : state) {
-        DosReader in;
-        DosWriter out;
-        open_pair(state, in, out);
+    run_pass(state, "renumber did not finish", [](DosReader& in, DosWriter& out) {
         kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{});
-        if (r.end != kordix::PassEnd::Complete) state.SkipWithError("renumber did not finish");
         benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+        return r.end == kordix::PassEnd::Complete;
+    });
 }
 BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 
 // kordix's backup copy: the file byte for byte.
 void BM_BackupCopy(benchmark::State& state) {
-    for (auto _ : state) {
-        DosReader in;
-        DosWriter out;
-        open_pair(state, in, out);
-        if (!kordix::backup_pass(in, out, kordix::PassSettings{}, nullptr)) state.SkipWithError("copy failed");
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+    run_pass(state, "copy failed", [](DosReader& in, DosWriter& out) {
+        return kordix::backup_pass(in, out, kordix::PassSettings{}, nullptr);
+    });
 }
 BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond);
 

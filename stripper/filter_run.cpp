@@ -57,6 +57,15 @@ void end_unless_opened(const MessageWindow& wn) {
     exit_with_message(1, 1, msg_no_prompt_window);
 }
 
+// A fatal or warning window stays 10 seconds after its bell; should the wait end
+// the program, the window is left standing.
+void hold_window(MessageWindow& wn) {
+    wn.bell();
+    wn.tell();
+    wn.keep_for_the_end();
+    delay_seconds(10);
+}
+
 // The two lines of a fatal window. The texts are the program's own; names and
 // reasons are shown as they are.
 struct FatalText {
@@ -78,10 +87,7 @@ struct FatalText {
         if (text.fixed2) wn.text(text.fixed2);
         if (text.value2) wn.value(text.value2);
     }
-    wn.bell();
-    wn.tell();
-    wn.keep_for_the_end();
-    delay_seconds(10);
+    hold_window(wn);
     source_file.close();
     target_file.close();
     serial_close();
@@ -236,10 +242,7 @@ void run_filter(const Settings& settings) {
         end_unless_opened(wn);
         wn.text(1, 0, msg_too_many_percents);
         wn.text(2, 0, msg_may_be_incomplete);
-        wn.bell();
-        wn.tell();
-        wn.keep_for_the_end();
-        delay_seconds(10);
+        hold_window(wn);
         wn.close();
     }
     bool printed = print_stage(settings);

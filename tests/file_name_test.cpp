@@ -103,14 +103,17 @@ TEST(FileNameTrim, OnlyTrailingBlanksGo) {
     }
 }
 
-// The trailing '.' only says "no extension": the file itself has none, unless a
-// file with the dot exists.
-class FileNamePath : public ::testing::Test {
+// Tests whose names are files in a scratch directory, the working one.
+class InScratchDir : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(chdir(dir_.path().c_str()), 0); }
     void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
     TempDir dir_;
 };
+
+// The trailing '.' only says "no extension": the file itself has none, unless a
+// file with the dot exists.
+using FileNamePath = InScratchDir;
 
 TEST_F(FileNamePath, TrailingDotMeansNoExtension) {
     write_file("O1234", "%\nN1\n%\n");
@@ -186,12 +189,7 @@ const char* outcome(NameApart step) {
     return "?";
 }
 
-class FileNameKeepApart : public ::testing::TestWithParam<ApartCase> {
-protected:
-    void SetUp() override { ASSERT_EQ(chdir(dir_.path().c_str()), 0); }
-    void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
-    TempDir dir_;
-};
+class FileNameKeepApart : public InScratchDir, public ::testing::WithParamInterface<ApartCase> {};
 
 TEST_P(FileNameKeepApart, Extension000ThenTildes) {
     const ApartCase& c = GetParam();

@@ -106,6 +106,18 @@ protected:
         return out;
     }
 
+    // One pass over source gives what the reference does, on the line too when transmit.
+    void matches_reference(const std::string& source, bool transmit) {
+        StripRun r = run(source, transmit);
+        Expect want = reference_strip(source);
+        ASSERT_EQ(r.target, want.target);
+        ASSERT_EQ(r.result.end, want.end);
+        ASSERT_EQ(r.result.percent_count, want.percent);
+        if (transmit) {
+            ASSERT_EQ(r.aux, want.target);
+        }
+    }
+
     void check(const std::string& source, const Expect& want) {
         StripRun plain = run(source, false);
         EXPECT_EQ(plain.target, want.target);
@@ -175,14 +187,7 @@ TEST_F(Strip, MatchesTheTableOnRandomPrograms) {
         std::string src(rng() % 40, ' ');
         for (char& ch : src) ch = alphabet[rng() % alphabet.size()];
         SCOPED_TRACE(::testing::PrintToString(src));
-        StripRun r = run(src, n % 4 == 0);
-        Expect want = reference_strip(src);
-        ASSERT_EQ(r.target, want.target);
-        ASSERT_EQ(r.result.end, want.end);
-        ASSERT_EQ(r.result.percent_count, want.percent);
-        if (n % 4 == 0) {
-            ASSERT_EQ(r.aux, want.target);
-        }
+        ASSERT_NO_FATAL_FAILURE(matches_reference(src, n % 4 == 0));
     }
 }
 
@@ -200,14 +205,7 @@ TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
             }
             src += "%%\x1a%";
             SCOPED_TRACE(head - shift);
-            StripRun r = run(src, shift % 2 == 0);
-            Expect want = reference_strip(src);
-            ASSERT_EQ(r.target, want.target);
-            ASSERT_EQ(r.result.end, want.end);
-            ASSERT_EQ(r.result.percent_count, want.percent);
-            if (shift % 2 == 0) {
-                ASSERT_EQ(r.aux, want.target);
-            }
+            ASSERT_NO_FATAL_FAILURE(matches_reference(src, shift % 2 == 0));
         }
     }
 }
