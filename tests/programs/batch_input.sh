@@ -46,7 +46,8 @@ vk_expect_status 1
 sane kordix-stdin-closed
 
 # Standard output or error closed: the target and the backup get their own bytes only.
-printf '\r' | setsid "$VELTRA" part.nc want.274 /G >/dev/null 2>&1 || vk_fail "reference run: $?"
+vk_batch "$VELTRA" part.nc want.274 /G
+[ "$VK_STATUS" -eq 0 ] || vk_fail "reference run: $VK_STATUS"
 for closed in '>&-' '2>&-' '>&- 2>&-'; do
   rm -f out.274
   vk_run "$VELTRA part.nc out.274 /G $closed"

@@ -6,7 +6,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$SAMPLES/part.nc" "$work/part.nc"
 cd "$work"
 status=0
-printf '\r' | setsid "$VELTRA" part.nc part.274 /G >out 2>err || status=$?
+{ trap '' PIPE; printf '\r' 2>/dev/null || true; } | setsid "$VELTRA" part.nc part.274 /G >out 2>err || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat err; exit 1; }
 [ ! -s out ] || { echo "FAIL: standard output got bytes:"; od -c out | head; exit 1; }
 [ ! -s err ] || { echo "FAIL: standard error got bytes:"; od -c err | head; exit 1; }

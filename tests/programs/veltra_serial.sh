@@ -6,7 +6,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$SAMPLES/part.nc" "$work/part.nc"
 cd "$work"
-printf '\r' | setsid "$VELTRA" part.nc part.274 /G >/dev/null 2>&1
+{ trap '' PIPE; printf '\r' 2>/dev/null || true; } | setsid "$VELTRA" part.nc part.274 /G >/dev/null 2>&1
 
 python3 - "$VELTRA" <<'PY'
 import os, sys, subprocess, termios, select
@@ -16,8 +16,7 @@ slave_name = os.ttyname(slave)
 before = termios.tcgetattr(slave)
 env = dict(os.environ, VELTRA_AUX=slave_name)
 proc = subprocess.Popen(["setsid", veltra, "part.nc", "COM1", "/G"], env=env,
-                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-proc.stdin.write(b"\r"); proc.stdin.close()
+                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 got = b""
 while True:
     r, _, _ = select.select([master], [], [], 0.2)
