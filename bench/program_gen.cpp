@@ -81,6 +81,16 @@ public:
         block(line.c_str());
     }
 
+    // A jump to the block a hundred blocks on (in the program's first half, so that it
+    // is there) or back.
+    void jump(bool forward) {
+        uint64_t target = forward ? n_ + 1000 : n_ > 1000 ? n_ - 1000 : 10;
+        char text[48];
+        std::snprintf(text, sizeof text, forward ? "IF [#1 GT 0] GOTO %llu" : "M99 P%llu",
+                      static_cast<unsigned long long>(target));
+        block(text);
+    }
+
     void tail() {
         block("G00 Z50.0000");
         block("M05");
@@ -122,10 +132,17 @@ private:
 
 }  // namespace
 
-bool program_gen_write(std::FILE* f, uint64_t size) {
+bool program_gen_write(std::FILE* f, uint64_t size, uint32_t references) {
     Program program(f);
     program.head();
-    while (program.written() + 64 < size) program.move();
+    // A block is some 44 bytes: a jump every `every` blocks spreads them evenly.
+    uint64_t every = references ? size / 44 / references + 1 : 0;
+    for (uint64_t k = 1; program.written() + 64 < size; ++k) {
+        if (every && k % every == 0)
+            program.jump(program.written() < size / 2);
+        else
+            program.move();
+    }
     program.tail();
     return program.ok();
 }

@@ -29,7 +29,8 @@ const References::Target* References::find(int32_t number) const {
 }
 
 void References::learn(int32_t old_number, int32_t new_number) {
-    if (targets_.empty()) return;
+    // Called for every block: most numbers lie outside the targets' range.
+    if (targets_.empty() || old_number < targets_.front().number || old_number > targets_.back().number) return;
     auto* target = const_cast<Target*>(find(old_number));
     if (!target) return;
     if (target->blocks++ == 0) target->new_number = new_number;

@@ -5,6 +5,8 @@
 // the checks) runs this one code, so they all see the same blocks and words.
 #include "renumber/renumber_pass.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +67,25 @@ public:
         return peek_slow(ahead);
     }
     void keep() { ++pos_; }  // the byte goes out as it is
+    // The byte before the cursor (-1 at the start of the text).
+    int prev() const { return pos_ > in_.raw_begin() ? pos_[-1] : last_; }
+    // Where the cursor stands, counted in bytes from the start of the file.
+    uint64_t offset() const { return in_.position() + uint64_t(pos_ - in_.raw_begin()); }
+    // Keeps every byte up to the first one marked in stops, or up to the offset limit,
+    // or to the end of the text.
+    void skip(const std::array<bool, 256>& stops, uint64_t limit) {
+        for (;;) {
+            const uint8_t* e = end_;
+            uint64_t room = limit - std::min(limit, offset());
+            bool limited = room <= uint64_t(end_ - pos_);
+            if (limited) e = pos_ + room;
+            const uint8_t* p = pos_;
+            while (p < e && !stops[*p]) ++p;
+            pos_ = p;
+            if (p < e || limited) return;
+            if (peek_slow(0) == DOSFILE_EOF) return;
+        }
+    }
     void drop() {
         flush();
         run_ = ++pos_;
@@ -87,6 +108,7 @@ private:
         run_ = pos_;
     }
     int peek_slow(size_t ahead) {
+        if (pos_ > in_.raw_begin()) last_ = pos_[-1];
         finish();
         while (size_t(in_.raw_end() - in_.raw_begin()) <= ahead) {
             if (signals_pending()) signals_dispatch();  // between blocks
@@ -102,7 +124,19 @@ private:
     const uint8_t* pos_;
     const uint8_t* end_;
     const uint8_t* run_;
+    int last_ = -1;  // the byte before the block, once read
 };
+
+// The bytes that end a run of bytes kept as they are, in each state of the body.
+constexpr std::array<bool, 256> stops_of(const char* bytes) {
+    std::array<bool, 256> t{};
+    for (; *bytes; ++bytes) t[uint8_t(*bytes)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> IN_BLOCK_STOPS = stops_of("\n%${(GgMmPpQq");
+constexpr std::array<bool, 256> BRACE_STOPS = stops_of("\n}$");
+constexpr std::array<bool, 256> PAREN_STOPS = stops_of("\n)");
+constexpr std::array<bool, 256> LINE_END_STOPS = stops_of("\n");
 
 // A P or Q of the block being read that may turn out to be a reference.
 struct Candidate {
@@ -167,6 +201,8 @@ private:
 
     PassEnd body() {
         for (;;) {
+            skip_plain();
+            settle_rest();
             int c = cur_.peek();
             if (c == DOSFILE_EOF) return PassEnd::EndInBody;
             if (opaque_) {  // the rest of a '$' line
@@ -179,11 +215,11 @@ private:
             }
             switch (c) {
             case '%':
-                if (rest_ > 0) break;  // copied with the rest of an N line
+                if (rest_) break;  // copied with the rest of an N line
                 keep();
                 return PassEnd::Complete;
             case '$':
-                if (rest_ > 0) break;
+                if (rest_) break;
                 keep();
                 if (cur_.peek() == DOSFILE_EOF) return PassEnd::EndAfterDollar;
                 start_rest(true);
@@ -221,6 +257,35 @@ private:
         }
     }
 
+    // Runs of bytes that change nothing go out at once: inside a block, a comment or a
+    // '$' line, all but the bytes that the loop acts on.
+    void skip_plain() {
+        uint64_t limit = UINT64_MAX;
+        const std::array<bool, 256>* stops = &IN_BLOCK_STOPS;
+        if (comment_ == Comment::Brace)
+            stops = brace_hidden_ ? &LINE_END_STOPS : &BRACE_STOPS;
+        else if (comment_ == Comment::Paren)
+            stops = &PAREN_STOPS;
+        else if (opaque_)
+            stops = &LINE_END_STOPS, limit = rest_end_;
+        else if (block_start_)
+            return;
+        uint64_t from = cur_.offset();
+        cur_.skip(*stops, limit);
+        if (comment_ == Comment::None && !opaque_ && cur_.offset() != from) prev_alpha_ = is_alpha(cur_.prev());
+    }
+
+    // A rest-of-line read is over once the cursor stands past its 127 characters (a
+    // line end there is left to new_line(), which knows whether it was read with it).
+    void settle_rest() {
+        if (!rest_ || cur_.offset() < rest_end_ || cur_.peek() == '\n') return;
+        cut_rest();
+    }
+    void cut_rest() {
+        rest_ = opaque_ = false;
+        if (observer_) observer_->cut_line(line_);
+    }
+
     // Nothing inside a comment counts but the byte that ends it; line ends are
     // counted as anywhere.
     void in_comment(int c) {
@@ -239,25 +304,23 @@ private:
     // counted. A CR LF pair is one character, as a text-mode read sees it.
     void advance(bool kept) {
         int c = cur_.peek();
-        if (c == '\r' && rest_ > 0 && cur_.peek(1) == '\n') {
+        if (c != '\n') {
             kept ? cur_.keep() : cur_.drop();
             return;
         }
+        // The line end is read with the rest of its line when it stands among its 127
+        // characters (the CR of a CR LF pair is no character of a text-mode read).
+        uint64_t at = cur_.offset();
+        bool in_rest = rest_ && (at < rest_end_ || (at == rest_end_ && cur_.prev() == '\r'));
         kept ? cur_.keep() : cur_.drop();
-        if (c == '\n') {
-            new_line();
-        } else if (rest_ > 0 && --rest_ == 0) {
-            // The rest of the line is longer than one read: what is left of it goes on
-            // in the middle of its block.
-            opaque_ = false;
-            if (observer_) observer_->cut_line(line_);
-        }
+        if (rest_ && !in_rest) cut_rest();
+        new_line();
     }
     void keep() { advance(true); }
 
     void new_line() {
-        if (rest_ > 0)
-            rest_ = 0;  // the read of the rest of the line took its end
+        if (rest_)
+            rest_ = false;  // the read of the rest of the line took its end
         else if (lines_ != 0)
             ++lines_;
         opaque_ = false;
@@ -271,7 +334,8 @@ private:
     // The rest of an N or '$' line is read as one line.
     void start_rest(bool opaque) {
         ++lines_;
-        rest_ = REST_MAX;
+        rest_ = true;
+        rest_end_ = cur_.offset() + REST_MAX;
         opaque_ = opaque;
         block_start_ = prev_alpha_ = false;
     }
@@ -474,7 +538,8 @@ private:
 
     int32_t block_ = 0, skipval_ = 0, minskip_ = 0, lines_ = 0;
     uint32_t line_ = 1;   // the file's line at the cursor
-    int rest_ = 0;        // characters left of a rest-of-line read
+    bool rest_ = false;   // a rest-of-line read is going on
+    uint64_t rest_end_ = 0;  // ... and would end at this offset without its line end
     bool opaque_ = false; // that rest is a '$' comment's
     bool block_start_ = false, prev_alpha_ = false;
     Comment comment_ = Comment::None;

@@ -84,6 +84,19 @@ for where in mem disk; do
 done
 cd "$mem"
 
+# kordix following a thousand references: two reads of the backup against two copies.
+"$gen" refs.nc "$size" 1000
+cat refs.nc >/dev/null
+compare "kordix --targets, 1000 refs, vs two cp" "cp refs.nc big.nc" \
+    "cp big.nc a && cp a big.nc" \
+    "run_quiet $kordix --targets big.nc /S100 /I5 /R"
+fig[targets]="$a_us $b_us"
+cp refs.nc big.nc
+run_quiet "$peak_rss" rss.t "$kordix" --targets big.nc /S100 /I5 /R
+printf '  %-44s %s KiB peak resident   target <= 8192\n' "kordix --targets" "$(cat rss.t)"
+fig[rss_targets]=$(cat rss.t)
+rm -f a big.nc big.org refs.nc
+
 echo "== peak resident size (KiB)"
 peak() {  # peak FILE: both programs on it
     cp "$1" big.nc
@@ -152,6 +165,7 @@ echo "== summary"
 printf '  %-34s %s\n' \
     "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
+    "--targets / two cp; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "serial, own XON/XOFF / 115200 baud" "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
