@@ -10,8 +10,8 @@ namespace {
 const char* g_rewrite_path = nullptr;
 
 // A name that is there and is not a regular file (a link counts as itself).
-RunFiles::Refusal kind_refusal(const char* name) {
-    switch (dosfile_name_kind(name)) {
+RunFiles::Refusal kind_refusal(NameKind kind) {
+    switch (kind) {
     case NameKind::Link:
         return RunFiles::Refusal::Link;
     case NameKind::Other:
@@ -41,12 +41,19 @@ RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
 
 RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
     // Something other than a regular file is not even opened: opening a device can
-    // already do something, and a FIFO or a device would swallow the copy.
-    if (Refusal kind = kind_refusal(name); kind != Refusal::None) return kind;
+    // already do something, and a FIFO or a device would swallow the copy. A missing
+    // backup is made anew only if nothing took its name meanwhile; an existing one is
+    // opened as it is.
+    NameKind kind = dosfile_name_kind(name);
+    if (Refusal refusal = kind_refusal(kind); refusal != Refusal::None) return refusal;
     DosWriter::How how;
     how.mode = source_info_.permissions();
+    how.create = how.only_new = kind == NameKind::Missing;
     how.keep_digest = true;
-    if (!backup.open_without_emptying(name, how)) return errno == ELOOP ? kind_refusal(name) : Refusal::CantOpen;
+    if (!backup.open_without_emptying(name, how)) {
+        Refusal now = errno == ELOOP || errno == EEXIST ? kind_refusal(dosfile_name_kind(name)) : Refusal::None;
+        return now != Refusal::None ? now : Refusal::CantOpen;
+    }
     // What was opened decides, in case the name changed since it was looked at.
     Refusal refusal = Refusal::None;
     if (!file_info(backup.descriptor(), backup_info_))

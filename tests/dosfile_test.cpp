@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,3 +196,48 @@ TEST(DosFiles, ExistsAndSameFile) {
 }
 
 }  // namespace
+
+// How a writer opens: a link at the name is never followed, a new file gets the bits
+// asked for under the umask, and "only new" takes nothing that is already there.
+TEST(DosWriter, OpensNoLinkAndMakesNewFilesWithTheBitsAskedFor) {
+    TempDir dir;
+    write_file(dir.file("victim"), "keep");
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("link").c_str()), 0);
+    write_file(dir.file("there"), "old");
+    mode_t old_mask = umask(022);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool only_new;
+        int err;  // 0: opens
+    } cases[] = {
+        {"link", 0666, false, ELOOP},
+        {"link", 0666, true, EEXIST},
+        {"there", 0666, true, EEXIST},
+        {"there", 0600, false, 0},
+        {"new600", 0600, true, 0},
+        {"new666", 0666, false, 0},
+    };
+    for (const Case& c : cases) {
+        DosWriter::How how;
+        how.mode = c.mode;
+        how.only_new = c.only_new;
+        DosWriter w;
+        errno = 0;
+        EXPECT_EQ(w.open(dir.file(c.name).c_str(), how), c.err == 0) << c.name;
+        if (c.err) {
+            EXPECT_EQ(errno, c.err) << c.name;
+        }
+        w.close();
+    }
+    umask(old_mask);
+    EXPECT_EQ(read_file(dir.file("victim")), "keep");
+    EXPECT_EQ(read_file(dir.file("there")), "");  // opened and emptied
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("new600").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(dir.file("new666").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat(dir.file("there").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // an existing file keeps its bits
+}

@@ -174,7 +174,8 @@ bool DosWriter::open(const char* path, const How& how) { return open_without_emp
 
 bool DosWriter::open_without_emptying(const char* path, const How& how) {
     close();
-    int flags = O_WRONLY | (how.create ? O_CREAT : 0) | (how.follow_links ? 0 : O_NOFOLLOW);
+    int flags = O_WRONLY | (how.create ? O_CREAT : 0) | (how.create && how.only_new ? O_EXCL : 0) |
+                (how.follow_links ? 0 : O_NOFOLLOW);
     int fd = dosfile_open(path, flags, how.mode);
     if (fd < 0) return false;
     fd_ = fd;

@@ -107,6 +107,7 @@ public:
         mode_t mode = 0666;
         bool follow_links = false;
         bool create = true;
+        bool only_new = false;  // with create: fails (EEXIST) when anything is at the name
         bool keep_digest = false;
     };
 
