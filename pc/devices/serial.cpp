@@ -214,10 +214,9 @@ bool serial_open(bool receive) {
 SerialSettings serial_settings_from_env() {
     SerialSettings settings;
     const char* aux = std::getenv("VELTRA_AUX");
-    settings.path = aux && *aux ? aux : "/dev/ttyS0";
+    if (aux && *aux) settings.path = aux;
     if (const char* stty = std::getenv("VELTRA_STTY")) settings.stty = stty;
     const char* flow = std::getenv("VELTRA_FLOW");
-    settings.flow_word = flow ? flow : "";
     if (!flow || !*flow) settings.flow = SerialFlow::line;
     else if (std::strcmp(flow, "xonxoff") == 0) settings.flow = SerialFlow::xonxoff;
     else if (std::strcmp(flow, "rtscts") == 0) settings.flow = SerialFlow::rtscts;

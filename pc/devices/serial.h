@@ -24,7 +24,6 @@ struct SerialSettings {
     std::string path = "/dev/ttyS0";  // VELTRA_AUX
     std::string stty;  // VELTRA_STTY: words for stty; empty: none
     SerialFlow flow = SerialFlow::line;
-    std::string flow_word;  // VELTRA_FLOW as given
 };
 
 // The settings from the environment.
