@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "pc/dos/dosfile.h"
 
 // A property that must hold for every input; a violation is a finding.
 #define FUZZ_CHECK(cond)                                                              \
@@ -64,14 +63,6 @@ private:
     int fd_;
     std::string path_;
 };
-
-// The memory files are reached through their /proc/self/fd links, so a writer
-// opening one follows the link (real targets never do).
-inline DosWriter::How memfile_writing() {
-    DosWriter::How how;
-    how.follow_links = true;
-    return how;
-}
 
 // What a text-mode read gives: nothing from the first Ctrl-Z on, CR LF as LF.
 inline std::string dos_text(const std::string& raw) {

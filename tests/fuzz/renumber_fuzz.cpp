@@ -61,7 +61,7 @@ Run rewrite(const std::string& input, const kordix::PassSettings& settings, kord
     DosReader in;
     DosWriter out;
     FUZZ_CHECK(in.open(backup_file().path()));
-    FUZZ_CHECK(out.open(source.path(), memfile_writing()));
+    FUZZ_CHECK(out.open(source.path()));
     run.result = kordix::renumber_pass(in, out, settings, refs, follow);
     FUZZ_CHECK(out.close());
     run.output = source.get();
@@ -77,7 +77,7 @@ void references(const std::string& input, const kordix::PassSettings& settings, 
     DosReader in;
     DosWriter out;
     FUZZ_CHECK(in.open(backup_file().path()));
-    FUZZ_CHECK(out.open(copy.path(), memfile_writing()));
+    FUZZ_CHECK(out.open(copy.path()));
     FUZZ_CHECK(kordix::backup_pass(in, out, settings, &refs));
     FUZZ_CHECK(out.close());
     FUZZ_CHECK(copy.get() == input);  // the backup is the file, byte for byte

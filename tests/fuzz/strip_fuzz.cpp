@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DosReader in;
         DosWriter out;
         FUZZ_CHECK(in.open(source.path()));
-        FUZZ_CHECK(out.open(target.path(), memfile_writing()));
+        FUZZ_CHECK(out.open(target.path()));
         r = strip_program(in, &out, false);
         FUZZ_CHECK(!in.failed());
         FUZZ_CHECK(out.close());
