@@ -44,17 +44,26 @@ const Source& source() {
     return s;
 }
 
+// The source read once per iteration by read.
+template <class Read>
+void read_source(benchmark::State& state, Read read) {
+    for (auto _ : state) {
+        DosReader in;
+        if (!in.open(source().path())) state.SkipWithError("open failed");
+        read(in);
+    }
+    state.SetBytesProcessed(state.iterations() * source().size());
+}
+
 // One whole pass over the source per iteration, into /dev/null; pass says whether it
 // ran to its end.
 template <class Pass>
 void run_pass(benchmark::State& state, const char* failure, Pass pass) {
-    for (auto _ : state) {
-        DosReader in;
+    read_source(state, [&](DosReader& in) {
         DosWriter out;
-        if (!in.open(source().path()) || !out.open("/dev/null")) state.SkipWithError("open failed");
+        if (!out.open("/dev/null")) state.SkipWithError("open failed");
         if (!pass(in, out)) state.SkipWithError(failure);
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+    });
 }
 
 void BM_StripPass(benchmark::State& state) {
@@ -85,44 +94,35 @@ BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond);
 
 // The floor under every pass: the reader's raw blocks, nothing done with them.
 void BM_DosReaderBlocks(benchmark::State& state) {
-    for (auto _ : state) {
-        DosReader in;
-        if (!in.open(source().path())) state.SkipWithError("open failed");
+    read_source(state, [](DosReader& in) {
         size_t total = 0;
         do {
             total += size_t(in.raw_end() - in.raw_begin());
             in.raw_consume(size_t(in.raw_end() - in.raw_begin()));
         } while (in.refill());
         benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+    });
 }
 BENCHMARK(BM_DosReaderBlocks)->Unit(benchmark::kMillisecond);
 
 // The DOS text reader one character at a time, as the printing and simple passes read.
 void BM_DosReaderGet(benchmark::State& state) {
-    for (auto _ : state) {
-        DosReader in;
-        if (!in.open(source().path())) state.SkipWithError("open failed");
+    read_source(state, [](DosReader& in) {
         unsigned sum = 0;
         for (int c; (c = in.get()) != DOSFILE_EOF;) sum += unsigned(c);
         benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+    });
 }
 BENCHMARK(BM_DosReaderGet)->Unit(benchmark::kMillisecond);
 
 // ... and a line at a time into a 128-byte buffer, as fgets.
 void BM_DosReaderGetLine(benchmark::State& state) {
-    for (auto _ : state) {
-        DosReader in;
-        if (!in.open(source().path())) state.SkipWithError("open failed");
+    read_source(state, [](DosReader& in) {
         char line[128];
         size_t total = 0;
         while (size_t n = in.get_line(line, sizeof line)) total += n;
         benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(state.iterations() * source().size());
+    });
 }
 BENCHMARK(BM_DosReaderGetLine)->Unit(benchmark::kMillisecond);
 

@@ -13,11 +13,8 @@ extern const char MAKER_NOTICE[];            // the maker's notice line, as velt
 extern const char MSG_NAMES_MUST_DIFFER[];   // "The source and backup file names MUST be different! "
 extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
 
-// The command line into the settings; how it ended tells the caller what to show.
-struct ParsedArgs {
-    CommandLineEnd end;
-    Settings settings;  // as far as the arguments went
-};
+// The command line into the settings.
+using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(int argc, char** argv);
 
 // Batch mode: the default backup name, and a new extension while it names the source.

@@ -21,12 +21,9 @@ extern const char msg_title[];
 // Start-up, command line, menu, filter: never returns.
 [[noreturn]] int veltra_main(int argc, char** argv);
 
-// The command line into the settings; how it ended tells the caller what to show
-// (STOPPED: the illegal-switch warning could not be shown).
-struct ParsedArgs {
-    CommandLineEnd end;
-    Settings settings;  // as far as the arguments went
-};
+// The command line into the settings (STOPPED: the illegal-switch warning could
+// not be shown).
+using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(int argc, char** argv);
 
 // The exit action once the window library runs: closes the open windows, newest

@@ -39,6 +39,14 @@ enum class CommandLineEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG, STOPPED }
 
 CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program);
 
+// A program's settings as far as its command line went, and how the scan ended,
+// which tells the program what to show.
+template <class Settings>
+struct CommandLineResult {
+    CommandLineEnd end;
+    Settings settings;
+};
+
 // True when the argument is a switch rather than a file name.
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program);
 
