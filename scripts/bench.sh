@@ -84,11 +84,12 @@ for where in mem disk; do
 done
 cd "$mem"
 
-# kordix following a thousand references: two reads of the backup against two copies.
+# kordix following a thousand references (two reads of the backup) against the plain
+# run, which copies the program twice (backup, rewrite).
 "$gen" refs.nc "$size" 1000
 cat refs.nc >/dev/null
-compare "kordix --targets, 1000 refs, vs two cp" "cp refs.nc big.nc" \
-    "cp big.nc a && cp a big.nc" \
+compare "kordix --targets vs /R, 1000 refs" "cp refs.nc big.nc" \
+    "run_quiet $kordix big.nc /S100 /I5 /R" \
     "run_quiet $kordix --targets big.nc /S100 /I5 /R"
 fig[targets]="$a_us $b_us"
 cp refs.nc big.nc
@@ -165,7 +166,7 @@ echo "== summary"
 printf '  %-34s %s\n' \
     "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
-    "--targets / two cp; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
+    "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "serial, own XON/XOFF / 115200 baud" "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
