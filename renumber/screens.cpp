@@ -1,6 +1,7 @@
 // KORDIX's fixed screens: the title lines and the usage text, placed by moving the
 // cursor and then writing, as on the plain console; plain text lines where standard
 // output is not the screen.
+#include <span>
 #include <string>
 
 #include "pc/term/console.h"
@@ -40,8 +41,15 @@ void show_help() {
         "\t              \t  source.ext MUST be specified\n",
         "\t              \t  default backup name will be \"source.org\"\n",
         "\t      /? or ?:\tDisplay this HELP screen",
+        // As text only: the screen has no row left for them.
+        "\t    --targets:\tGOTO n, M99/M97/M96 P n follow their blocks",
+        "\t              \t  =lathe: G70-G73 P and Q too; status 13 if one can't",
+        "\t      --check:\tReport duplicates, references, long lines; change nothing",
     };
-    show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]", lines);
+    constexpr size_t TEXT_ONLY = 3;
+    std::span<const char* const> shown(lines);
+    show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
+               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));
 }
 
 }  // namespace kordix

@@ -47,6 +47,9 @@ $T           /R:${T}Renumber file immediately (for batch files)
 $T              ${T}  source.ext MUST be specified
 $T              ${T}  default backup name will be "source.org"
 $T      /? or ?:${T}Display this HELP screen
+$T    --targets:${T}GOTO n, M99/M97/M96 P n follow their blocks
+$T              ${T}  =lathe: G70-G73 P and Q too; status 13 if one can't
+$T      --check:${T}Report duplicates, references, long lines; change nothing
 END
 printf 'VELTRA Version 1.03\n' > veltra.version
 printf 'KORDIX Version 1.03\n' > kordix.version
