@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-
 // A property that must hold for every input; a violation is a finding.
 #define FUZZ_CHECK(cond)                                                              \
     do {                                                                              \
