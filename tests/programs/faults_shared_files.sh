@@ -1,8 +1,8 @@
 # Files as they are met where several people and programs work, each fault staged for
 # real: links planted at the backup's and the target's names in a shared directory,
-# devices and a FIFO with a reader as the backup, the permission bits of new files, a
-# rewrite past the file size limit and on a full disk (a small tmpfs, where mounting
-# works), and many runs on one file at once.
+# devices and a FIFO with a reader as the backup, devices as the source, the permission
+# bits of new files, a rewrite past the file size limit and on a full disk (a small
+# tmpfs, where mounting works), and many runs on one file at once.
 source "$(dirname "$0")/lib.sh"
 work=$VK_WORK
 cd "$work"
@@ -44,6 +44,12 @@ for backup in /dev/null /dev/zero /dev/tty null.org reader.org; do
 done
 exec 3>&-
 [ -L null.org ] && [ -p reader.org ] || fail "a special backup was replaced"
+# A device as the source: nothing to renumber in place, and nothing read into a backup.
+for source in /dev/zero /dev/null; do
+  run "$KORDIX" "$source" dev.org /R
+  [ "$status" -eq 2 ] || fail "kordix on the source $source: status $status"
+  [ ! -e dev.org ] || fail "kordix on the source $source made a backup"
+done
 
 # ---- new files get the source's permission bits, under the umask --------------------
 for bits in 600:022:600 644:077:600 640:002:640; do
