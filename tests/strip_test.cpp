@@ -309,13 +309,15 @@ TEST_F(Strip, SentBytesLeaveBeforeMoreInputIsRead) {
     ASSERT_GE(aux_in, 0);
     setenv("VELTRA_AUX", aux_fifo.c_str(), 1);
 
+    // The writing end is there before the pass opens the source (O_RDWR does not wait
+    // for a reader), so the pass can't find the FIFO without a writer and end at once.
+    int src_out = open(src_fifo.c_str(), O_RDWR);
+    ASSERT_GE(src_out, 0);
     StripResult res{};
     std::thread pass([&] {
         DosReader r;
         if (r.open(src_fifo.c_str())) res = strip_program(r, nullptr, true);
     });
-    int src_out = open(src_fifo.c_str(), O_WRONLY);
-    ASSERT_GE(src_out, 0);
     ASSERT_EQ(write(src_out, "x%N1\tY\n$ no", 11), 11);  // stops inside a comment
     std::string first = read_some(aux_in, 9);
     ASSERT_EQ(write(src_out, "te\nN2 $c\r\n%", 11), 11);
