@@ -364,10 +364,12 @@ private:
         int32_t number = new_number(old_number);
         if (observer_) observer_->block_number(line_, old_number);
         if (refs_ && refs_->sealed() && !follow_) refs_->learn(old_number, number);
-        char text[34];
-        size_t n = format_number(text, number, 4);
-        if (!is_blank(c)) text[n++] = ' ';  // one blank between the number and the rest
-        cur_.put(text, n);
+        if (out_) {
+            char text[34];
+            size_t n = format_number(text, number, 4);
+            if (!is_blank(c)) text[n++] = ' ';  // one blank between the number and the rest
+            cur_.put(text, n);
+        }
         if (c == DOSFILE_EOF) return false;
         start_rest(false);
         return true;
