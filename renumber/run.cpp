@@ -6,6 +6,7 @@
 
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/process/io.h"
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
 #include "renumber/reference_report.h"
@@ -208,6 +209,9 @@ int renumber_run(const Settings& settings) {
 
     ReferenceReport report = reference_report(refs, follow);
     if (line.batch()) {
+        // The progress text on standard error has no line end of its own when the count
+        // line went elsewhere: the report starts on a line of its own.
+        if (!report.lines.empty() && !io_same_file(1, 2)) console_puts(2, "\n");
         for (const std::string& text : report.lines) console_printf(2, "%s\n", text.c_str());
     } else {
         delay_seconds(1);

@@ -124,3 +124,9 @@ bool io_wait_child(pid_t pid, int& status) {
         io_wait(-1, 0, CHILD_POLL_MS);
     }
 }
+
+bool io_same_file(int fd_a, int fd_b) {
+    struct stat a {}, b {};
+    if (::fstat(fd_a, &a) != 0 || ::fstat(fd_b, &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

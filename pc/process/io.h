@@ -43,3 +43,6 @@ int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after);
 
 // Waits for the child to end; its wait status in status. False when it can't be waited for.
 bool io_wait_child(pid_t pid, int& status);
+
+// Both descriptors lead to one open file or device (a shared terminal, one log).
+bool io_same_file(int fd_a, int fd_b);

@@ -10,8 +10,8 @@ cp "$lathe" lathe.nc
 status=0
 "$KORDIX" lathe.nc /S100 /I5 /R </dev/null >out.txt 2>err.txt || status=$?
 [ "$status" -eq 0 ] || vk_fail "default run: status $status"
-grep -q 'Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets\.$' err.txt ||
-  vk_fail "no warning: $(tail -c 300 err.txt)"
+grep -q '^Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets\.$' err.txt ||
+  vk_fail "no warning on a line of its own: $(tail -c 300 err.txt)"
 grep -q '^G71 P10 Q20 ' lathe.nc || vk_fail "the default run changed the cycle"
 grep -q '^N0100 G00 G42' lathe.nc || vk_fail "the default run did not renumber"
 cmp -s lathe.org "$lathe" || vk_fail "the backup differs"
