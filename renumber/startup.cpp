@@ -129,6 +129,9 @@ private:
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, Settings{}};
     KordixCommandLine program(parsed.settings);
+    // A script's standard input is the script's: a batch run's holds take keys from the
+    // terminal only, from the first one on (an illegal switch's warning ahead of /R).
+    if (command_line_asks_batch(argc, argv, program, 'R')) keyboard_batch_run();
     parsed.end = command_line_read(argc, argv, program);
     return parsed;
 }
@@ -190,8 +193,6 @@ int kordix_main(int argc, char** argv) {
         exit_program(check_program(settings));
     }
     if (!has_source_name(settings)) settings.renumber_now = false;
-    // A script's standard input is the script's: the holds take keys from the terminal only.
-    if (settings.renumber_now) keyboard_batch_run();
 
     if (!settings.renumber_now) {
         clear_screen();

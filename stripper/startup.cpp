@@ -64,8 +64,6 @@ int veltra_main(int argc, char** argv) {
     read_environment(settings);
     if (!settings.receive_name.empty()) run_receive(settings);
     if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
-    // A script's standard input is the script's: the holds take keys from the terminal only.
-    if (settings.go_at_once) keyboard_batch_run();
 
     menu_screen(settings);
     run_filter(settings);

@@ -15,17 +15,25 @@ bool command_line_is_switch(const char* arg, const CommandLineProgram& program) 
     return false;
 }
 
+namespace {
+enum class ArgKind { HELP, SWITCH, NAME };
+
+ArgKind kind_of(const char* arg, const CommandLineProgram& program) {
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return ArgKind::HELP;
+    if (command_line_is_switch(arg, program)) return fold_upper(arg[1]) == '?' ? ArgKind::HELP : ArgKind::SWITCH;
+    return arg[0] == '?' ? ArgKind::HELP : ArgKind::NAME;
+}
+}  // namespace
+
 CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return CommandLineEnd::HELP;
-        if (command_line_is_switch(arg, program)) {
-            char letter = fold_upper(arg[1]);
-            if (letter == '?') return CommandLineEnd::HELP;
-            if (!program.take_switch(letter, arg)) return CommandLineEnd::STOPPED;
+        ArgKind kind = kind_of(arg, program);
+        if (kind == ArgKind::HELP) return CommandLineEnd::HELP;
+        if (kind == ArgKind::SWITCH) {
+            if (!program.take_switch(fold_upper(arg[1]), arg)) return CommandLineEnd::STOPPED;
             continue;
         }
-        if (arg[0] == '?') return CommandLineEnd::HELP;
         int which = program.free_name(0) != nullptr ? 0 : 1;
         char* buffer = program.free_name(which);
         if (buffer == nullptr) return CommandLineEnd::TOO_MANY_NAMES;
@@ -33,6 +41,16 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
             return CommandLineEnd::NAME_TOO_LONG;
     }
     return CommandLineEnd::DONE;
+}
+
+bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& program, char letter) {
+    bool batch_switch = false, name = false;
+    for (int i = 1; i < argc; ++i) {
+        ArgKind kind = kind_of(argv[i], program);
+        if (kind == ArgKind::SWITCH && fold_upper(argv[i][1]) == letter) batch_switch = true;
+        if (kind == ArgKind::NAME) name = true;
+    }
+    return batch_switch && name;
 }
 
 bool command_line_asks_version(int argc, char** argv) {

@@ -50,6 +50,11 @@ struct CommandLineResult {
 // True when the argument is a switch rather than a file name.
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program);
 
+// True when the arguments ask for a batch run: the switch with this (folded) letter
+// and a file name, wherever they stand. Known before the scan, since a warning the
+// scan shows may hold ahead of the switch.
+bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& program, char letter);
+
 // True when an argument asks for the version ("--version" or "-V"), which the
 // programs answer before anything else.
 bool command_line_asks_version(int argc, char** argv);

@@ -17,19 +17,33 @@ sane() {
   [ "$(tmux -L "$VK_SOCKET" display -p -t vk '#{alternate_on}')" = 0 ] || vk_fail "alternate screen left on ($1)"
 }
 
-# A loop over a list, on a terminal: every file is processed; Enter typed on the
-# terminal cuts each success hold short.
-vk_begin 'while read f; do '"$VELTRA"' "$f" "${f%.nc}.274" /G || break; done < list'
-for f in a b c; do
-  vk_wait_for "Source file: +$f\.nc|file name:  $f\.nc"
-  vk_wait_for 'sucessfully stripped'
-  vk_send Enter
-  vk_wait_gone "file name:  $f\.nc"
-done
-vk_wait_status
-vk_expect_status 0
-for f in a b c; do [ -s "$f.274" ] || vk_fail "the loop did not process $f.nc"; done
+# A loop over a list, on a terminal, veltra run with SWITCHES: every file is
+# processed; Enter typed on the terminal cuts each success hold short, and each hold
+# shown before it that WARNING (a pattern) names.
+veltra_loop() {
+  local switches=$1 warning=${2:-}
+  rm -f ./*.274
+  vk_begin 'while read f; do '"$VELTRA"' "$f" "${f%.nc}.274" '"$switches"' || break; done < list'
+  for f in a b c; do
+    if [ -n "$warning" ]; then
+      vk_wait_for "$warning"
+      vk_send Enter
+    fi
+    vk_wait_for "Source file: +$f\.nc|file name:  $f\.nc"
+    vk_wait_for 'sucessfully stripped'
+    vk_send Enter
+    vk_wait_gone "file name:  $f\.nc"
+  done
+  vk_wait_status
+  vk_expect_status 0
+  for f in a b c; do [ -s "$f.274" ] || vk_fail "the loop with $switches did not process $f.nc"; done
+}
+veltra_loop /G
 sane veltra-loop
+# An illegal switch's warning comes before the scan reaches /G; its hold too takes
+# keys from the terminal, and the list stays the loop's.
+veltra_loop '/Q /G' '"Q" is an illegal command line switch'
+sane veltra-loop-warning
 
 rm -f ./*.org
 vk_run 'while read f; do '"$KORDIX"' "$f" /R || break; done < list'
@@ -66,6 +80,15 @@ start=$(date +%s%N)
 setsid "$VELTRA" part.nc out.274 /G <list >/dev/null 2>&1 || vk_fail "no-terminal run: $?"
 took=$((($(date +%s%N) - start) / 1000000))
 [ "$took" -lt 1500 ] || vk_fail "a run without a terminal held its message ($took ms)"
+# Nor does an illegal switch's warning ahead of the batch switch read the list.
+rm -f ./*.274 ./*.org
+loop='while read f; do "$1" "$f" /Q "$2" || exit; done'
+setsid bash -c "$loop" _ "$VELTRA" /G <list >/dev/null 2>&1 || vk_fail "no-terminal veltra loop: $?"
+setsid bash -c "$loop" _ "$KORDIX" /R <list >/dev/null 2>&1 || vk_fail "no-terminal kordix loop: $?"
+for f in a b c; do
+  [ -s "$f.274" ] || vk_fail "the veltra loop without a terminal did not process $f.nc"
+  [ -s "$f.org" ] || vk_fail "the kordix loop without a terminal did not back up $f.nc"
+done
 
 # Past the file size limit: the write fails (no SIGXFSZ death). kordix's backup fits,
 # the longer rewrite doesn't: status 12. veltra's target doesn't fit: status 1.
