@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/term/console.h"
@@ -335,10 +336,29 @@ TEST(PrinterDevice, FailuresAreKeptWithTheirReason) {
     }
 }
 
+namespace {
+// The regular files a process has open, as device and inode, with their sizes.
+std::vector<std::pair<std::pair<dev_t, ino_t>, off_t>> open_regular_files(const std::string& pid) {
+    std::vector<std::pair<std::pair<dev_t, ino_t>, off_t>> files;
+    std::string fds = "/proc/" + pid + "/fd";
+    if (DIR* dir = opendir(fds.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            struct stat st;
+            if (stat((fds + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                files.push_back({{st.st_dev, st.st_ino}, st.st_size});
+        }
+        closedir(dir);
+    }
+    return files;
+}
+}  // namespace
+
 // A print command that pours out errors for ever and never reads: what it says costs
 // no file that grows (it used to fill /tmp in seconds).
 TEST(PrinterDevice, EndlessErrorsFillNoFile) {
     std::fflush(nullptr);
+    // Files the test inherited (a test runner's growing log) are none of the print's.
+    auto inherited = open_regular_files("self");
     pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);  // the command goes with it at the end
@@ -347,15 +367,11 @@ TEST(PrinterDevice, EndlessErrorsFillNoFile) {
         _exit(0);
     }
     sleep(1);
-    std::string fds = "/proc/" + std::to_string(child) + "/fd";
     off_t largest = 0;
-    if (DIR* dir = opendir(fds.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            struct stat st;
-            if (stat((fds + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > largest)
-                largest = st.st_size;
-        }
-        closedir(dir);
+    for (const auto& [file, size] : open_regular_files(std::to_string(child))) {
+        bool theirs = false;
+        for (const auto& before : inherited) theirs = theirs || before.first == file;
+        if (!theirs && size > largest) largest = size;
     }
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
