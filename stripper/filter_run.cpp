@@ -169,12 +169,7 @@ void log_interrupted_send() { log_send(true); }
 
 void begin_send_log(const char* log_path, const char* source_name) {
     send_under_way = {log_path, source_name, clock_now_ms(), false};
-    static bool pushed = false;
-    if (pushed) return;
-    LifecycleAction action;
-    action.on_exit = log_interrupted_send;
-    lifecycle_push(action);
-    pushed = true;
+    lifecycle_push_once({log_interrupted_send, nullptr, nullptr});
 }
 
 }  // namespace

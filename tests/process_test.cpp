@@ -21,7 +21,9 @@
 namespace {
 
 std::string g_trace;
+void exit_c() { g_trace += "exit-c "; }
 
+// A part that pushes its action each time it is used has it run once.
 TEST(Lifecycle, EndAndStopUndoNewestFirstContinueRetakesOldestFirst) {
     // Run in a child: the actions stay on the stack for the rest of the process.
     int out[2];
@@ -30,6 +32,8 @@ TEST(Lifecycle, EndAndStopUndoNewestFirstContinueRetakesOldestFirst) {
     if (child == 0) {
         lifecycle_push({[] { g_trace += "exit-a "; }, [] { g_trace += "stop-a "; }, [] { g_trace += "cont-a "; }});
         lifecycle_push({[] { g_trace += "exit-b "; }, nullptr, [] { g_trace += "cont-b "; }});
+        lifecycle_push_once({exit_c, nullptr, nullptr});
+        lifecycle_push_once({exit_c, nullptr, nullptr});
         lifecycle_run_stop();
         lifecycle_run_continue();
         lifecycle_run_exit();
@@ -41,7 +45,7 @@ TEST(Lifecycle, EndAndStopUndoNewestFirstContinueRetakesOldestFirst) {
     ssize_t n = read(out[0], buf, sizeof buf - 1);
     close(out[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "stop-a cont-a cont-b exit-b exit-a ");
+    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "stop-a cont-a cont-b exit-c exit-b exit-a ");
 }
 
 struct Death {

@@ -168,13 +168,7 @@ bool serial_open(bool receive) {
     // A reader that went away gives a write error (SIGPIPE is ignored there); an
     // interrupt gives the line's settings back.
     signals_install();
-    static bool pushed = false;
-    if (!pushed) {
-        LifecycleAction action;
-        action.on_exit = serial_abandon;
-        lifecycle_push(action);
-        pushed = true;
-    }
+    lifecycle_push_once({serial_abandon, nullptr, nullptr});
     bool reading = receive || s.settings.flow == SerialFlow::xonxoff;
     // Non-blocking for good: every wait is a poll that also sees Esc and the signals.
     // The open doesn't wait either (a FIFO without a reader fails with ENXIO, a modem

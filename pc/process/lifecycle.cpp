@@ -15,6 +15,14 @@ void lifecycle_push(LifecycleAction action) {
     if (g_count < MAX_ACTIONS) g_actions[g_count++] = action;
 }
 
+void lifecycle_push_once(LifecycleAction action) {
+    for (int i = 0; i < g_count; ++i)
+        if (g_actions[i].on_exit == action.on_exit && g_actions[i].on_stop == action.on_stop &&
+            g_actions[i].on_continue == action.on_continue)
+            return;
+    lifecycle_push(action);
+}
+
 void lifecycle_run_exit() {
     for (int i = g_count - 1; i >= 0; --i)
         if (g_actions[i].on_exit) g_actions[i].on_exit();

@@ -13,6 +13,9 @@ struct LifecycleAction {
 // Adds an action on top. Each of its functions must be safe to run more than once.
 // The first push also has the exit actions run at std::exit.
 void lifecycle_push(LifecycleAction action);
+// The same, unless an action with the same functions is on the stack already: for a
+// part that pushes when it is first used, however often it is used.
+void lifecycle_push_once(LifecycleAction action);
 
 // Newest first: what was set up last is undone first.
 void lifecycle_run_exit();
