@@ -20,6 +20,7 @@
 #include "pc/devices/first_line.h"
 #include "pc/dos/dosfile.h"
 #include "pc/process/io.h"
+#include "pc/process/lifecycle.h"
 
 extern char** environ;
 
@@ -87,6 +88,37 @@ void printer_read_errors() {
     if (printer.err_fd >= 0 && !printer.errors.take(printer.err_fd)) printer_close_errors();
 }
 
+// How long the end of the program gives a print command after SIGTERM, and then after
+// SIGKILL: well within the second in which a signal ends the program.
+constexpr int COMMAND_TERM_MS = 300, COMMAND_KILL_MS = 300;
+
+// True once the command's process has ended, within ms; it stays unreaped, so its
+// process group can't be taken by another meanwhile. Sleeps outside the signal
+// handling: this runs while the program ends.
+bool printer_command_ended_within(int ms) {
+    for (int waited = 0;; waited += 10) {
+        siginfo_t info {};
+        if (::waitid(P_PID, id_t(printer.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+        if (info.si_pid == printer.pid) return true;
+        if (waited >= ms) return false;
+        ::poll(nullptr, 0, 10);
+    }
+}
+
+// The program ends while the print command runs (a signal, an exit on the way): the
+// command's process group goes too, and is reaped, so nothing of it is left behind.
+// Our end of its input is closed first, so a command that reads ends by itself.
+void printer_end_command() {
+    if (printer.pid <= 0) return;
+    if (printer.fd >= 0) ::close(printer.fd);
+    printer.fd = -1;
+    ::kill(-printer.pid, SIGTERM);
+    printer_command_ended_within(COMMAND_TERM_MS);
+    ::kill(-printer.pid, SIGKILL);  // what is left of the group, the command included
+    if (printer_command_ended_within(COMMAND_KILL_MS)) ::waitpid(printer.pid, nullptr, WNOHANG);
+    printer.pid = -1;
+}
+
 bool printer_start_command(const char* command) {
     int pipe_fds[2], err_fds[2] = {-1, -1};
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
@@ -102,8 +134,16 @@ bool printer_start_command(const char* command) {
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string cmd = command;
     char* argv[] = {sh, dash_c, cmd.data(), nullptr};
+    // A process group of its own, which the program's end can end as a whole (a
+    // pipeline too) without ending the program itself first.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    lifecycle_push_once({printer_end_command, nullptr, nullptr});
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[0]);
     if (err_fds[1] >= 0) ::close(err_fds[1]);

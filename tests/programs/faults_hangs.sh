@@ -1,7 +1,7 @@
 # Writes and waits that never finish by themselves: a FIFO target whose reader doesn't
 # read, a print command that doesn't read, one that doesn't end. INT, TERM, HUP and
-# QUIT each end the run within a second, with status 128 + the signal. Without a
-# terminal (setsid), as in a job; the same waits on a terminal are in faults_terminal.
+# QUIT each end the run within a second, with status 128 + the signal, and leave
+# nothing of a print command running. Without a terminal (setsid), as in a job; the same waits on a terminal are in faults_terminal.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,13 +30,22 @@ wait_blocked() {
 }
 
 # Starts the command without a terminal, waits until it blocks, sends the signal and
-# checks how fast and with which status it ended.
+# checks how fast and with which status it ended. With PIDFILE set, a print command
+# writes its pid there: the signal waits for it, and afterwards nothing of the command
+# may be left running, neither it nor anything else in the run's session.
 trial() {
   local sig=$1
   shift
+  rm -f cmd.pid
   setsid "$@" </dev/null >out 2>err &
   local pid=$!
   wait_blocked "$pid"
+  local tries=0
+  while [ -n "${PIDFILE:-}" ] && [ ! -s "$PIDFILE" ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+    [ "$tries" -lt 400 ] || fail "the print command never wrote its pid: $what"
+  done
   local sent
   sent=$(now_ms)
   kill -s "$sig" "$pid"
@@ -45,6 +54,15 @@ trial() {
   local took=$(($(now_ms) - sent))
   [ "$took" -le 1000 ] || fail "SIG$sig took $took ms to end: $what"
   [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig gave status $status: $what"
+  [ -n "${PIDFILE:-}" ] || return 0
+  local command_pid left
+  command_pid=$(cat "$PIDFILE")
+  left=$(ps -o pid=,stat=,args= -s "$pid" | awk '$2 !~ /^Z/' || true)
+  # (A part the system has yet to reap is no longer running.)
+  if ps -o stat= -p "$command_pid" | grep -qv '^Z' || [ -n "$left" ]; then
+    kill -9 "$command_pid" 2>/dev/null || true
+    fail "left running after SIG$sig ($what): $command_pid $left"
+  fi
 }
 
 for sig in INT TERM HUP QUIT; do
@@ -59,11 +77,13 @@ for sig in INT TERM HUP QUIT; do
 
   # The print commands tell their process, so what is left of them can be ended.
   what="a print command that doesn't read"
-  VELTRA_PRN='|echo $$ > cmd.pid; exec sleep 600' trial "$sig" "$VELTRA" big.nc big.274 /G /PS
-  kill "$(cat cmd.pid)" 2>/dev/null || true
+  VELTRA_PRN='|echo $$ > cmd.pid; exec sleep 600' PIDFILE=cmd.pid trial "$sig" "$VELTRA" big.nc big.274 /G /PS
 
   what="a print command that doesn't end"
-  VELTRA_PRN='|echo $$ > cmd.pid; cat >/dev/null; exec sleep 600' trial "$sig" "$VELTRA" big.nc big.274 /G /PS
-  kill "$(cat cmd.pid)" 2>/dev/null || true
+  VELTRA_PRN='|echo $$ > cmd.pid; cat >/dev/null; exec sleep 600' PIDFILE=cmd.pid trial "$sig" "$VELTRA" big.nc big.274 /G /PS
+
+  # A pipeline whose first part doesn't read: every part of it ends with the run.
+  what="a print pipeline"
+  VELTRA_PRN='|echo $$ > cmd.pid; sleep 600 | cat' PIDFILE=cmd.pid trial "$sig" "$VELTRA" big.nc big.274 /G /PS
 done
 echo ok

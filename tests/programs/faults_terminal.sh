@@ -82,7 +82,16 @@ for c in "${cases[@]}"; do
     vk_wait_for "^STATUS-$n-"
     status=$(vk_screen | grep -o "^STATUS-$n-[0-9]*" | cut -d- -f3)
     [ "$status" = $((128 + $(kill -l "$sig"))) ] || vk_fail "status $status after $what"
-    if [ -f cmd.pid ]; then kill "$(cat cmd.pid)" 2>/dev/null || true; rm -f cmd.pid; fi
+    # The print command ends with the run: nothing of it is left running (a part the
+    # system has yet to reap is no longer running).
+    if [ -f cmd.pid ]; then
+      left=$(cat cmd.pid)
+      rm -f cmd.pid
+      if [ -n "$left" ] && ps -o stat= -p "$left" | grep -qv '^Z'; then
+        kill -9 "$left"
+        vk_fail "the print command was left running after $what"
+      fi
+    fi
     vk_stty "after$n"
     cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after$n || vk_fail "stty settings changed by $what"
     [ "$(tmux_flag alternate_on)" = 0 ] || vk_fail "still on the alternate screen after $what"
