@@ -1,8 +1,9 @@
 // Formatted output at a window's text cursor: clipped at the right frame, line ends
 // scroll the interior, the bell sounds instead of being drawn.
 #include <cstdarg>
-#include <cstdio>
+#include <string>
 
+#include "pc/term/text_format.h"
 #include "window/internal.h"
 
 namespace {
@@ -17,16 +18,13 @@ void wn_newline(wcb* wn) {
 }  // namespace
 
 void wn_printf(wcb* wn, const char* format, ...) {
-    char text[WN_PRINTF_MAX + 1];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = text_vformat(WN_PRINTF_MAX, format, args);
     va_end(args);
-    if (n < 0) return;
-    if (n > WN_PRINTF_MAX) n = WN_PRINTF_MAX;
 
-    for (int i = 0; i < n; ++i) {
-        uint8_t ch = uint8_t(text[i]);
+    for (char byte : text) {
+        uint8_t ch = uint8_t(byte);
         if (ch == '\n') {
             wn_newline(wn);
         } else if (ch == '\r') {

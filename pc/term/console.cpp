@@ -3,9 +3,7 @@
 // a stream gets exactly its bytes.
 #include "pc/term/console.h"
 
-#include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -14,11 +12,14 @@
 #include "pc/process/io.h"
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
+#include "pc/term/text_format.h"
 #include "pc/process/tty.h"
 #include "pc/term/video.h"
 
 namespace {
 bool g_forced = false;
+
+constexpr size_t CONSOLE_PRINTF_MAX = 1023;
 
 // The same terminal device as the display's (a stream may be another terminal).
 bool console_same_terminal(int fd) {
@@ -121,10 +122,9 @@ int console_screen_fd() { return console_is_screen(1) ? 1 : console_is_screen(2)
 void console_puts(int fd, const char* text) { console_write(fd, text, std::strlen(text)); }
 
 void console_printf(int fd, const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = text_vformat(CONSOLE_PRINTF_MAX, format, args);
     va_end(args);
-    if (n > 0) console_write(fd, text, std::min<size_t>(size_t(n), sizeof text - 1));
+    if (!text.empty()) console_write(fd, text.data(), text.size());
 }

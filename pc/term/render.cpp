@@ -1,54 +1,45 @@
 #include "pc/term/render.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
+#include <utility>
 
 #include "pc/term/cp437.h"
+#include "pc/term/text_format.h"
 
 namespace {
 // PC colour order (blue, green, cyan, red, ...) to ANSI order (red, green, yellow, blue, ...).
 constexpr int render_ansi_color[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-__attribute__((format(printf, 1, 2))) std::string render_format(const char* fixed, ...) {
-    char text[32];
-    va_list args;
-    va_start(args, fixed);
-    int n = std::vsnprintf(text, sizeof text, fixed, args);
-    va_end(args);
-    return std::string(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+// Escape sequences with numbers: none is longer than this.
+constexpr size_t RENDER_SEQ_MAX = 31;
+
+// An ANSI colour sequence from its base (30 foreground, 40 background): the eight
+// colours, the bright eight at base + 60, the rest of 256 at base + 8.
+std::string render_ansi_color_seq(int base, int c) {
+    if (c < 8) return text_format(RENDER_SEQ_MAX, "\x1b[%dm", base + c);
+    if (c < 16) return text_format(RENDER_SEQ_MAX, "\x1b[%dm", base + 60 + c - 8);
+    return text_format(RENDER_SEQ_MAX, "\x1b[%d;5;%dm", base + 8, c);
 }
 
+const std::pair<std::string RenderCaps::*, const char*> RENDER_ANSI_STRINGS[] = {
+    {&RenderCaps::clear, "\x1b[H\x1b[2J"}, {&RenderCaps::el, "\x1b[K"},
+    {&RenderCaps::civis, "\x1b[?25l"},     {&RenderCaps::cnorm, "\x1b[?25h"},
+    {&RenderCaps::sgr0, "\x1b[0m"},        {&RenderCaps::op, "\x1b[39;49m"},
+    {&RenderCaps::bold, "\x1b[1m"},        {&RenderCaps::blink, "\x1b[5m"},
+    {&RenderCaps::rev, "\x1b[7m"},         {&RenderCaps::bel, "\a"},
+    {&RenderCaps::smcup, "\x1b[?1049h"},   {&RenderCaps::rmcup, "\x1b[?1049l"},
+};
 }  // namespace
 
 RenderCaps render_ansi_caps() {
     RenderCaps caps;
-    caps.cup = [](int row, int col) { return render_format("\x1b[%d;%dH", row + 1, col + 1); };
-    caps.setaf = [](int c) {
-        if (c < 8) return render_format("\x1b[%dm", 30 + c);
-        if (c < 16) return render_format("\x1b[%dm", 90 + c - 8);
-        return render_format("\x1b[38;5;%dm", c);
-    };
-    caps.setab = [](int c) {
-        if (c < 8) return render_format("\x1b[%dm", 40 + c);
-        if (c < 16) return render_format("\x1b[%dm", 100 + c - 8);
-        return render_format("\x1b[48;5;%dm", c);
-    };
-    caps.ech = [](int n) { return render_format("\x1b[%dX", n); };
-    caps.cuf = [](int n) { return render_format("\x1b[%dC", n); };
-    caps.hpa = [](int col) { return render_format("\x1b[%dG", col + 1); };
-    caps.clear = "\x1b[H\x1b[2J";
-    caps.el = "\x1b[K";
-    caps.civis = "\x1b[?25l";
-    caps.cnorm = "\x1b[?25h";
-    caps.sgr0 = "\x1b[0m";
-    caps.op = "\x1b[39;49m";
-    caps.bold = "\x1b[1m";
-    caps.blink = "\x1b[5m";
-    caps.rev = "\x1b[7m";
-    caps.bel = "\a";
-    caps.smcup = "\x1b[?1049h";
-    caps.rmcup = "\x1b[?1049l";
+    caps.cup = [](int row, int col) { return text_format(RENDER_SEQ_MAX, "\x1b[%d;%dH", row + 1, col + 1); };
+    caps.setaf = [](int c) { return render_ansi_color_seq(30, c); };
+    caps.setab = [](int c) { return render_ansi_color_seq(40, c); };
+    caps.ech = [](int n) { return text_format(RENDER_SEQ_MAX, "\x1b[%dX", n); };
+    caps.cuf = [](int n) { return text_format(RENDER_SEQ_MAX, "\x1b[%dC", n); };
+    caps.hpa = [](int col) { return text_format(RENDER_SEQ_MAX, "\x1b[%dG", col + 1); };
+    for (const auto& [field, text] : RENDER_ANSI_STRINGS) caps.*field = text;
     return caps;
 }
 
