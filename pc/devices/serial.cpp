@@ -181,9 +181,8 @@ bool serial_open(bool receive) {
     if (fd < 0) return serial_fail(errno);
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !receive && ftruncate(fd, 0) != 0) {
-        int err = errno;
-        ::close(fd);
-        return serial_fail(err);
+        io_close_failed(fd, errno);
+        return serial_fail(errno);
     }
     s.fd = fd;
     s.tty = isatty(fd);

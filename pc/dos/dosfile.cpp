@@ -8,6 +8,7 @@
 
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
+#include "pc/process/read_buffer.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ bool dosfile_is_directory(int fd) {
 // A terminal opened here never becomes the controlling terminal.
 int dosfile_open(const char* name, int flags, mode_t mode = 0) {
     int fd = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
-    if (fd >= 0 && dosfile_is_directory(fd)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
+    if (fd >= 0 && dosfile_is_directory(fd)) return io_close_failed(fd, EISDIR);
     return fd;
 }
 
@@ -82,12 +79,7 @@ bool DosReader::close() {
 
 bool DosReader::refill() {
     if (ended_ || fd_ < 0) return false;
-    if (pos_ > 0) {
-        std::memmove(buf_, buf_ + pos_, len_ - pos_);
-        len_ -= pos_;
-        pos_ = 0;
-    }
-    if (len_ == BLOCK) return false;
+    if (read_buffer_compact(buf_, pos_, len_, BLOCK) == 0) return false;
     ssize_t n = io_read(fd_, buf_ + len_, BLOCK - len_);
     if (n <= 0) {
         if (n < 0) error_ = errno;

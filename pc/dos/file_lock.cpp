@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "pc/process/io.h"
+
 FileLock::Result FileLock::take(int fd) {
     release();
     int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -13,10 +15,8 @@ FileLock::Result FileLock::take(int fd) {
     do rc = flock(own, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        int err = errno;
-        ::close(own);
-        errno = err;
-        return err == EWOULDBLOCK ? Result::InUse : Result::Failed;
+        io_close_failed(own, errno);
+        return errno == EWOULDBLOCK ? Result::InUse : Result::Failed;
     }
     fd_ = own;
     return Result::Locked;

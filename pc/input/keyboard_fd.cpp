@@ -2,13 +2,13 @@
 #include "pc/input/keyboard_fd.h"
 
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "pc/input/keys.h"
 #include "pc/process/io.h"
+#include "pc/process/read_buffer.h"
 #include "pc/process/tty.h"
 
 namespace {
@@ -47,12 +47,7 @@ void KeyboardFd::reset() {
 // Reads what is there (waiting up to timeout_ms). True when bytes came.
 bool KeyboardFd::fill(int timeout_ms) {
     if (eof_ || !io_wait(fd_, POLLIN, timeout_ms)) return false;
-    if (head_ > 0) {
-        std::memmove(bytes_, bytes_ + head_, tail_ - head_);
-        tail_ -= head_;
-        head_ = 0;
-    }
-    if (tail_ == CAPACITY) return false;
+    if (read_buffer_compact(bytes_, head_, tail_, CAPACITY) == 0) return false;
     ssize_t n = ::read(fd_, bytes_ + tail_, CAPACITY - tail_);
     if (n > 0) {
         tail_ += size_t(n);

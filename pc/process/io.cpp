@@ -107,13 +107,14 @@ int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after) {
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0 || after == IoAfterOpen::non_blocking) return fd;
     int fl = fcntl(fd, F_GETFL);
-    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
-        int err = errno;
-        ::close(fd);
-        errno = err;
-        return -1;
-    }
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) return io_close_failed(fd, errno);
     return fd;
+}
+
+int io_close_failed(int fd, int err) {
+    ::close(fd);
+    errno = err;
+    return -1;
 }
 
 bool io_wait_child(pid_t pid, int& status) {

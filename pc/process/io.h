@@ -41,6 +41,10 @@ enum class IoAfterOpen { blocking, non_blocking };
 // modem line would wait for carrier. Close-on-exec. -1 with errno set on failure.
 int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after);
 
+// Closes a descriptor given up after a failure, keeping that failure's errno (err)
+// whatever close() does to it. Returns -1, as the open that failed.
+int io_close_failed(int fd, int err);
+
 // Waits for the child to end; its wait status in status. False when it can't be waited for.
 bool io_wait_child(pid_t pid, int& status);
 
