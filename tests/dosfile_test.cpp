@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +153,43 @@ TEST(DosWriter, RunsSpanningBlocksArriveWhole) {
     ASSERT_TRUE(w.sync());
     EXPECT_EQ(read_file(dir.file("out")), stored + std::string(kBlock + 3, 'r'));
     EXPECT_TRUE(w.close());
+}
+
+// The digest kept while writing, in pieces that end anywhere in a block, is the one
+// read back from the file; one changed byte past the first block, or a byte cut off
+// the end, gives another.
+TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
+    std::string bytes;
+    for (uint32_t i = 0; bytes.size() < 3 * kBlock + 5; ++i) bytes += char('A' + (i * 7919u) % 53u);
+    TempDir dir;
+    const std::string path = dir.file("out");
+    DosWriter w;
+    DosWriter::How how;
+    how.keep_digest = true;
+    ASSERT_TRUE(w.open(path.c_str(), how));
+    for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 + 1)
+        w.write_raw(bytes.data() + at, std::min(piece, bytes.size() - at));
+    ASSERT_TRUE(w.close());
+    const FileDigest written = w.written();
+    EXPECT_EQ(written.size, bytes.size());
+
+    auto digest_of = [&](const std::string& content) {
+        write_file(path, content);
+        int fd = open(path.c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        FileDigest d;
+        EXPECT_TRUE(file_digest(fd, d));
+        close(fd);
+        return d;
+    };
+    EXPECT_EQ(digest_of(bytes), written);
+    std::string changed = bytes;
+    changed[kBlock + 17] ^= 1;
+    EXPECT_NE(digest_of(changed), written);
+    EXPECT_NE(digest_of(bytes.substr(0, bytes.size() - 1)), written);
+    std::string swapped = bytes;
+    std::swap(swapped[2 * kBlock], swapped[2 * kBlock + 1]);
+    EXPECT_NE(digest_of(swapped), written);
 }
 
 TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {

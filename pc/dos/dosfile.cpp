@@ -174,8 +174,8 @@ bool DosWriter::open_without_emptying(const char* path, const How& how) {
     buf_ = new char[BLOCK];
     error_ = 0;
     len_ = 0;
-    keep_digest_ = how.keep_digest;
-    written_ = FileDigest{};
+    written_size_ = 0;
+    digester_ = how.keep_digest ? std::make_unique<Digester>() : nullptr;
     return true;
 }
 
@@ -202,10 +202,8 @@ bool DosWriter::send(const char* bytes, size_t n) {
         fail(err);
         return false;
     }
-    if (keep_digest_)
-        written_.add(bytes, n);
-    else
-        written_.size += n;
+    if (digester_) digester_->add(bytes, n);
+    written_size_ += n;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sys/types.h>
 
 #include "pc/dos/file_digest.h"
@@ -122,7 +123,7 @@ public:
     int descriptor() const { return fd_; }
     // The bytes handed to the file so far (after translation): their count, and their
     // digest when asked for at the opening.
-    const FileDigest& written() const { return written_; }
+    FileDigest written() const { return digester_ ? digester_->digest() : FileDigest{written_size_, 0}; }
     void put(int c);                            // LF stored as CR LF
     void write(const char* bytes, size_t n);    // the same, for a run of bytes
     void write_raw(const char* bytes, size_t n);  // no translation
@@ -141,8 +142,8 @@ private:
     int fd_ = -1;
     int error_ = 0;
     size_t len_ = 0;
-    bool keep_digest_ = false;
-    FileDigest written_;
+    uint64_t written_size_ = 0;
+    std::unique_ptr<Digester> digester_;  // with keep_digest
     char* buf_ = nullptr;
 };
 

@@ -1,4 +1,4 @@
-// A digest of a file's bytes (64-bit FNV-1a) and their count, so that a copy can be
+// A digest of a file's bytes (64-bit XXH3) and their count, so that a copy can be
 // checked to hold exactly what was written to it.
 #pragma once
 #include <cstddef>
@@ -6,10 +6,26 @@
 
 struct FileDigest {
     uint64_t size = 0;
-    uint64_t hash = 0xcbf29ce484222325ull;
+    uint64_t hash = 0;
+    bool operator==(const FileDigest&) const = default;
+};
+
+struct XXH3_state_s;
+
+// The digest of bytes given in pieces: any cut of the same bytes gives the same digest.
+class Digester {
+public:
+    Digester();
+    ~Digester();
+    Digester(const Digester&) = delete;
+    Digester& operator=(const Digester&) = delete;
 
     void add(const char* bytes, size_t n);
-    bool operator==(const FileDigest&) const = default;
+    FileDigest digest() const;
+
+private:
+    XXH3_state_s* state_;
+    uint64_t size_ = 0;
 };
 
 class DosWriter;
