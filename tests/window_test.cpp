@@ -27,13 +27,6 @@ std::string row_text(int row, int col, int len) {
     for (int i = 0; i < len; ++i) s += char(video_get(row, col + i).ch);
     return s;
 }
-
-bool same_screen(const VideoScreen& a, const VideoScreen& b) {
-    for (int r = 0; r < VIDEO_ROWS; ++r)
-        for (int c = 0; c < VIDEO_COLS; ++c)
-            if (!(a.cells[r][c] == b.cells[r][c])) return false;
-    return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col;
-}
 }  // namespace
 
 TEST_F(WindowTest, OpenDrawsDoubleFrameAndBlankInterior) {
@@ -69,10 +62,10 @@ TEST_F(WindowTest, ClosingStackedWindowsRestoresCellsAndCursor) {
     EXPECT_EQ(wn_top(), b);
     EXPECT_EQ(b->below, a);
     wn_close(b);
-    EXPECT_TRUE(same_screen(video_screen(), with_a));
+    EXPECT_TRUE(video_same_cells(video_screen(), with_a));
     EXPECT_EQ(wn_top(), a);
     wn_close(a);
-    EXPECT_TRUE(same_screen(video_screen(), before));
+    EXPECT_TRUE(video_same_cells(video_screen(), before));
     EXPECT_EQ(wn_top(), nullptr);
 }
 
@@ -85,7 +78,7 @@ TEST_F(WindowTest, InitAndExitGiveBackTheWholeScreen) {
     video_put(24, 79, 'Z', 0x4F);
     video_set_cursor(0, 0);
     wn_exit();
-    EXPECT_TRUE(same_screen(video_screen(), before));
+    EXPECT_TRUE(video_same_cells(video_screen(), before));
 }
 
 TEST_F(WindowTest, TitleIsCentredOnTheTopFrame) {
@@ -180,7 +173,7 @@ TEST_F(WindowTest, FailedOpenGivesNullAndDrawsNothing) {
     VideoScreen before = video_screen();
     wn_fail_next_opens(1);
     EXPECT_EQ(wn_open(800, 19, 9, 60, 3, 0x74, 0x74), nullptr);
-    EXPECT_TRUE(same_screen(video_screen(), before));
+    EXPECT_TRUE(video_same_cells(video_screen(), before));
     EXPECT_EQ(wn_top(), a);
     wcb* b = wn_open(800, 19, 9, 60, 3, 0x74, 0x74);  // only the one failed
     EXPECT_NE(b, nullptr);

@@ -60,13 +60,6 @@ void display_mark_shown() {
     g_front.bells = video_bell_count();
 }
 
-bool display_same_cells(const VideoScreen& a, const VideoScreen& b) {
-    for (int r = 0; r < VIDEO_ROWS; ++r)
-        for (int c = 0; c < VIDEO_COLS; ++c)
-            if (!(a.cells[r][c] == b.cells[r][c])) return false;
-    return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col;
-}
-
 // Forgets where the terminal's cursor is and which attribute is in force.
 void display_forget_state(RenderFront& front) {
     front.pen_known = false;
@@ -151,7 +144,7 @@ void display_present() {
     std::string out;
     if (!display_synced()) {
         if (video_generation() == g_shown_generation) return;
-        if (video_bell_count() != g_front.bells && display_same_cells(video_screen(), g_shown)) {
+        if (video_bell_count() != g_front.bells && video_same_cells(video_screen(), g_shown)) {
             // Only the bell rang: the text on the terminal still stands.
             out += g_caps.bel;
             display_mark_shown();
@@ -180,24 +173,31 @@ void display_invalidate() {
     display_forget_state(g_front);
 }
 
+namespace {
+// Draws on the other screen from now on; `front` is what that screen shows. The bells
+// already sounded stay sounded.
+void display_switch_screen(bool alternate, RenderFront front) {
+    front.bells = g_front.bells;
+    g_front = front;
+    display_forget_state(g_front);
+    g_alternate = alternate;
+}
+}  // namespace
+
 void display_enter_alternate() {
     if (!g_active || g_alternate) return;
     std::string out = g_caps.smcup + g_caps.sgr0 + g_caps.clear;
     g_normal_front = g_front;
-    g_front.known = false;
-    display_forget_state(g_front);
-    g_alternate = true;
+    RenderFront cleared = g_front;
+    cleared.known = false;
+    display_switch_screen(true, cleared);
     display_write(out);
 }
 
 void display_leave_alternate() {
     if (!g_active || !g_alternate) return;
     display_write(g_caps.sgr0 + g_caps.rmcup);
-    unsigned bells = g_front.bells;
-    g_front = g_normal_front;
-    g_front.bells = bells;
-    display_forget_state(g_front);
-    g_alternate = false;
+    display_switch_screen(false, g_normal_front);
     if (g_caps.rmcup.empty()) {
         // No second screen to go back to: the normal screen shows the windows, so redraw it.
         g_normal = NormalScreen::synced;

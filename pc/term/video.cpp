@@ -82,3 +82,10 @@ void video_reset() {
     g_bells = 0;
     ++g_generation;
 }
+
+bool video_same_cells(const VideoScreen& a, const VideoScreen& b) {
+    for (int r = 0; r < VIDEO_ROWS; ++r)
+        for (int c = 0; c < VIDEO_COLS; ++c)
+            if (!(a.cells[r][c] == b.cells[r][c])) return false;
+    return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col;
+}

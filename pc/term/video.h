@@ -24,6 +24,9 @@ struct VideoScreen {
 // The live screen. Tests read it directly.
 VideoScreen& video_screen();
 
+// Whether two screens show the same: every cell and the cursor's place.
+bool video_same_cells(const VideoScreen& a, const VideoScreen& b);
+
 // Video mode (3 colour, 7 monochrome, ...). Setting a mode blanks the screen and
 // homes the cursor, as the BIOS mode change does.
 uint8_t video_get_mode();
