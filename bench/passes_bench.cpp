@@ -92,6 +92,15 @@ void BM_BackupCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond);
 
+// ... as a plain run makes it: the text also read for its references.
+void BM_BackupCopyReadingReferences(benchmark::State& state) {
+    run_pass(state, "copy failed", [](DosReader& in, DosWriter& out) {
+        kordix::References refs;
+        return kordix::backup_pass(in, out, kordix::PassSettings{}, &refs);
+    });
+}
+BENCHMARK(BM_BackupCopyReadingReferences)->Unit(benchmark::kMillisecond);
+
 // The floor under every pass: the reader's raw blocks, nothing done with them.
 void BM_DosReaderBlocks(benchmark::State& state) {
     read_source(state, [](DosReader& in) {

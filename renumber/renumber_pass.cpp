@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "pc/dos/block_sink.h"
 #include "pc/process/signals.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kordix {
 namespace {
@@ -35,13 +40,11 @@ size_t format_number(char* text, int32_t value, int width) {
     if (width > 20) width = 20;
     if (value < 0) return size_t(std::snprintf(text, 32, "%0*d", width, int(value)));
     char digits[12];
-    int n = 0;
-    uint32_t v = uint32_t(value);
-    do digits[n++] = char('0' + v % 10);
-    while ((v /= 10) != 0);
+    size_t n = size_t(std::to_chars(digits, digits + sizeof digits, uint32_t(value)).ptr - digits);
     size_t len = 0;
-    for (int i = n; i < width; ++i) text[len++] = '0';
-    while (n > 0) text[len++] = digits[--n];
+    for (size_t i = n; i < size_t(width); ++i) text[len++] = '0';
+    std::memcpy(text + len, digits, n);
+    len += n;
     return len;
 }
 
@@ -71,16 +74,16 @@ public:
     int prev() const { return pos_ > in_.raw_begin() ? pos_[-1] : last_; }
     // Where the cursor stands, counted in bytes from the start of the file.
     uint64_t offset() const { return in_.position() + uint64_t(pos_ - in_.raw_begin()); }
-    // Keeps every byte up to the first one marked in stops, or up to the offset limit,
-    // or to the end of the text.
-    void skip(const std::array<bool, 256>& stops, uint64_t limit) {
+    // Keeps every byte up to the first one that Stops matches, or up to the offset
+    // limit, or to the end of the text.
+    template <class Stops>
+    void skip(uint64_t limit) {
         for (;;) {
             const uint8_t* e = end_;
             uint64_t room = limit - std::min(limit, offset());
             bool limited = room <= uint64_t(end_ - pos_);
             if (limited) e = pos_ + room;
-            const uint8_t* p = pos_;
-            while (p < e && !stops[*p]) ++p;
+            const uint8_t* p = Stops::find(pos_, e);
             pos_ = p;
             if (p < e || limited) return;
             if (peek_slow(0) == DOSFILE_EOF) return;
@@ -127,16 +130,51 @@ private:
     int last_ = -1;  // the byte before the block, once read
 };
 
-// The bytes that end a run of bytes kept as they are, in each state of the body.
-constexpr std::array<bool, 256> stops_of(const char* bytes) {
-    std::array<bool, 256> t{};
-    for (; *bytes; ++bytes) t[uint8_t(*bytes)] = true;
-    return t;
-}
-constexpr std::array<bool, 256> IN_BLOCK_STOPS = stops_of("\n%${(GgMmPpQq");
-constexpr std::array<bool, 256> BRACE_STOPS = stops_of("\n}$");
-constexpr std::array<bool, 256> PAREN_STOPS = stops_of("\n)");
-constexpr std::array<bool, 256> LINE_END_STOPS = stops_of("\n");
+// The bytes that end a run of bytes kept as they are, in each state of the body:
+// find(p, e) is the first of them in [p, e), or e. The runs are scanned 16 bytes at
+// a time where SSE2 is there; letters are matched in either case.
+template <char... BYTES>
+struct Chars {};
+
+// Stops<Chars<bytes matched as they are...>, Chars<lower-case letters matched in either case...>>
+template <class EXACT, class LETTERS>
+struct Stops;
+template <char... EXACT, char... LETTERS>
+struct Stops<Chars<EXACT...>, Chars<LETTERS...>> {
+    static constexpr std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        ((t[uint8_t(EXACT)] = true), ...);
+        ((t[uint8_t(LETTERS)] = t[uint8_t(LETTERS - 'a' + 'A')] = true), ...);
+        return t;
+    }();
+    static const uint8_t* find(const uint8_t* p, const uint8_t* e) {
+#if defined(__SSE2__)
+        for (; e - p >= 16; p += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i hit = _mm_setzero_si128();
+            ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(EXACT)))), ...);
+            if constexpr (sizeof...(LETTERS) > 0) {
+                __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+                ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(folded, _mm_set1_epi8(LETTERS)))), ...);
+            }
+            if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
+        }
+#endif
+        while (p < e && !table[*p]) ++p;
+        return p;
+    }
+};
+
+using InBlockStops = Stops<Chars<'\n', '%', '$', '{', '('>, Chars<'g', 'm', 'p', 'q'>>;
+using BraceStops = Stops<Chars<'\n', '}', '$'>, Chars<>>;
+using ParenStops = Stops<Chars<'\n', ')'>, Chars<>>;
+
+struct LineEndStops {
+    static const uint8_t* find(const uint8_t* p, const uint8_t* e) {
+        auto* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', size_t(e - p)));
+        return lf ? lf : e;
+    }
+};
 
 // A P or Q of the block being read that may turn out to be a reference.
 struct Candidate {
@@ -260,19 +298,17 @@ private:
     // Runs of bytes that change nothing go out at once: inside a block, a comment or a
     // '$' line, all but the bytes that the loop acts on.
     void skip_plain() {
-        uint64_t limit = UINT64_MAX;
-        const std::array<bool, 256>* stops = &IN_BLOCK_STOPS;
-        if (comment_ == Comment::Brace)
-            stops = brace_hidden_ ? &LINE_END_STOPS : &BRACE_STOPS;
-        else if (comment_ == Comment::Paren)
-            stops = &PAREN_STOPS;
-        else if (opaque_)
-            stops = &LINE_END_STOPS, limit = rest_end_;
-        else if (block_start_)
-            return;
-        uint64_t from = cur_.offset();
-        cur_.skip(*stops, limit);
-        if (comment_ == Comment::None && !opaque_ && cur_.offset() != from) prev_alpha_ = is_alpha(cur_.prev());
+        if (comment_ == Comment::Brace) {
+            brace_hidden_ ? cur_.skip<LineEndStops>(UINT64_MAX) : cur_.skip<BraceStops>(UINT64_MAX);
+        } else if (comment_ == Comment::Paren) {
+            cur_.skip<ParenStops>(UINT64_MAX);
+        } else if (opaque_) {
+            cur_.skip<LineEndStops>(rest_end_);
+        } else if (!block_start_) {
+            uint64_t from = cur_.offset();
+            cur_.skip<InBlockStops>(UINT64_MAX);
+            if (cur_.offset() != from) prev_alpha_ = is_alpha(cur_.prev());
+        }
     }
 
     // A rest-of-line read is over once the cursor stands past its 127 characters (a
@@ -423,7 +459,7 @@ private:
             value = add_digit(value, c - '0');
             text.add(c);
             digits = true;
-            keep();
+            cur_.keep();  // a digit: no line end to count
         }
         if (!digits) return;
         prev_alpha_ = false;
@@ -495,7 +531,7 @@ private:
         for (; is_digit(c = cur_.peek()); ++digits) {
             value = add_digit(value, c - '0');
             found.text.add(c);
-            advance(!rewrite);
+            rewrite ? cur_.drop() : cur_.keep();  // a digit: no line end to count
         }
         found.value = value;
         found.digits = uint8_t(digits > 255 ? 255 : digits);
