@@ -3,13 +3,14 @@
 # bytes that are not UTF-8 and 4000 characters, and the same file under two spellings
 # and through a link. Without a terminal; every run ends, and the source is never harmed.
 set -euo pipefail
+source "$(dirname "$0")/../support/piped_keys.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 run() {
   status=0
-  printf '\r\r\r' | timeout 120 setsid "$@" >/dev/null 2>&1 || status=$?
+  piped_keys '\r\r\r' -- timeout 120 setsid "$@" >/dev/null 2>&1 || status=$?
   [ "$status" -lt 124 ] || fail "ended with status $status: $*"
 }
 
@@ -105,7 +106,7 @@ done
 cut=$(printf 'p%.0s' {1..127})
 cp "$SAMPLES/part.nc" "$cut"
 status=0
-printf '%s\npart.nc\n\nr' "${cut}ppp.nc" | timeout 120 setsid "$KORDIX" >/dev/null 2>typed.err || status=$?
+piped_keys '%s\npart.nc\n\nr' "${cut}ppp.nc" -- timeout 120 setsid "$KORDIX" >/dev/null 2>typed.err || status=$?
 [ "$status" -eq 0 ] || fail "too long a typed name: kordix status $status"
 grep -q 'Name longer than 127 characters.  Please type a shorter one.' typed.err || fail "too long a typed name: not refused"
 cmp -s "$cut" "$SAMPLES/part.nc" || fail "too long a typed name: kordix renumbered the file of its first 127 characters"

@@ -4,6 +4,7 @@
 # must not block the open) with a failure status, and leave on disk the source as it
 # was and the bad target as it was.
 set -euo pipefail
+source "$(dirname "$0")/../support/piped_keys.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -13,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # that is still going after a minute has hung.
 run() {
   status=0
-  printf '\r\r\r' | timeout 60 setsid "$@" >out 2>err || status=$?
+  piped_keys '\r\r\r' -- timeout 60 setsid "$@" >out 2>err || status=$?
   [ "$status" -ne 124 ] || fail "hung: $*"
 }
 

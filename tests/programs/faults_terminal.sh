@@ -28,16 +28,17 @@ vk_type "prn() { VELTRA_PRN=\"|sh \$1\" $VELTRA big.nc big.274 /G /PS; }"
 vk_stty before
 
 # command line | keys after it starts (tmux send-keys words, may be empty) | shown then
+# | shown before the keys go
 cases=(
   "$VELTRA part.nc out.274||desired action"
-  "$VELTRA part.nc out.274|p|will toggle the source"
-  "$VELTRA part.nc out.274|s|Please type a new CNC script"
-  "$VELTRA part.nc|Enter|desired action"
+  "$VELTRA part.nc out.274|p|will toggle the source|desired action"
+  "$VELTRA part.nc out.274|s|Please type a new CNC script|desired action"
+  "$VELTRA part.nc|Enter|desired action|name of the transmittable"
   "$VELTRA part.nc||Please type the name of the transmittable"
   "$VELTRA gone.nc out.274||does not exist"
-  "$VELTRA gone.nc out.274|n|Please type a new CNC script"
+  "$VELTRA gone.nc out.274|n|Please type a new CNC script|does not exist"
   "$VELTRA part.nc old.274||already exists"
-  "$VELTRA part.nc old.274|N|Please type the name of the transmittable"
+  "$VELTRA part.nc old.274|N|Please type the name of the transmittable|already exists"
   "$VELTRA part.nc nodir/x.274 /G||FATAL ERROR"
   "$VELTRA part.nc out.274 /G||sucessfully stripped"
   "$VELTRA big.nc fifo.274 /G||only take a moment"
@@ -45,9 +46,9 @@ cases=(
   "prn noend.sh||Printing Source file"
   "$KORDIX||Please type the new source"
   "$KORDIX k.nc k.org||already exists"
-  "$KORDIX k.nc k.org|N|Please type a new backup filename"
+  "$KORDIX k.nc k.org|N|Please type a new backup filename|already exists"
   "$KORDIX k.nc k.bak||desired menu item"
-  "$KORDIX k.nc k.bak|I|min & max values"
+  "$KORDIX k.nc k.bak|I|min & max values|desired menu item"
 )
 
 tmux_flag() { tmux -L "$VK_SOCKET" display -p -t vk "#{$1}"; }
@@ -55,13 +56,16 @@ pane_pid=$(tmux_flag pane_pid)
 
 n=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r cmd keys shown _ <<<"$c"
+  IFS='|' read -r cmd keys shown ready _ <<<"$c"
   for sig in INT TERM HUP QUIT; do
     n=$((n + 1))
     vk_type "clear; echo BEFORE-$n"
     vk_wait_for "^BEFORE-$n"
     vk_type "$cmd"
-    [ -z "$keys" ] || { sleep 0.3; vk_send "$keys"; }
+    if [ -n "$keys" ]; then
+      vk_wait_for "$ready"
+      vk_send "$keys"
+    fi
     vk_wait_for "$shown"
     pid=$(ps -o pid= --ppid "$pane_pid" | tr -d ' ' | head -1)
     [ -n "$pid" ] || vk_fail "no program running for: $cmd"

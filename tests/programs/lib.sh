@@ -2,6 +2,7 @@
 # plain shell, keys sent as a user types them, and waits for screen content.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$(dirname "$0")/../support/piped_keys.sh"
 
 VK_SOCKET="vk-test-$$-$RANDOM"
 VK_WORK=$(mktemp -d)
@@ -114,14 +115,22 @@ vk_run() {
 }
 vk_expect_status() { [ "$VK_STATUS" = "$1" ] || vk_fail "exit status $VK_STATUS, expected $1"; }
 vk_cursor() { tmux -L "$VK_SOCKET" display -p -t vk '#{cursor_y},#{cursor_x}'; }
-vk_expect_cursor() { [ "$(vk_cursor)" = "$1" ] || vk_fail "cursor at $(vk_cursor), expected $1"; }
+# Waits up to 5 seconds for the cursor to stand there: the text may show before the
+# cursor's move reaches the terminal.
+vk_expect_cursor() {
+  local at waited=0
+  while at=$(vk_cursor) && [ "$at" != "$1" ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 100 ] || vk_fail "cursor at $at, expected $1"
+  done
+}
 
 # Runs a command with no terminal at all, in its own session, a few Enters on its
 # standard input for any question; the status lands in VK_STATUS, its error output in
 # $VK_WORK/batch.err.
 vk_batch() {
   VK_STATUS=0
-  # (printf may meet a program that ended without reading: its SIGPIPE is no status.)
-  { trap '' PIPE; printf '\r\r\r' 2>/dev/null || true; } | timeout 120 setsid "$@" >/dev/null 2>"$VK_WORK/batch.err" || VK_STATUS=$?
+  piped_keys '\r\r\r' -- timeout 120 setsid "$@" >/dev/null 2>"$VK_WORK/batch.err" || VK_STATUS=$?
   [ "$VK_STATUS" -lt 124 ] || vk_fail "ended with status $VK_STATUS: $*"
 }

@@ -55,7 +55,7 @@ vk_expect_status 0
 
 # The same window without a screen is one line on standard error.
 status=0
-printf 'a' | timeout 60 setsid "$VELTRA" '%d%n%s.nc' /G > /dev/null 2> err.txt || status=$?
+piped_keys 'a' -- timeout 60 setsid "$VELTRA" '%d%n%s.nc' /G > /dev/null 2> err.txt || status=$?
 [ "$status" = 1 ] || vk_fail "veltra without a terminal: exit status $status"
 grep -qx 'veltra: Source file %d%n%s\.nc does not exist\.' err.txt || vk_fail "veltra's line: $(cat err.txt)"
 

@@ -3,6 +3,7 @@
 # the window, and piped keys still answer its question; a bell is dropped. One case a row:
 #   keys | command line | exit status | the lines on standard error
 set -euo pipefail
+source "$(dirname "$0")/../support/piped_keys.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -16,7 +17,7 @@ failed=0
 check() {
   local keys=$1 args=$2 want_status=$3 want=$4 status=0
   # shellcheck disable=SC2086
-  printf "$keys" | env $ENV_EXTRA setsid "$VELTRA" $args > out 2> err || status=$?
+  piped_keys "$keys" -- env $ENV_EXTRA setsid "$VELTRA" $args > out 2> err || status=$?
   printf '%b' "$want" > want
   if [ "$status" != "$want_status" ] || ! cmp -s want err; then
     echo "FAIL: veltra $args: status $status (want $want_status), standard error:"; cat err

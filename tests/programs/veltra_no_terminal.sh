@@ -1,12 +1,13 @@
 # Without any terminal (a pipeline, CI): the run works, and not one escape sequence is
 # written to standard output or standard error; a window's words come as one line.
 set -euo pipefail
+source "$(dirname "$0")/../support/piped_keys.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$SAMPLES/part.nc" "$work/part.nc"
 cd "$work"
 status=0
-{ trap '' PIPE; printf '\r' 2>/dev/null || true; } | setsid "$VELTRA" part.nc part.274 /G >out 2>err || status=$?
+piped_keys '\r' -- setsid "$VELTRA" part.nc part.274 /G >out 2>err || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat err; exit 1; }
 [ ! -s out ] || { echo "FAIL: standard output got bytes:"; od -c out | head; exit 1; }
 [ ! -s err ] || { echo "FAIL: standard error got bytes:"; od -c err | head; exit 1; }
@@ -15,7 +16,7 @@ tail -c 3 part.274 | od -c | grep -q '%  \\r  \\n' || { echo "FAIL: target end";
 # Fewer than two '%': status 1, the target keeps what was written.
 printf 'N10 G01\n%%\nN20 X1\n' > one.nc
 status=0
-printf "\r" | setsid "$VELTRA" one.nc one.274 /G >out 2>err || status=$?
+piped_keys '\r' -- setsid "$VELTRA" one.nc one.274 /G >out 2>err || status=$?
 [ "$status" -eq 1 ] || { echo "FAIL: one '%' gave status $status"; exit 1; }
 cmp -s one.274 <(printf '%%\r\nN20 X1\r\n') || { echo "FAIL: one.274"; od -c one.274; exit 1; }
 [ ! -s out ] || { echo "FAIL: standard output got bytes:"; od -c out | head; exit 1; }

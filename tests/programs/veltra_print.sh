@@ -14,16 +14,16 @@ printf '%%\nN10\tG01 {c}X1\n%%\n' > src.nc
   printf '%%\r\nN10 G01 X1\r\n%%\r\n\f'
 } > want.prn
 
-printf '\r' | VELTRA_PRN="$VK_WORK/file.prn" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
+piped_keys '\r' -- env VELTRA_PRN="$VK_WORK/file.prn" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
   || vk_fail "file printer run: exit status $?"
 cmp want.prn file.prn || vk_fail "file printer got: $(od -c file.prn | head -20)"
 
-printf '\r' | VELTRA_PRN="|cat > '$VK_WORK/cmd.prn'" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
+piped_keys '\r' -- env VELTRA_PRN="|cat > '$VK_WORK/cmd.prn'" setsid "$VELTRA" src.nc src.274 /G /PS /PT >/dev/null 2>&1 \
   || vk_fail "command printer run: exit status $?"
 cmp want.prn cmd.prn || vk_fail "command printer got: $(od -c cmd.prn | head -20)"
 
 # A failing print command is reported but leaves the exit status alone.
-printf '\r\r' | VELTRA_PRN="|cat >/dev/null; exit 4" setsid "$VELTRA" src.nc src.274 /G /PS >/dev/null 2>&1 \
+piped_keys '\r\r' -- env VELTRA_PRN="|cat >/dev/null; exit 4" setsid "$VELTRA" src.nc src.274 /G /PS >/dev/null 2>&1 \
   || vk_fail "a failing print command changed the exit status to $?"
 
 # A printer that is the source or the target (by name, through a link, or as another
@@ -34,7 +34,7 @@ ln src.274 hard-to-target
 for prn in src.nc "$VK_WORK/link-to-src" hard-to-target; do
   for print in /PS /PT; do
     status=0
-    printf '\r\r' | VELTRA_PRN=$prn setsid "$VELTRA" src.nc src.274 /G $print >/dev/null 2>&1 || status=$?
+    piped_keys '\r\r' -- env VELTRA_PRN="$prn" setsid "$VELTRA" src.nc src.274 /G $print >/dev/null 2>&1 || status=$?
     [ "$status" -eq 1 ] || vk_fail "printer $prn ($print): exit status $status"
     cmp -s src.nc <(printf '%%\nN10\tG01 {c}X1\n%%\n') || vk_fail "printer $prn ($print) changed the source"
     cmp -s src.274 want.274 || vk_fail "printer $prn ($print) changed the target"

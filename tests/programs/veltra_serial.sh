@@ -2,11 +2,12 @@
 # exactly the bytes of the stripped program, CR LF untranslated, while the line's own
 # settings stay as they were.
 set -euo pipefail
+source "$(dirname "$0")/../support/piped_keys.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$SAMPLES/part.nc" "$work/part.nc"
 cd "$work"
-{ trap '' PIPE; printf '\r' 2>/dev/null || true; } | setsid "$VELTRA" part.nc part.274 /G >/dev/null 2>&1
+piped_keys '\r' -- setsid "$VELTRA" part.nc part.274 /G >/dev/null 2>&1
 
 python3 - "$VELTRA" <<'PY'
 import os, sys, subprocess, termios, select
