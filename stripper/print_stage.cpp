@@ -3,6 +3,7 @@
 #include "stripper/print_stage.h"
 
 #include "pc/term/console.h"
+#include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/devices/printer.h"
 #include "screen/screen.h"
@@ -20,7 +21,7 @@ const char msg_printer_is_target[] = "It is the target file.";
 
 void print_one(const char* prompt, const char* name) {
     wn_locate(main_window, 20, 9);
-    wn_printf(main_window, "%s%s to LPT1.", prompt, name);
+    wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
     display_present();  // shown while the printer takes the listing
     print_file(name);
     wn_locate(main_window, 20, 9);

@@ -42,6 +42,16 @@ vk_expect_row 8 'file name:  pé\.nc░'
 vk_send Escape
 vk_wait_status
 
+# The printing line as well, while a print command holds until told.
+mkfifo go
+printf 'read x < go\ncat > printed\n' > printer.sh
+vk_begin "VELTRA_PRN='|sh printer.sh' $VELTRA pé.nc /G /PS"
+vk_wait_for 'Printing Source file pé\.nc to LPT1\.'
+echo > go
+vk_wait_status
+vk_expect_status 0
+grep -q $'File Name:  pé\\.nc\t' printed || vk_fail "listing header: $(head -c 80 printed | od -c | head -3)"
+
 vk_begin "$VELTRA nö.nc out.274"
 vk_wait_for 'Source file nö\.nc does not exist\.'
 vk_send a
