@@ -131,8 +131,8 @@ DosWriter::How target_how() {
 // The serial device must not be one of the run's own files: writing it would destroy
 // the source, or mix the program with its own target.
 void refuse_aux_on_own_files(const SerialSettings& line, const Settings& settings) {
-    if (dosfile_same_file(line.path.c_str(), settings.source_name) ||
-        (writes_target_file(settings) && dosfile_same_file(line.path.c_str(), settings.target_name))) {
+    if (file_name_same_file(line.path.c_str(), settings.source_name) ||
+        (writes_target_file(settings) && file_name_same_file(line.path.c_str(), settings.target_name))) {
         fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
     }
 }

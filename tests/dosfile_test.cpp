@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -220,16 +221,16 @@ TEST(DosFiles, ExistsAndSameFile) {
 
     EXPECT_TRUE(dosfile_exists(name.c_str()));
     EXPECT_FALSE(dosfile_exists(dir.file("none").c_str()));
-    EXPECT_TRUE(dosfile_same_file(name.c_str(), link.c_str()));
-    EXPECT_TRUE(dosfile_same_file(name.c_str(), (dir.path() + "/./prog.nc").c_str()));
-    EXPECT_FALSE(dosfile_same_file(name.c_str(), dir.file("other.nc").c_str()));
-    EXPECT_FALSE(dosfile_same_file(name.c_str(), dir.file("none").c_str()));
-    EXPECT_FALSE(dosfile_same_file(dir.file("none").c_str(), dir.file("none").c_str()));
+    EXPECT_TRUE(file_name_same_file(name.c_str(), link.c_str()));
+    EXPECT_TRUE(file_name_same_file(name.c_str(), (dir.path() + "/./prog.nc").c_str()));
+    EXPECT_FALSE(file_name_same_file(name.c_str(), dir.file("other.nc").c_str()));
+    EXPECT_FALSE(file_name_same_file(name.c_str(), dir.file("none").c_str()));
+    EXPECT_FALSE(file_name_same_file(dir.file("none").c_str(), dir.file("none").c_str()));
 
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    bool same = dosfile_same_file("./prog.nc", name.c_str());
+    bool same = file_name_same_file("./prog.nc", name.c_str());
     ASSERT_EQ(chdir(old), 0);
     EXPECT_TRUE(same);
 }

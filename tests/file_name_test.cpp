@@ -132,7 +132,7 @@ TEST_F(FileNamePath, TrailingDotMeansNoExtension) {
 TEST_F(FileNamePath, EveryOpenOfTheNameReachesOneFile) {
     write_file("O1234", "%\nN1\n%\n");
     EXPECT_TRUE(dosfile_exists("O1234."));
-    EXPECT_TRUE(dosfile_same_file("O1234.", "O1234"));
+    EXPECT_TRUE(file_name_same_file("O1234.", "O1234"));
     DosReader reader;
     ASSERT_TRUE(reader.open("O1234."));
     EXPECT_EQ(reader.get(), '%');

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "pc/devices/first_line.h"
-#include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/lifecycle.h"
 
@@ -211,7 +211,7 @@ const char* printer_name() { return printer_path(); }
 
 bool printer_is_file(const char* name) {
     const char* path = printer_path();
-    return path[0] != '|' && dosfile_same_file(path, name);
+    return path[0] != '|' && file_name_same_file(path, name);
 }
 
 uint8_t printer_status_from_lp(int lp_status, bool usb) {

@@ -278,12 +278,6 @@ bool DosWriter::close() {
 
 bool dosfile_exists(const char* name) { return access(file_name_path(name).c_str(), F_OK) == 0; }
 
-bool dosfile_same_file(const char* a, const char* b) {
-    struct stat sa, sb;
-    if (stat(file_name_path(a).c_str(), &sa) != 0 || stat(file_name_path(b).c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 NameKind dosfile_name_kind(const char* name) {
     struct stat st;
     if (lstat(file_name_path(name).c_str(), &st) != 0) return NameKind::Missing;

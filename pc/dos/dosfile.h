@@ -149,8 +149,6 @@ private:
 
 // The run time's existence test (access with mode 0).
 bool dosfile_exists(const char* name);
-// True when both names lead to the same file (the same device and inode).
-bool dosfile_same_file(const char* a, const char* b);
 // What a name itself is, a link not followed.
 enum class NameKind { Missing, Regular, Link, Other };
 NameKind dosfile_name_kind(const char* name);

@@ -6,7 +6,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "pc/dos/dosfile.h"
 
 namespace {
 
@@ -77,7 +76,13 @@ void file_name_set_ext_cut(char* name, const char* ext, size_t max) {
     file_name_set_ext(name, ext, max);
 }
 
-bool file_names_same(const char* a, const char* b) { return strcasecmp(a, b) == 0 || dosfile_same_file(a, b); }
+bool file_name_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(file_name_path(a).c_str(), &sa) != 0 || stat(file_name_path(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool file_names_same(const char* a, const char* b) { return strcasecmp(a, b) == 0 || file_name_same_file(a, b); }
 
 NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t max, bool cut_to_fit) {
     if (!file_names_same(name, source)) return NameApart::APART;

@@ -47,6 +47,9 @@ enum class NameApart {
 // refused (see file_name_set_ext_cut).
 NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t max, bool cut_to_fit);
 
+// True when both names lead to the same file (the same device and inode).
+bool file_name_same_file(const char* a, const char* b);
+
 // Names that lead to one file: equal without regard to case, or the same file under
 // another spelling or through a link.
 bool file_names_same(const char* a, const char* b);
