@@ -2,16 +2,13 @@
 # of 10 MB, a sparse program of 3 GB (sizes past 32 bits), names with blanks, '%', '$',
 # bytes that are not UTF-8 and 4000 characters, and the same file under two spellings
 # and through a link. Without a terminal; every run ends, and the source is never harmed.
-set -euo pipefail
-source "$(dirname "$0")/../support/piped_keys.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+fail() { vk_fail "$@"; }
 run() {
-  status=0
-  piped_keys '\r\r\r' -- timeout 120 setsid "$@" >/dev/null 2>&1 || status=$?
-  [ "$status" -lt 124 ] || fail "ended with status $status: $*"
+  vk_batch "$@"
+  status=$VK_STATUS
 }
 
 # Random binary: veltra's target holds no brace, dollar or tab; kordix's backup is whole.

@@ -3,12 +3,10 @@
 # with no reader; and an auxiliary device that is missing. Each run must end (a FIFO
 # must not block the open) with a failure status, and leave on disk the source as it
 # was and the bad target as it was.
-set -euo pipefail
-source "$(dirname "$0")/../support/piped_keys.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+fail() { vk_fail "$@"; }
 
 # Runs a command with a few Enters as keys (they cut the error holds short); a run
 # that is still going after a minute has hung.
@@ -48,7 +46,7 @@ rm -rf ./*
 cp "$SAMPLES/part.nc" part.nc
 for target in COM1 "part.274 /X"; do
   # shellcheck disable=SC2086
-  VELTRA_AUX=$work/no/such/tty run "$VELTRA" part.nc $target /G
+  VELTRA_AUX=$VK_WORK/no/such/tty run "$VELTRA" part.nc $target /G
   [ "$status" -eq 1 ] || fail "missing device ($target): status $status"
   cmp -s part.nc "$SAMPLES/part.nc" || fail "missing device ($target) changed the source"
 done

@@ -3,20 +3,19 @@
 # the source is as it was, or completely renumbered once (twice only when the runs
 # came one after the other), and once it has changed a backup is complete. The second
 # run is refused at once while the first holds the file.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
 { echo '%'; for i in $(seq 1 300000); do echo "N$i G01 X$i.5 Y-$i \$ note"; done; echo '%'; } > orig.nc
 # What a whole run gives.
 cp orig.nc done.nc
-setsid "$KORDIX" done.nc /R </dev/null >/dev/null 2>&1 || { echo "FAIL: the whole run failed"; exit 1; }
+setsid "$KORDIX" done.nc /R </dev/null >/dev/null 2>&1 || vk_fail "the whole run failed"
 # The backup is the original, byte for byte.
-cmp -s done.org orig.nc || { echo "FAIL: the whole run's backup differs"; exit 1; }
+cmp -s done.org orig.nc || vk_fail "the whole run's backup differs"
 
 # What a second whole run gives (on the renumbered text).
 cp done.nc twice.nc
-setsid "$KORDIX" twice.nc /R </dev/null >/dev/null 2>&1 || { echo "FAIL: the second whole run failed"; exit 1; }
+setsid "$KORDIX" twice.nc /R </dev/null >/dev/null 2>&1 || vk_fail "the second whole run failed"
 
 python3 - "$KORDIX" <<'PY'
 import os, random, signal, subprocess, sys, time

@@ -1,10 +1,9 @@
 # The serial line goes away mid-run: the auxiliary device is a pseudo-terminal whose
 # other end is closed after the first bytes. veltra must notice, end with status 1
 # instead of hanging, and leave the source as it was.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
 # A long program, so the line is still busy when it goes.
 { echo '%'; for i in $(seq 1 40000); do echo "N$i G01 X$i.5 Y-$i {move} \$ note $i"; done; echo '%'; } > big.nc
 cp big.nc big.orig
@@ -39,5 +38,5 @@ for args in (["big.nc", "COM1", "/G"], ["big.nc", "big.274", "/X", "/G"]):
     if not got.startswith(b"%\r\nN1 G01 X1.5 Y-1  \r\n"):
         sys.exit(f"FAIL: {args}: the line got {got[:40]!r}")
 PY
-cmp -s big.nc big.orig || { echo "FAIL: the source changed"; exit 1; }
+cmp -s big.nc big.orig || vk_fail "the source changed"
 echo ok

@@ -1,7 +1,9 @@
 # Shared helpers for the whole-program tests: a private tmux server at 80 x 25 with a
 # plain shell, keys sent as a user types them, and waits for screen content.
 set -euo pipefail
-export LC_ALL=C.UTF-8
+# The screens are read as UTF-8. A script that runs the programs in the locale it was
+# started in sets VK_LOCALE=keep before sourcing this.
+[ "${VK_LOCALE:-}" = keep ] || export LC_ALL=C.UTF-8
 source "$(dirname "$0")/../support/piped_keys.sh"
 
 VK_SOCKET="vk-test-$$-$RANDOM"
@@ -16,8 +18,10 @@ trap vk_cleanup EXIT
 
 vk_fail() {
   echo "FAIL: $*" >&2
-  echo "--- screen ---" >&2
-  vk_screen >&2 || true
+  if tmux -L "$VK_SOCKET" has-session -t vk 2>/dev/null; then
+    echo "--- screen ---" >&2
+    vk_screen >&2 || true
+  fi
   exit 1
 }
 

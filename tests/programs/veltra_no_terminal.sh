@@ -1,11 +1,9 @@
 # Without any terminal (a pipeline, CI): the run works, and not one escape sequence is
 # written to standard output or standard error; a window's words come as one line.
-set -euo pipefail
-source "$(dirname "$0")/../support/piped_keys.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$SAMPLES/part.nc" "$work/part.nc"
-cd "$work"
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+cp "$SAMPLES/part.nc" part.nc
 status=0
 piped_keys '\r' -- setsid "$VELTRA" part.nc part.274 /G >out 2>err || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat err; exit 1; }

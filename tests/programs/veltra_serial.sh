@@ -1,12 +1,10 @@
 # A real serial line: the auxiliary device is a pseudo-terminal whose other end reads
 # exactly the bytes of the stripped program, CR LF untranslated, while the line's own
 # settings stay as they were.
-set -euo pipefail
-source "$(dirname "$0")/../support/piped_keys.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$SAMPLES/part.nc" "$work/part.nc"
-cd "$work"
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+cp "$SAMPLES/part.nc" part.nc
 piped_keys '\r' -- setsid "$VELTRA" part.nc part.274 /G >/dev/null 2>&1
 
 python3 - "$VELTRA" <<'PY'
