@@ -17,6 +17,7 @@
 #include "screen/help_text.h"
 #include "screen/no_screen.h"
 #include "screen/screen.h"
+#include "screen/start.h"
 
 namespace kordix {
 namespace {
@@ -164,10 +165,7 @@ bool batch_backup_name(Settings& settings) {
 
 int kordix_main(int argc, char** argv) {
     using namespace kordix;
-    if (command_line_asks_version(argc, argv)) {
-        std::fputs("KORDIX Version 1.03\n", stdout);
-        exit_program(0);
-    }
+    start_answer_version(argc, argv, "KORDIX Version 1.03\n");
     display_open();
     notice_without_screen("kordix", "/R");
     signals_install();  // also without a terminal, so the rewrite can hold an interrupt

@@ -1,9 +1,4 @@
-#include "pc/process/io.h"
-#include "pc/process/signals.h"
+#include "screen/start.h"
 #include "stripper/veltra.h"
 
-int main(int argc, char** argv) {
-    io_open_std_streams();
-    signals_install();  // with or without a terminal: every signal is handled from the start
-    veltra_main(argc, argv);
-}
+int main(int argc, char** argv) { start_program(argc, argv, veltra_main); }

@@ -10,6 +10,7 @@
 #include "screen/exit.h"
 #include "screen/no_screen.h"
 #include "screen/screen.h"
+#include "screen/start.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
@@ -23,10 +24,7 @@ void input_ended() {
 }  // namespace
 
 int veltra_main(int argc, char** argv) {
-    if (command_line_asks_version(argc, argv)) {
-        std::fputs("VELTRA Version 1.03\n", stdout);
-        exit_program(0);
-    }
+    start_answer_version(argc, argv, "VELTRA Version 1.03\n");
     display_open();
     notice_without_screen("veltra", "/G");
     keyboard_set_end_handler(input_ended);

@@ -1,0 +1,20 @@
+#include "screen/start.h"
+
+#include <cstdio>
+
+#include "pc/dos/command_line.h"
+#include "pc/process/io.h"
+#include "pc/process/signals.h"
+#include "screen/exit.h"
+
+void start_program(int argc, char** argv, int (*program)(int argc, char** argv)) {
+    io_open_std_streams();
+    signals_install();
+    program(argc, argv);
+}
+
+void start_answer_version(int argc, char** argv, const char* version_line) {
+    if (!command_line_asks_version(argc, argv)) return;
+    std::fputs(version_line, stdout);
+    exit_program(0);
+}

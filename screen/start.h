@@ -1,0 +1,11 @@
+// How both programs start: the standard streams made safe and every signal handled
+// before anything else, and the version answered before any screen.
+#pragma once
+
+// Opens closed standard streams on /dev/null, installs the signal handling (with or
+// without a terminal) and runs the program, which ends the process.
+void start_program(int argc, char** argv, int (*program)(int argc, char** argv));
+
+// When the arguments ask for the version: the line on standard output, and the end
+// with status 0. Returns otherwise.
+void start_answer_version(int argc, char** argv, const char* version_line);
