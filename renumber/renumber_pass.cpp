@@ -71,22 +71,27 @@ public:
     }
     void keep() { ++pos_; }  // the byte goes out as it is
     // The byte before the cursor (-1 at the start of the text).
-    int prev() const { return pos_ > in_.raw_begin() ? pos_[-1] : last_; }
+    int prev() const { return pos_ > begin_ ? pos_[-1] : last_; }
     // Where the cursor stands, counted in bytes from the start of the file.
-    uint64_t offset() const { return in_.position() + uint64_t(pos_ - in_.raw_begin()); }
+    uint64_t offset() const { return base_ + uint64_t(pos_ - begin_); }
     // Keeps every byte up to the first one that Stops matches, or up to the offset
-    // limit, or to the end of the text.
+    // limit, or to the end of the text. True when it kept any.
     template <class Stops>
-    void skip(uint64_t limit) {
+    bool skip(uint64_t limit = UINT64_MAX) {
+        bool moved = false;
         for (;;) {
             const uint8_t* e = end_;
-            uint64_t room = limit - std::min(limit, offset());
-            bool limited = room <= uint64_t(end_ - pos_);
-            if (limited) e = pos_ + room;
+            bool limited = false;
+            if (limit != UINT64_MAX) {
+                uint64_t room = limit - std::min(limit, offset());
+                limited = room <= uint64_t(end_ - pos_);
+                if (limited) e = pos_ + room;
+            }
             const uint8_t* p = Stops::find(pos_, e);
+            moved |= p != pos_;
             pos_ = p;
-            if (p < e || limited) return;
-            if (peek_slow(0) == DOSFILE_EOF) return;
+            if (p < e || limited) return moved;
+            if (peek_slow(0) == DOSFILE_EOF) return moved;
         }
     }
     void drop() {
@@ -101,7 +106,7 @@ public:
     // Everything kept goes out; the reader is told what was read.
     void finish() {
         flush();
-        in_.raw_consume(size_t(pos_ - in_.raw_begin()));
+        in_.raw_consume(size_t(pos_ - begin_));
         load();
     }
 
@@ -111,7 +116,7 @@ private:
         run_ = pos_;
     }
     int peek_slow(size_t ahead) {
-        if (pos_ > in_.raw_begin()) last_ = pos_[-1];
+        if (pos_ > begin_) last_ = pos_[-1];
         finish();
         while (size_t(in_.raw_end() - in_.raw_begin()) <= ahead) {
             if (signals_pending()) signals_dispatch();  // between blocks
@@ -120,13 +125,19 @@ private:
         load();
         return size_t(end_ - pos_) > ahead ? pos_[ahead] : DOSFILE_EOF;
     }
-    void load() { pos_ = run_ = in_.raw_begin(), end_ = in_.raw_end(); }
+    // The reader's block, taken as it is until finish() gives back what was read.
+    void load() {
+        pos_ = run_ = begin_ = in_.raw_begin(), end_ = in_.raw_end();
+        base_ = in_.position();
+    }
 
     DosReader& in_;
     BlockSink* out_;
     const uint8_t* pos_;
     const uint8_t* end_;
     const uint8_t* run_;
+    const uint8_t* begin_;  // the block's start ...
+    uint64_t base_;         // ... and its offset in the file
     int last_ = -1;  // the byte before the block, once read
 };
 
@@ -299,15 +310,13 @@ private:
     // '$' line, all but the bytes that the loop acts on.
     void skip_plain() {
         if (comment_ == Comment::Brace) {
-            brace_hidden_ ? cur_.skip<LineEndStops>(UINT64_MAX) : cur_.skip<BraceStops>(UINT64_MAX);
+            brace_hidden_ ? cur_.skip<LineEndStops>() : cur_.skip<BraceStops>();
         } else if (comment_ == Comment::Paren) {
-            cur_.skip<ParenStops>(UINT64_MAX);
+            cur_.skip<ParenStops>();
         } else if (opaque_) {
             cur_.skip<LineEndStops>(rest_end_);
         } else if (!block_start_) {
-            uint64_t from = cur_.offset();
-            cur_.skip<InBlockStops>(UINT64_MAX);
-            if (cur_.offset() != from) prev_alpha_ = is_alpha(cur_.prev());
+            if (cur_.skip<InBlockStops>()) prev_alpha_ = is_alpha(cur_.prev());
         }
     }
 
