@@ -284,3 +284,32 @@ NameKind dosfile_name_kind(const char* name) {
     if (S_ISLNK(st.st_mode)) return NameKind::Link;
     return S_ISREG(st.st_mode) ? NameKind::Regular : NameKind::Other;
 }
+
+// ---- digests -------------------------------------------------------------
+
+bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to) {
+    static constexpr size_t BLOCK = 64 * 1024;
+    char* block = new char[BLOCK];
+    Digester digester;
+    bool ok = true;
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, block, BLOCK, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        digester.add(block, size_t(n));
+        at += n;
+        if (copy_to) {
+            copy_to->write_raw(block, size_t(n));
+            if (copy_to->failed()) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    delete[] block;
+    digest = digester.digest();
+    return ok;
+}

@@ -147,6 +147,11 @@ private:
     char* buf_ = nullptr;
 };
 
+// The digest of the whole file behind fd, read from its start with pread (the
+// descriptor's position stays). With copy_to, each block read is also written there
+// as it is. False when a read or that write failed.
+bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to = nullptr);
+
 // The run time's existence test (access with mode 0).
 bool dosfile_exists(const char* name);
 // What a name itself is, a link not followed.

@@ -27,10 +27,3 @@ private:
     XXH3_state_s* state_;
     uint64_t size_ = 0;
 };
-
-class DosWriter;
-
-// The digest of the whole file behind fd, read from its start with pread (the
-// descriptor's position stays). With copy_to, each block read is also written there
-// as it is. False when a read or that write failed.
-bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to = nullptr);
