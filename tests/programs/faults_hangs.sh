@@ -2,11 +2,10 @@
 # read, a print command that doesn't read, one that doesn't end. INT, TERM, HUP and
 # QUIT each end the run within a second, with status 128 + the signal, and leave
 # nothing of a print command running. Without a terminal (setsid), as in a job; the same waits on a terminal are in faults_terminal.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+fail() { vk_fail "$@"; }
 
 # A program well past a pipe's 64 KiB, so a reader that doesn't read stops the writer.
 {

@@ -1,11 +1,10 @@
 # kordix on the public part programs, twice each: the backup is the original byte for
 # byte, the second run changes nothing, and nothing but block numbers ever changes.
 # Then the sample with the settings of a first try: its comments stay whole.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*"; exit 1; }
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+fail() { vk_fail "$@"; }
 # The text with every block number's digits taken out (its N kept).
 no_numbers() { sed -E 's/^([[:blank:]]*(\/[1-9]?)?[[:blank:]]*)([Nn])[[:blank:]]*[-+]?[0-9]*[[:blank:]]?/\1\3/' "$1"; }
 

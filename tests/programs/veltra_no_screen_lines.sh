@@ -2,11 +2,9 @@
 # "veltra: " and the window's text with its blanks closed up; the run goes on as with
 # the window, and piped keys still answer its question; a bell is dropped. One case a row:
 #   keys | command line | exit status | the lines on standard error
-set -euo pipefail
-source "$(dirname "$0")/../support/piped_keys.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
 printf '%%\nN10 G01 X1\n%%\n' > part.nc
 printf 'N10\n%%\nN20\n' > one.nc
 printf '%%\nN10 {open\n' > brace.nc
@@ -40,8 +38,8 @@ check '\r' 'three.nc x.274 /G' 1 'veltra: More than two (2) "%" characters found
 check '\r\r' '/q part.nc x.274 /G' 0 'veltra: "Q" is an illegal command line switch parameter.\n'
 check '\r\r' 'part.nc PART.NC /G' 0 'veltra: The Source and Target file names MUST be different! Renaming the Target file.\n'
 check '\r' 'part.nc no/dir/x.274 /G' 1 'veltra: VELTRA unable to open file no/dir/x.274 Target file may be READ ONLY. Please check attributes\n'
-ENV_EXTRA="VELTRA_AUX=$work/no/such/tty"
-check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $work/no/such/tty No such file or directory\n"
+ENV_EXTRA="VELTRA_AUX=$VK_WORK/no/such/tty"
+check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $VK_WORK/no/such/tty No such file or directory\n"
 # A printer under /dev that isn't there reads as an I/O error: A drops the listing;
 # I prints anyway, and the printer's fault is told after the stage. (The holds of a /G
 # run take no piped key: the keys answer the questions only.)

@@ -1,11 +1,10 @@
 # veltra --receive against a simulated machine that punches a program: the leader
 # dropped, the end at the second '%', at EOT, when the line goes quiet or closes; an
 # existing file is kept; the log gets one line per receive.
-set -euo pipefail
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$VK_WORK"
 
 python3 - "$VELTRA" "$here/support" <<'PY'
 import os, subprocess, sys, time

@@ -1,11 +1,10 @@
 # Files standing for the serial device: the source or the target as the device (by
 # any name, a link too) is refused with nothing written, as is an unknown VELTRA_FLOW; a regular file is emptied
 # first, so it holds exactly what was sent; parallel sends log whole lines.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
+cd "$VK_WORK"
+fail() { vk_fail "$@"; }
 cp "$SAMPLES/part.nc" part.nc
 cp part.nc part.orig
 setsid "$VELTRA" part.nc part.274 /G </dev/null >/dev/null 2>&1

@@ -2,11 +2,10 @@
 # under XON/XOFF in the kernel and in veltra, the overrun bound after DC3 with the
 # kernel's IXON off, an interrupt while DC3 is held (ended at once, the line's
 # settings as before), the line's settings through VELTRA_STTY and back.
-set -euo pipefail
+VK_LOCALE=keep
+source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$VK_WORK"
 { echo '%'; for i in $(seq 1 3000); do echo "N$i G01 X$i.5 Y-$i {move} \$ note $i"; done; echo '%'; } > big.nc
 setsid "$VELTRA" big.nc big.274 /G </dev/null >/dev/null 2>&1
 
