@@ -27,8 +27,7 @@ public:
 
     void clear() const {
         if (batch_) {
-            console_puts(2, "\r");
-            clear_current_line();
+            clear_console_line();
         } else {
             pos_cursor_clear(23, 17);
         }

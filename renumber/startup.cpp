@@ -35,14 +35,7 @@ void illegal_switch(char letter) {
     console_printf(2, "Warning:  %c is an illegal ", letter);
     console_puts(2, "command line switch parameter.");
     delay_seconds(2);
-    console_puts(2, "\r");
-    clear_current_line();
-}
-
-// The batch line is cleared for the next text: back to its start, then blanked.
-void clear_console_line() {
-    console_puts(2, "\r");
-    clear_current_line();
+    clear_console_line();
 }
 
 [[noreturn]] void exit_to_help(bool too_many) {

@@ -2,6 +2,9 @@
 // becomes a space in attribute 7; nothing checks its arguments.
 #include "screen/screen.h"
 
+#include <unistd.h>
+
+#include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "pc/term/video.h"
 
@@ -50,4 +53,14 @@ void clear_current_line() {
     // On a console line that the terminal itself shows, this is an erase to the end
     // of the line, not a take-over of the whole screen.
     display_passthrough_erase_line();
+}
+
+void clear_console_line() {
+    if (console_is_screen(STDERR_FILENO) || isatty(STDERR_FILENO) == 1) {
+        console_puts(STDERR_FILENO, "\r");
+        clear_current_line();
+    } else {
+        // A file or a pipe can't take a line back: the text so far keeps a line of its own.
+        console_puts(STDERR_FILENO, "\n");
+    }
 }

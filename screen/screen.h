@@ -11,4 +11,6 @@ void pos_cursor(signed char row, signed char column);
 void pos_cursor_clear(signed char row, signed char column);
 void clear_below(signed char row);
 void clear_current_line();
+// The batch message line taken back for the next text (standard error).
+void clear_console_line();
 void delay_seconds(int16_t seconds);

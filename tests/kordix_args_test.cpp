@@ -64,7 +64,7 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
         EXPECT_EQ(out.text() + err.text(), "");
     } else {
         EXPECT_EQ(out.text(), "");  // its bell is dropped: standard output is a file here
-        EXPECT_EQ(err.text(), "Warning:  " + c.warning + " is an illegal command line switch parameter.\r");
+        EXPECT_EQ(err.text(), "Warning:  " + c.warning + " is an illegal command line switch parameter.\n");
         EXPECT_GE(keys.time.clock.now - keys.keys.start, 2000);
     }
 }
@@ -120,7 +120,7 @@ void PrintTo(const BatchNameCase& c, std::ostream* os) { PrintTo(ArgsCase{c.args
 
 class KordixBatchName : public ::testing::TestWithParam<BatchNameCase> {};
 
-const std::string MUST_DIFFER = "The source and backup file names MUST be different! \r";
+const std::string MUST_DIFFER = "The source and backup file names MUST be different! \n";
 
 TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         BatchNameCase{{"bracket.rev1.nc"}, true, "bracket.rev1.org", ""},
         BatchNameCase{{"..\\PART.NC"}, true, "..\\PART.org", ""},
         BatchNameCase{{"part.nc", "OTHER"}, true, "OTHER.", ""},
-        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\r"},
+        BatchNameCase{{"PART.ORG", "/R"}, true, "PART.000", MUST_DIFFER + "Renaming the backup file to PART.000\n"},
         BatchNameCase{{"A.000", "a.000", "/R"}, true, "a.~~~",
-                      MUST_DIFFER + "Renaming the backup file to a.000\r" + MUST_DIFFER +
-                          "Renaming the backup file to a.~~~\r"},
+                      MUST_DIFFER + "Renaming the backup file to a.000\n" + MUST_DIFFER +
+                          "Renaming the backup file to a.~~~\n"},
         BatchNameCase{{std::string(125, 'x')}, false, "", ""}));
 
 // The same file under another name is an equal name too.

@@ -306,7 +306,7 @@ TEST(KordixBatch, WholeRunThroughTheCommandLine) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err,
               "KORDIX\tVersion 1.03\n   Free software for the shop floor.  Use at your own risk.\n"
-              "Backing up source file...\rRenumbering source file...");
+              "Backing up source file...\nRenumbering source file...");
     EXPECT_EQ(child.out, "4 lines sucessfully renumbered.\n");
     EXPECT_EQ(read_file(dir.file("part.nc")), RENUMBERED);
     EXPECT_EQ(read_file(dir.file("part.org")), SCRIPT);
