@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/term/console.h"
 #include "renumber/reference_report.h"
 #include "renumber/references.h"
@@ -72,7 +73,9 @@ int check_program(const Settings& settings) {
     const char* name = settings.source_name;
     PassSettings pass = pass_settings(settings);
     pass.lathe = settings.lathe_references;
-    Findings findings(name);
+    // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
+    const std::string path = file_name_path(name);
+    Findings findings(path.c_str());
     References refs;
     PassResult result{PassEnd::Complete, 0};
     DosReader in;

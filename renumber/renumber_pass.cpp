@@ -55,6 +55,10 @@ struct WordText {
     void add(int c) {
         if (len < WORD_TEXT_MAX) text[len++] = char(c), text[len] = '\0';
     }
+    size_t size() const { return len; }
+    void cut(size_t n) {
+        if (n < len) len = n, text[len] = '\0';
+    }
 };
 
 // The reading position in the reader's block and the output run that ends there.
@@ -518,14 +522,25 @@ private:
         int c = cur_.peek();
         if (!is_digit(c)) {
             if (collecting_) {  // "#1" or "[#2+10]", as far as a message shows it
-                bool bracket = c == '[';
+                bool bracket = c == '[', closed = false;
                 found.text.add(c);
+                size_t first_letter = 0;  // in the bracket, where a next word may begin
                 for (size_t i = 1; i < WORD_TEXT_MAX; ++i) {
                     c = cur_.peek(i);
                     if (c == DOSFILE_EOF || c == '\n' || c == '\r') break;
                     if (!bracket && !is_alpha(c) && !is_digit(c)) break;
+                    if (bracket && is_alpha(c) && !first_letter) first_letter = found.text.size();
                     found.text.add(c);
-                    if (c == ']') break;
+                    if (c == ']') {
+                        closed = true;
+                        break;
+                    }
+                }
+                // A bracket never closed shows up to the words after it, which the
+                // rewrite may change.
+                if (bracket && !closed && first_letter) {
+                    while (first_letter > 1 && is_blank(found.text.text[first_letter - 1])) --first_letter;
+                    found.text.cut(first_letter);
                 }
             }
             return;

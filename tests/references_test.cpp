@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{"not numbers", "%\nN5 GOTO #1\nN6 GOTO [#2+10]\nN7 M99 P#3\n%\n", false,
                 "%\nN0010 GOTO #1\nN0020 GOTO [#2+10]\nN0030 M99 P#3\n%\n",
                 {"line 2: GOTO #1: not a number", "line 3: GOTO [#2+10]: not a number",
-                 "line 4: M99 P#3: not a number"}}));
+                 "line 4: M99 P#3: not a number"}},
+        RefCase{"a bracket never closed: named up to the next word", "%\nN5 GOTO [#1 + M96 P5\n%\n", false,
+                "%\nN0010 GOTO [#1 + M96 P10\n%\n", {"line 2: GOTO [#1 +: not a number"}}));
 
 // Without --targets nothing but block numbers changes; what now points elsewhere is
 // counted, the first one named.

@@ -55,6 +55,12 @@ check.nc:7: GOTO 40: N40 becomes N0130'
 [ "$(cat out.txt)" = "$expected" ] || vk_fail "--check said: $(cat out.txt)"
 cmp -s check.nc check.before || vk_fail "--check changed the file"
 [ ! -e check.org ] || vk_fail "--check made a backup"
+# A name without an extension: the lines name the file an editor opens.
+cp check.nc O1234
+status=0
+"$KORDIX" --check /S100 O1234 >out.txt 2>err.txt || status=$?
+[ "$(head -1 out.txt)" = 'O1234:3: duplicate block number N10 (first on line 2)' ] ||
+  vk_fail "--check O1234 said: $(head -1 out.txt)"
 status=0
 "$KORDIX" --check "$lathe" >out.txt 2>&1 || status=$?
 [ "$status" -eq 0 ] && [ ! -s out.txt ] || vk_fail "a clean check: status $status, $(cat out.txt)"
