@@ -36,11 +36,6 @@ void References::learn(int32_t old_number, int32_t new_number) {
     if (target->blocks++ == 0) target->new_number = new_number;
 }
 
-void References::forget() {
-    for (Target& t : targets_) t.blocks = 0;
-    next_ = 0;
-}
-
 const Reference* References::at(uint64_t ordinal) {
     // Lookups come in reading order, so the search goes on from the last one.
     while (next_ < list_.size() && list_[next_].ordinal < ordinal) ++next_;

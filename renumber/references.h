@@ -38,8 +38,6 @@ public:
 
     // While renumbering: the block numbered old_number gets new_number.
     void learn(int32_t old_number, int32_t new_number);
-    // Learning starts again (a second renumbering read).
-    void forget();
 
     // The reference that is the ordinal-th number-taking word, or null.
     const Reference* at(uint64_t ordinal);
