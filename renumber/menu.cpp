@@ -42,6 +42,13 @@ struct Menu {
     char* source_name = settings.source_name;
     char* backup_name = settings.backup_name;
 
+    // The source's name with the extension org, shown as the backup's.
+    void default_backup_name() {
+        std::strcpy(backup_name, source_name);
+        file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
+        show_value(ROW_BACKUP, backup_name);
+    }
+
     void ask_backup_if_exists() {
         if (dosfile_exists(backup_name)) ask_overwrite_backup(backup_name);
     }
@@ -87,9 +94,7 @@ struct Menu {
         }
         show_item(ROW_BACKUP, "<B>ackup filename");
         if (!has_backup_name(settings)) {
-            std::strcpy(backup_name, source_name);
-            file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
-            show_value(ROW_BACKUP, backup_name);
+            default_backup_name();
             ask_backup_name();
         }
         show_value(ROW_BACKUP, backup_name);
@@ -117,9 +122,7 @@ struct Menu {
         show_message(MSG_ASK_SOURCE_NAME);
         read_name(source_name, ROW_SOURCE, COL_VALUE);
         show_value(ROW_SOURCE, source_name);
-        std::strcpy(backup_name, source_name);
-        file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
-        show_value(ROW_BACKUP, backup_name);
+        default_backup_name();
     }
 
     void change_backup() {
