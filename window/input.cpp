@@ -75,10 +75,10 @@ bool ends_entry(uint16_t word) {
 
 // Puts `bytes` in place of the byte range [at, at + len) and pads or cuts the field
 // back to its size at the end.
-void splice(Field& f, int at, int len, const std::string& bytes, uint8_t fill) {
+void splice(Field& f, int at, int len, const std::string& bytes) {
     size_t n = f.text.size();
     f.text.replace(size_t(at), size_t(len), bytes);
-    f.text.resize(n, char(fill));
+    f.text.resize(n, char(f.fill));
 }
 
 // Where the UTF-8 character that a continuation byte typed at the cursor goes on
@@ -93,7 +93,8 @@ int continued_char(const Field& f, uint8_t ch) {
 }
 
 // One editing key; keys that mean nothing here are ignored.
-void edit(Field& f, uint16_t word, uint8_t fill) {
+void edit(Field& f, uint16_t word) {
+    uint8_t fill = f.fill;
     uint8_t ch = word & 0xFF, scan = word >> 8;
     int n = f.size();
     if (is_extended(word)) {
@@ -111,28 +112,28 @@ void edit(Field& f, uint16_t word, uint8_t fill) {
                 break;
             }
             case ks::DEL:
-                if (f.pos < n) splice(f, f.pos, f.char_len(f.pos), "", fill);
+                if (f.pos < n) splice(f, f.pos, f.char_len(f.pos), "");
                 break;
             case ks::INS:
-                if (f.pos < n) splice(f, f.pos, 0, std::string(1, char(fill)), fill);
+                if (f.pos < n) splice(f, f.pos, 0, std::string(1, char(fill)));
                 break;
             default: break;
         }
     } else if (ch == 8) {
         if (f.pos > 0) {
             f.pos = f.prev_start(f.pos);
-            splice(f, f.pos, f.char_len(f.pos), std::string(1, char(fill)), fill);
+            splice(f, f.pos, f.char_len(f.pos), std::string(1, char(fill)));
         }
     } else if (int start = continued_char(f, ch); start >= 0) {
         if (f.pos < n) {
-            splice(f, f.pos++, 0, std::string(1, char(ch)), fill);
+            splice(f, f.pos++, 0, std::string(1, char(ch)));
         } else {  // the character doesn't fit
-            splice(f, start, f.pos - start, std::string(size_t(f.pos - start), char(fill)), fill);
+            splice(f, start, f.pos - start, std::string(size_t(f.pos - start), char(fill)));
             f.pos = start;
             video_bell();
         }
     } else if (f.pos < n) {
-        splice(f, f.pos, f.char_len(f.pos), std::string(1, char(ch)), fill);
+        splice(f, f.pos, f.char_len(f.pos), std::string(1, char(ch)));
         ++f.pos;
     } else {
         video_bell();
@@ -156,7 +157,7 @@ int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, in
         f.place_cursor();
         word = keyboard_read_word();
         if (ends_entry(word)) break;
-        edit(f, word, fill_ch);
+        edit(f, word);
     }
 
     for (char& c : f.text)
