@@ -49,10 +49,10 @@ double RateMeter::per_second(int64_t now_ms, uint64_t total) const {
 }
 
 void SendProgress::status(const SerialStatus& now) {
+    if (!window_) return;  // nothing shows the rate
     int64_t t = clock_now_ms();
     uint64_t taken = source_.position();
     rate_.add(t, taken);
-    if (!window_) return;
     if (drawn_at_ >= 0 && t - drawn_at_ < REDRAW_MS) return;
 
     ProgressLine line;
