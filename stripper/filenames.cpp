@@ -15,11 +15,6 @@
 
 namespace {
 
-void write_at(int row, int col, const char* text) {
-    wn_locate(main_window, row, col);
-    wn_printf(main_window, "%s", text);
-}
-
 // The entry field holds 24 positions; the buffer may hold a longer name (from the
 // command line, or derived from one). The field shows its first 24 characters; when
 // they come back unchanged the whole name stands, so accepting a long default never
@@ -44,8 +39,8 @@ void add_dot(char* name, bool allow_com1) {
 }
 
 void show_name(int row, const char* name) {
-    write_at(row, 45, field_fill);
-    write_at(row, 45, cp437_from_utf8(name).c_str());
+    write_main_at(row, 45, field_fill);
+    write_main_at(row, 45, cp437_from_utf8(name).c_str());
 }
 
 // A warning window that can't be opened leaves no way to ask: end the run.
@@ -61,10 +56,10 @@ constexpr size_t NAME_ROOM = VELTRA_NAME_SIZE - 1;
 void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, NAME_ROOM); }
 
 void ask_source(Settings& settings) {
-    write_at(20, 9, "   Please type a new CNC script file name for processing.   ");
+    write_main_at(20, 9, "   Please type a new CNC script file name for processing.   ");
     while (!enter_name(7, settings.source_name)) {
     }
-    write_at(20, 9, msg_blank_line);
+    write_main_at(20, 9, msg_blank_line);
 }
 
 void show_source(Settings& settings) {
@@ -85,12 +80,12 @@ void check_source(Settings& settings) {
 }
 
 void ask_target(Settings& settings) {
-    write_at(19, 9, "Please type the name of the transmittable (274 format) file.");
-    write_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
-    write_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
+    write_main_at(19, 9, "Please type the name of the transmittable (274 format) file.");
+    write_main_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
+    write_main_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
     while (!enter_name(8, settings.target_name)) {
     }
-    for (int row = 19; row <= 21; ++row) write_at(row, 9, msg_blank_line);
+    for (int row = 19; row <= 21; ++row) write_main_at(row, 9, msg_blank_line);
 }
 
 void check_target(Settings& settings) {

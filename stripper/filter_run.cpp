@@ -44,11 +44,6 @@ const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program ab
 DosReader source_file;
 DosWriter target_file;
 
-void write_main(int row, const char* text) {
-    wn_locate(main_window, row, 9);
-    wn_printf(main_window, "%s", text);
-}
-
 // The prompt window that can't be opened ends the run at once.
 void end_unless_opened(const MessageWindow& wn) {
     if (wn.opened()) return;
@@ -194,7 +189,7 @@ void run_filter(const Settings& settings) {
         }
     }
     if (settings.transmit) refuse_aux_on_own_files(line, settings);  // a target just created under the device's name
-    write_main(20, msg_a_moment);
+    write_main_at(20, 9, msg_a_moment);
     display_present();
 
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
@@ -225,13 +220,13 @@ void run_filter(const Settings& settings) {
     serial_close();
 
     if (percent_count == 2) {
-        write_main(20, msg_blank_line);
-        write_main(20, msg_success);
-        write_main(21, msg_check_syntax);
+        write_main_at(20, 9, msg_blank_line);
+        write_main_at(20, 9, msg_success);
+        write_main_at(21, 9, msg_check_syntax);
         if (!settings.go_at_once) delay_seconds(5);
         delay_seconds(2);
-        write_main(20, msg_blank_line);
-        write_main(21, msg_blank_line);
+        write_main_at(20, 9, msg_blank_line);
+        write_main_at(21, 9, msg_blank_line);
     } else {
         MessageWindow wn(" WARNING ");
         end_unless_opened(wn);

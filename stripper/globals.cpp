@@ -5,6 +5,11 @@
 wcb* main_window = nullptr;
 int blue = 1;
 
+void write_main_at(int row, int col, const char* text) {
+    wn_locate(main_window, row, col);
+    wn_printf(main_window, "%s", text);
+}
+
 bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }
 
 bool writes_target_file(const Settings& settings) { return !is_com1(settings.target_name); }

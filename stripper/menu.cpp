@@ -32,15 +32,10 @@ const char msg_copy_toggles[] = "        Toggles either ON or OFF.   ON if targe
 const char msg_print_which[] = "An \"S\" will toggle the source; a \"T\" will toggle the target.";
 const char msg_print_source_only[] = "           Please type an \"S\" to toggle the source.       ";
 
-void write_at(int row, int col, const char* text) {
-    wn_locate(main_window, row, col);
-    wn_printf(main_window, "%s", text);
-}
-
 // The value text of a switch: both three characters, so a new one covers the old.
 const char* value_text(bool flag) { return flag ? "YES" : "NO\xB0"; }
 
-void draw_yes_no(int row, bool flag) { write_at(row, 45, value_text(flag)); }
+void draw_yes_no(int row, bool flag) { write_main_at(row, 45, value_text(flag)); }
 
 // A menu line: its label and the switch's value after it.
 void draw_switch(int row, const char* label, bool flag) {
@@ -53,18 +48,18 @@ void draw_switch(int row, const char* label, bool flag) {
 void menu_screen(Settings& settings) {
     char* source_name = settings.source_name;
     char* target_name = settings.target_name;
-    write_at(5, 19, "MENU ACTION ITEM");
-    write_at(5, 51, "DEFAULT VALUE");
-    write_at(18, 8, box_top);
-    for (int row = 19; row <= 21; ++row) write_at(row, 8, box_side);
-    write_at(22, 8, box_bottom);
+    write_main_at(5, 19, "MENU ACTION ITEM");
+    write_main_at(5, 51, "DEFAULT VALUE");
+    write_main_at(18, 8, box_top);
+    for (int row = 19; row <= 21; ++row) write_main_at(row, 8, box_side);
+    write_main_at(22, 8, box_bottom);
 
-    write_at(7, 11, msg_menu_source);
+    write_main_at(7, 11, msg_menu_source);
     if (source_name[0] == '\0') ask_source(settings);
     show_source(settings);
     check_source(settings);
 
-    write_at(8, 11, msg_menu_target);
+    write_main_at(8, 11, msg_menu_target);
     if (target_name[0] == '\0') {
         std::strcpy(target_name, source_name);
         set_new_ext(target_name, "274");
@@ -73,23 +68,23 @@ void menu_screen(Settings& settings) {
     check_target(settings);
     if (!settings.go_at_once) check_target_exists(settings);
 
-    write_at(7, 11, msg_menu_source_key);
-    write_at(8, 11, msg_menu_target_key);
+    write_main_at(7, 11, msg_menu_source_key);
+    write_main_at(8, 11, msg_menu_target_key);
     if (is_com1(target_name)) settings.transmit = true;
     draw_switch(9, msg_menu_copy, settings.transmit);
     draw_switch(10, msg_menu_print_source, settings.print_source);
     draw_switch(11, msg_menu_print_target, settings.print_target && !is_com1(target_name));
-    write_at(13, 11, msg_menu_exit);
-    write_at(14, 11, msg_menu_help);
-    write_at(16, 11, msg_menu_go);
+    write_main_at(13, 11, msg_menu_exit);
+    write_main_at(14, 11, msg_menu_help);
+    write_main_at(16, 11, msg_menu_go);
 
     char action = settings.go_at_once ? 'G' : '\0';
     while (action != 'G' && action != '\r') {
-        write_at(20, 9, msg_choose_action);
+        write_main_at(20, 9, msg_choose_action);
         wn_locate(main_window, 20, 65);
         unsigned key = v_getch();
         action = char(key & 0xFF);
-        write_at(20, 9, msg_blank_line);
+        write_main_at(20, 9, msg_blank_line);
         if (action == '\0' || (unsigned char)action == 255) action = '\0';
         action = fold_upper(action);
         if (action == 'G' || action == '\r') break;
@@ -110,18 +105,18 @@ void menu_screen(Settings& settings) {
         if (action == 'C') {
             if (is_com1(target_name)) {
                 settings.transmit = true;
-                write_at(9, 45, "YES");
+                write_main_at(9, 45, "YES");
             } else {
                 settings.transmit = !settings.transmit;
                 draw_yes_no(9, settings.transmit);
-                write_at(20, 9, msg_copy_toggles);
+                write_main_at(20, 9, msg_copy_toggles);
                 delay_seconds(3);
             }
         }
         if (action == 'P' || is_com1(target_name)) {
             char which = '\0';
             if (action == 'P') {
-                write_at(20, 9, is_com1(target_name) ? msg_print_source_only : msg_print_which);
+                write_main_at(20, 9, is_com1(target_name) ? msg_print_source_only : msg_print_which);
                 which = char(v_getch() & 0xFF);
             }
             if (which == 'S' || which == 's') {

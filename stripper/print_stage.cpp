@@ -24,8 +24,7 @@ void print_one(const char* prompt, const char* name) {
     wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
     display_present();  // shown while the printer takes the listing
     print_file(name);
-    wn_locate(main_window, 20, 9);
-    wn_printf(main_window, "%s", msg_blank_line);
+    write_main_at(20, 9, msg_blank_line);
 }
 
 // Bytes that never reached the printer, a print command that failed, or a printer

@@ -54,8 +54,7 @@ const char* outcome_text(ReceiveEnd end) {
 
 void write_row(int row, int col, const std::string& text) {
     if (!display_active()) return;
-    wn_locate(main_window, row, col);
-    wn_printf(main_window, "%s", text.c_str());
+    write_main_at(row, col, text.c_str());
     display_present();
 }
 
@@ -144,12 +143,10 @@ void run_receive(const Settings& settings) {
         exit_with_message(1, 2, "veltra: VELTRA_IDLE must be a number of seconds above 0.\n");
     }
     if (display_active()) {
-        wn_locate(main_window, 7, 11);
-        wn_printf(main_window, "%s", msg_receiving_from);
+        write_main_at(7, 11, msg_receiving_from);
         wn_locate(main_window, 7, 45);
         wn_printf(main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
-        wn_locate(main_window, 8, 11);
-        wn_printf(main_window, "%s", msg_into_file);
+        write_main_at(8, 11, msg_into_file);
         wn_locate(main_window, 8, 45);
         wn_printf(main_window, "%.32s", cp437_from_utf8(name.c_str()).c_str());
         write_row(20, 9, msg_waiting);

@@ -39,10 +39,8 @@ int veltra_main(int argc, char** argv) {
     main_window = wn_open(800, 0, 0, 78, 23, main_text_attr, main_border_attr);
     if (main_window == nullptr) exit_with_message(1, 1, "\nUnable to open Main Window.  Program aborted.\n");
     wn_titla(main_window, msg_title, blue * 16 + 15);
-    wn_locate(main_window, 1, 11);
-    wn_printf(main_window, "%s", msg_what_it_is);
-    wn_locate(main_window, 3, 11);
-    wn_printf(main_window, "%s", msg_notice);
+    write_main_at(1, 11, msg_what_it_is);
+    write_main_at(3, 11, msg_notice);
     wn_sync(main_window, 1);
 
     ParsedArgs parsed = parse_args(argc, argv);

@@ -8,6 +8,8 @@
 #include "window/window.h"
 
 extern wcb* main_window;  // open from start-up to the end
+// A text at an interior position of the main window.
+void write_main_at(int row, int col, const char* text);
 extern int blue;          // background colour of veltra's own windows: 1, or 0 on monochrome
 
 extern const char msg_blank_line[];
