@@ -71,6 +71,7 @@ void show_count(const Reception& got, int64_t started_ms) {
 [[noreturn]] void finish(const Settings& settings, ReceiveEnd end, const Reception& got, int64_t started_ms,
                          const std::string& reason) {
     serial_close();
+    const std::string why = reason.empty() ? outcome_text(end) : reason;
     TransferRecord record;
     record.direction = "receive";
     record.device = settings.line.path;
@@ -80,12 +81,12 @@ void show_count(const Reception& got, int64_t started_ms) {
     record.ended_ms = clock_now_ms();
     record.result = end == ReceiveEnd::complete ? "ok"
                     : end == ReceiveEnd::stopped ? "stopped"
-                                                 : "error: " + (reason.empty() ? outcome_text(end) : reason);
+                                                 : "error: " + why;
     transfer_log_append(settings.log_path.c_str(), record);
 
     int status = end == ReceiveEnd::complete ? 0 : 1;
     std::string line = "veltra: received " + std::to_string(got.bytes) + " bytes from " + settings.line.path +
-                       " into " + settings.receive_name + ": " + (reason.empty() ? outcome_text(end) : reason) + "\n";
+                       " into " + settings.receive_name + ": " + why + "\n";
     if (display_active()) {
         std::string row = std::string("   ") + outcome_text(end);
         row.resize(60, ' ');
