@@ -47,14 +47,18 @@ KeyboardLineSource kind() {
     return KeyboardLineSource::pipe;
 }
 
+// The descriptor the terminal's or the pipe's keys are read from.
+int terminal_fd() { return tty_fd() >= 0 ? tty_fd() : 0; }
+int pipe_fd() { return g_test_fd >= 0 ? g_test_fd : 0; }
+
 KeySource& source() {
     if (no_keys()) return g_no_keys;
     switch (kind()) {
     case KeyboardLineSource::keys: return *g_installed;
-    case KeyboardLineSource::terminal: g_terminal.use(tty_fd() >= 0 ? tty_fd() : 0); return g_terminal;
+    case KeyboardLineSource::terminal: g_terminal.use(terminal_fd()); return g_terminal;
     case KeyboardLineSource::pipe: break;
     }
-    g_pipe.use(g_test_fd >= 0 ? g_test_fd : 0);
+    g_pipe.use(pipe_fd());
     return g_pipe;
 }
 
@@ -124,7 +128,7 @@ int keyboard_poll_fd() {
     if (kind() == KeyboardLineSource::keys) return -1;
     KeySource& keys = source();
     if (keys.ended()) return -1;
-    return kind() == KeyboardLineSource::terminal ? (tty_fd() >= 0 ? tty_fd() : 0) : (g_test_fd >= 0 ? g_test_fd : 0);
+    return kind() == KeyboardLineSource::terminal ? terminal_fd() : pipe_fd();
 }
 
 bool keyboard_hit() { return keyboard_wait(0); }
