@@ -14,19 +14,17 @@ namespace {
 
 constexpr uint8_t CTRL_Z = 26;
 
-// A directory opens fine for reading on Linux; DOS refused it, and so do we.
-bool dosfile_is_directory(int fd) {
-    struct stat st;
-    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Opens without waiting (a FIFO with no process at its other end), and stays
 // non-blocking: reads and writes wait in poll(), beside the signals, so a FIFO that
-// is never read or written can't hold off an interrupt. A directory is refused (EISDIR).
-// A terminal opened here never becomes the controlling terminal.
-int dosfile_open(const char* name, int flags, mode_t mode = 0) {
+// is never read or written can't hold off an interrupt. A directory opens fine for
+// reading on Linux; DOS refused it, and so do we (EISDIR). A terminal opened here
+// never becomes the controlling terminal. st: what the open file is (zeroed when
+// fstat fails).
+int dosfile_open(const char* name, int flags, mode_t mode, struct stat& st) {
     int fd = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
-    if (fd >= 0 && dosfile_is_directory(fd)) return io_close_failed(fd, EISDIR);
+    if (fd < 0) return fd;
+    if (fstat(fd, &st) != 0) st = {};
+    if (S_ISDIR(st.st_mode)) return io_close_failed(fd, EISDIR);
     return fd;
 }
 
@@ -52,7 +50,8 @@ DosReader::~DosReader() { close(); }
 
 bool DosReader::open(const char* path) {
     close();
-    int fd = dosfile_open(path, O_RDONLY);
+    struct stat st;
+    int fd = dosfile_open(path, O_RDONLY, 0, st);
     if (fd < 0) return false;
     fd_ = fd;
     buf_ = new uint8_t[BLOCK];
@@ -61,8 +60,7 @@ bool DosReader::open(const char* path) {
     copy_ = nullptr;
     pos_ = len_ = 0;
     loaded_ = 0;
-    struct stat st;
-    size_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+    size_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
     return true;
 }
 
@@ -168,7 +166,8 @@ bool DosWriter::open_without_emptying(const char* path, const How& how) {
     close();
     int flags = O_WRONLY | (how.create ? O_CREAT : 0) | (how.create && how.only_new ? O_EXCL : 0) |
                 (how.follow_links ? 0 : O_NOFOLLOW);
-    int fd = dosfile_open(path, flags, how.mode);
+    struct stat st;
+    int fd = dosfile_open(path, flags, how.mode, st);
     if (fd < 0) return false;
     fd_ = fd;
     buf_ = new char[BLOCK];
