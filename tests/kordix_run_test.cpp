@@ -24,6 +24,7 @@
 #include "renumber/run_files.h"
 #include "screen/screen.h"
 #include "tests/support/kordix_child.h"
+#include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
 
 namespace {
@@ -46,26 +47,19 @@ std::string row_text(int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// A scratch directory as the working directory, and the console text on the model.
-class KordixRun : public ::testing::Test {
+// kordix's screen fixture (the holds of the interactive run pass on the fake clock)
+// with part.nc in the scratch directory.
+class KordixRun : public KordixScreen {
 protected:
     void SetUp() override {
-        ASSERT_EQ(getcwd(cwd_, sizeof cwd_), cwd_);
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        video_reset();
-        console_force_screen(true);
+        ASSERT_NO_FATAL_FAILURE(KordixScreen::SetUp());
         write_file("part.nc", SCRIPT);
     }
     void TearDown() override {
-        console_force_screen(false);
         kordix::set_rewrite_path_for_test(nullptr);
-        EXPECT_EQ(chdir(cwd_), 0);
+        KordixScreen::TearDown();
     }
     int run(const char* backup, bool batch) { return kordix::renumber_run(settings("part.nc", backup, true, batch)); }
-
-    ScriptKeysScope keys_;  // the holds of the interactive run pass on the fake clock
-    TempDir dir_;
-    char cwd_[4096];
 };
 
 // The file size limit (ulimit -f) for one scope, with SIGXFSZ ignored so that a write
