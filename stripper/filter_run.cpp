@@ -125,11 +125,9 @@ DosWriter::How target_how() {
 
 // The serial device must not be one of the run's own files: writing it would destroy
 // the source, or mix the program with its own target.
-void refuse_aux_on_own_files(const SerialSettings& line, const Settings& settings) {
-    if (file_name_same_file(line.path.c_str(), settings.source_name) ||
-        (writes_target_file(settings) && file_name_same_file(line.path.c_str(), settings.target_name))) {
+void refuse_aux_on(const SerialSettings& line, const char* name) {
+    if (file_name_same_file(line.path.c_str(), name))
         fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
-    }
 }
 
 // The send under way, for its line in the transfer log: written when the send ends,
@@ -178,7 +176,10 @@ void run_filter(const Settings& settings) {
     if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
     if (settings.transmit && line.flow == SerialFlow::invalid)
         fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
-    if (settings.transmit) refuse_aux_on_own_files(line, settings);
+    if (settings.transmit) {
+        refuse_aux_on(line, source_name);
+        if (target_file_wanted) refuse_aux_on(line, target_name);
+    }
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
@@ -188,7 +189,8 @@ void run_filter(const Settings& settings) {
             fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
-    if (settings.transmit) refuse_aux_on_own_files(line, settings);  // a target just created under the device's name
+    // A target just created under the device's name.
+    if (settings.transmit && target_file_wanted) refuse_aux_on(line, target_name);
     write_main_at(20, 9, msg_a_moment);
     display_present();
 
