@@ -46,13 +46,10 @@ int check_printer() {
         bool paper_out = (status & PAPER_OUT_MASK) != 0;
         bool not_ready = paper_out || (status & IO_ERROR_MASK) || !(status & NOT_BUSY_MASK);
         if (!not_ready) return 1;  // an open window closes as it goes
-        if (!window) {
-            // Over the main window's prompt box, where the warnings appear. No cursor
-            // following: the cursor stays hidden while the window waits.
-            window.emplace(" PRINTER ERROR ", false);
-        } else {
-            window->clear();
-        }
+        // Over the main window's prompt box, where the warnings appear. No cursor
+        // following: the cursor stays hidden while the window waits. After a retry
+        // the window stands cleared for the new text.
+        if (!window) window.emplace(" PRINTER ERROR ", false);
         if (!window->opened()) {
             console_puts(1, "Unable to open Printer Error window.\n");
             return 0;
