@@ -63,21 +63,17 @@ bool cp437_locale_name_says_utf8() {
     return std::strstr(name, "UTF-8") || std::strstr(name, "utf-8") || std::strstr(name, "UTF8") ||
            std::strstr(name, "utf8");
 }
-// The code point of a glyph's UTF-8 text.
-char32_t cp437_glyph_code_point(const char* utf8) {
-    auto lead = static_cast<unsigned char>(utf8[0]);
-    int len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-    for (int i = 1; i < len; ++i) cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    return cp;
-}
 }  // namespace
 
 uint8_t cp437_from_code_point(char32_t code_point) {
     if (code_point < 0x80) return uint8_t(code_point);
     static const std::array<char32_t, 128> high = [] {
         std::array<char32_t, 128> table{};
-        for (int i = 0; i < 128; ++i) table[size_t(i)] = cp437_glyph_code_point(cp437_glyphs[0x80 + i]);
+        // The glyphs of 0x80..0xFF are all beyond ASCII: each is one UTF-8 sequence.
+        for (int i = 0; i < 128; ++i) {
+            const char* glyph = cp437_glyphs[0x80 + i];
+            cp437_utf8_sequence(glyph, std::strlen(glyph), table[size_t(i)]);
+        }
         return table;
     }();
     for (int i = 0; i < 128; ++i)
