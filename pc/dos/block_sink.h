@@ -11,46 +11,42 @@
 
 class BlockSink {
 public:
-  explicit BlockSink(DosWriter &out) : out_(out), buf_(new char[SIZE]) {}
-  ~BlockSink() { flush(); }
-  BlockSink(const BlockSink &) = delete;
-  BlockSink &operator=(const BlockSink &) = delete;
+    explicit BlockSink(DosWriter& out) : out_(out), buf_(new char[SIZE]) {}
+    ~BlockSink() { flush(); }
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
 
-  void put(const char *bytes, size_t n) {
-    if (n <= SIZE - len_) {
-      std::memcpy(buf_.get() + len_, bytes, n);
-      len_ += n;
-      return;
+    void put(const char* bytes, size_t n) {
+        if (n <= SIZE - len_) {
+            std::memcpy(buf_.get() + len_, bytes, n);
+            len_ += n;
+            return;
+        }
+        flush();
+        if (n > SIZE / 2) {
+            out_.write_raw(bytes, n);  // a long run goes out from where it is
+            return;
+        }
+        std::memcpy(buf_.get(), bytes, n);
+        len_ = n;
     }
-    flush();
-    if (n > SIZE / 2) {
-      out_.write_raw(bytes, n); // a long run goes out from where it is
-      return;
+    void put(const unsigned char* bytes, size_t n) { put(reinterpret_cast<const char*>(bytes), n); }
+    // Room for up to n bytes (n <= 256) written in place, then taken with
+    // commit().
+    char* room(size_t n) {
+        if (n > SIZE - len_) flush();
+        return buf_.get() + len_;
     }
-    std::memcpy(buf_.get(), bytes, n);
-    len_ = n;
-  }
-  void put(const unsigned char *bytes, size_t n) {
-    put(reinterpret_cast<const char *>(bytes), n);
-  }
-  // Room for up to n bytes (n <= 256) written in place, then taken with
-  // commit().
-  char *room(size_t n) {
-    if (n > SIZE - len_)
-      flush();
-    return buf_.get() + len_;
-  }
-  void commit(size_t n) { len_ += n; }
-  // Everything gathered goes to the writer (not flushed further).
-  void flush() {
-    if (len_)
-      out_.write_raw(buf_.get(), len_);
-    len_ = 0;
-  }
+    void commit(size_t n) { len_ += n; }
+    // Everything gathered goes to the writer (not flushed further).
+    void flush() {
+        if (len_) out_.write_raw(buf_.get(), len_);
+        len_ = 0;
+    }
 
 private:
-  static constexpr size_t SIZE = 64 * 1024;
-  DosWriter &out_;
-  std::unique_ptr<char[]> buf_;
-  size_t len_ = 0;
+    static constexpr size_t SIZE = 64 * 1024;
+    DosWriter& out_;
+    std::unique_ptr<char[]> buf_;
+    size_t len_ = 0;
 };
