@@ -52,10 +52,6 @@ int renumber_run(const Settings& settings);
 // The same, ending the program with that status.
 [[noreturn]] void renumber_and_exit(const Settings& settings);
 
-// For tests: the rewrite opens this path instead of the source (nullptr: the source),
-// so a failing disk can stand in for it.
-void set_rewrite_path_for_test(const char* path);
-
 }  // namespace kordix
 
 // Start-up, command line and the run: never returns.

@@ -7,8 +7,6 @@
 namespace kordix {
 namespace {
 
-const char* g_rewrite_path = nullptr;
-
 // A name that is there and is not a regular file (a link counts as itself).
 RunFiles::Refusal kind_refusal(NameKind kind) {
     switch (kind) {
@@ -22,8 +20,6 @@ RunFiles::Refusal kind_refusal(NameKind kind) {
 }
 
 }  // namespace
-
-void set_rewrite_path_for_test(const char* path) { g_rewrite_path = path; }
 
 RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
     // Only a regular file can be renumbered in place: a device or a FIFO would feed
@@ -81,7 +77,6 @@ bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
 }
 
 bool RunFiles::reopen_source(const char* name, DosWriter& source) {
-    if (g_rewrite_path) return source.open(g_rewrite_path);
     // The source may be a link the user named: it is followed, but only to the file
     // locked at the start; a name that went away is not made anew.
     DosWriter::How how;

@@ -55,10 +55,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KordixScreen::SetUp());
         write_file("part.nc", SCRIPT);
     }
-    void TearDown() override {
-        kordix::set_rewrite_path_for_test(nullptr);
-        KordixScreen::TearDown();
-    }
     int run(const char* backup, bool batch) { return kordix::renumber_run(settings("part.nc", backup, true, batch)); }
 };
 
@@ -266,21 +262,10 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
     }
 }
 
-// When even the copy back fails, the original is named where it still is.
-TEST_F(KordixRun, FullDiskOnRewriteKeepsTheBackup) {
-    kordix::set_rewrite_path_for_test("/dev/full");
-    EXPECT_EQ(run("part.org", true), 12);
-    EXPECT_EQ(video_bell_count(), 1u);
-    EXPECT_EQ(row_text(0), "Error in writing source file part.nc.  Original is in part.org");
-    EXPECT_EQ(row_text(1), "Terminating KORDIX.");
-    EXPECT_EQ(read_file("part.org"), SCRIPT);
-}
-
 TEST_F(KordixRun, InteractiveMessagesUseRows23And24) {
-    kordix::set_rewrite_path_for_test("/dev/full");
     pos_cursor(23, 17);
-    EXPECT_EQ(run("part.org", false), 12);
-    EXPECT_EQ(row_text(23), std::string(17, ' ') + "Error in writing source file part.nc.  Original is in part.org");
+    EXPECT_EQ(run("nodir/part.org", false), 3);
+    EXPECT_EQ(row_text(23), std::string(17, ' ') + "Unable to open backup file nodir/part.org for writing.");
     EXPECT_EQ(row_text(24), std::string(17, ' ') + "Terminating KORDIX.");
 }
 
@@ -310,9 +295,9 @@ TEST(KordixBatch, WholeRunThroughTheCommandLine) {
     EXPECT_EQ(missing.out, "");  // the bell is dropped: standard output is a pipe here
 }
 
-// An interrupt before the rewrite ends the run with the source untouched; one during
-// the rewrite waits until the source is whole.
-TEST(KordixInterrupt, NeverLeavesAHalfWrittenSource) {
+// An interrupt before the rewrite ends the run with the source untouched (one during
+// the rewrite: faults_rewrite.sh).
+TEST(KordixInterrupt, BeforeTheRewriteLeavesTheSource) {
     TempDir dir;
     std::string body;
     for (int k = 0; k < 40000; ++k) body += "N1 X\r\n";  // more than a pipe holds
@@ -332,34 +317,6 @@ TEST(KordixInterrupt, NeverLeavesAHalfWrittenSource) {
     waitpid(early, &raw, 0);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT);
     EXPECT_EQ(read_file(dir.file("part.nc")), "%\r\n" + body + "%\r\n");
-
-    // The rewrite goes to a pipe that nobody reads until the signal was sent.
-    std::string fifo = dir.file("rewrite");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    pid_t late = fork();
-    if (late == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        signals_install();
-        kordix::set_rewrite_path_for_test(fifo.c_str());
-        _exit(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true)));
-    }
-    pollfd ready{reader, POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 20000), 1);  // the rewrite has begun: the source is open
-    kill(late, SIGINT);
-    fcntl(reader, F_SETFL, 0);
-    std::string rewritten;
-    char buf[65536];
-    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) rewritten.append(buf, size_t(n));
-    close(reader);
-    waitpid(late, &raw, 0);
-    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT);
-    const std::string last = "N400000 X\r\n%\r\n";
-    ASSERT_GT(rewritten.size(), last.size());
-    EXPECT_EQ(rewritten.substr(rewritten.size() - last.size()), last);
 }
 
 }  // namespace
