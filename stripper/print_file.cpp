@@ -4,7 +4,6 @@
 
 #include "pc/term/console.h"
 #include "pc/devices/printer.h"
-#include "stripper/printer_status.h"
 
 namespace {
 
@@ -78,19 +77,19 @@ void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
     out.put('\f');
 }
 
-int print_file(const char* name, const PrintSink& out) {
+bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status) {
     DosReader file;
     if (!file.open(name)) {
         console_printf(2, "Unable to open file %s\n", name);
-        return 0;
+        return false;
     }
-    if (check_printer() == -1) return 0;
+    if (check_printer(read_status) == PrinterCheck::Abort) return false;
     print_listing(file, name, out);
-    return 1;
+    return true;
 }
 
-int print_file(const char* name) {
-    int sent = print_file(name, [](const char* bytes, size_t n) { printer_write(bytes, n); });
+bool print_file(const char* name) {
+    bool sent = print_file(name, [](const char* bytes, size_t n) { printer_write(bytes, n); }, printer_status);
     if (sent) printer_flush();
     return sent;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pc/dos/dosfile.h"
+#include "stripper/printer_status.h"
 
 // Receives the listing's bytes in order, in runs.
 using PrintSink = std::function<void(const char* bytes, size_t n)>;
@@ -13,8 +14,8 @@ using PrintSink = std::function<void(const char* bytes, size_t n)>;
 // The listing of what `in` still holds, headed with `name`.
 void print_listing(DosReader& in, const char* name, const PrintSink& out);
 
-// Prints the file on the printer after a status check: 1 when it was sent, 0 when it
-// can't be opened or the user chose Abort at the printer error window.
-int print_file(const char* name);
-// The same into another sink (tests).
-int print_file(const char* name, const PrintSink& out);
+// Prints the file on the printer after a status check: true when it was sent, false
+// when it can't be opened or the user chose Abort at the printer error window.
+bool print_file(const char* name);
+// The same into another sink, after a check of the status that read_status gives.
+bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status);

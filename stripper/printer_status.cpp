@@ -4,10 +4,7 @@
 #include <optional>
 
 #include "pc/term/console.h"
-#include "pc/devices/printer.h"
 #include "stripper/message_window.h"
-
-uint8_t (*read_printer_status)() = printer_status;
 
 namespace {
 
@@ -39,31 +36,31 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
 
 }  // namespace
 
-int check_printer() {
+PrinterCheck check_printer(PrinterStatusRead read_status) {
     std::optional<MessageWindow> window;
     for (;;) {
-        unsigned status = read_printer_status();
+        unsigned status = read_status();
         bool paper_out = (status & PAPER_OUT_MASK) != 0;
         bool not_ready = paper_out || (status & IO_ERROR_MASK) || !(status & NOT_BUSY_MASK);
-        if (!not_ready) return 1;  // an open window closes as it goes
+        if (!not_ready) return PrinterCheck::Ready;  // an open window closes as it goes
         // Over the main window's prompt box, where the warnings appear. No cursor
         // following: the cursor stays hidden while the window waits. After a retry
         // the window stands cleared for the new text.
         if (!window) window.emplace(" PRINTER ERROR ", false);
         if (!window->opened()) {
             console_puts(1, "Unable to open Printer Error window.\n");
-            return 0;
+            return PrinterCheck::NoWindow;
         }
         show_error(*window, status, paper_out);
         for (bool retry = false; !retry;) {
             switch (v_getch() & 0xFF) {
             case 'I':
             case 'i':
-                return 2;
+                return PrinterCheck::Ignore;
             case 'A':
             case 'a':
             case 27:
-                return -1;
+                return PrinterCheck::Abort;
             case 'R':
             case 'r':
             case 13:

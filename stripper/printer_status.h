@@ -3,9 +3,14 @@
 #pragma once
 #include <cstdint>
 
-// 1 ready (at once or after Retry), 2 Ignore, -1 Abort, 0 not ready and the window
-// could not be opened.
-int check_printer();
+// Where the status byte comes from: the printer device (printer_status) normally.
+using PrinterStatusRead = uint8_t (*)();
 
-// Where the status byte comes from: the printer device normally; tests put their own.
-extern uint8_t (*read_printer_status)();
+enum class PrinterCheck {
+    Ready,     // at once or after Retry
+    Ignore,    // not ready, and the user chose Ignore
+    Abort,     // not ready, and the user chose Abort
+    NoWindow,  // not ready, and the error window could not be opened
+};
+
+PrinterCheck check_printer(PrinterStatusRead read_status);

@@ -65,7 +65,6 @@ protected:
         wn_fail_next_opens(0);
         for (int c = 0; c < VIDEO_COLS; ++c) video_put(21, c, 'm', 0x17);  // something under the window
         before = video_screen();
-        read_printer_status = scripted_status;
         status_reads = 0;
         keys.keys.on_read = [this](uint16_t) {
             shots.push_back(video_screen());
@@ -73,7 +72,6 @@ protected:
         };
     }
     void TearDown() override {
-        read_printer_status = printer_status;
         while (wn_top()) wn_close(wn_top());
         video_reset();
     }
@@ -112,7 +110,7 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
         unsigned bells_before = video_bell_count();
         status({c.status});
         type({'A'});
-        EXPECT_EQ(check_printer(), -1);
+        EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Abort);
         ASSERT_EQ(shots.size(), 1u);
         const VideoScreen& s = shots[0];
         EXPECT_EQ(screen_row(s, 19).substr(33, 15), " PRINTER ERROR ");
@@ -130,7 +128,7 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
 
 TEST_F(PrinterWindow, AReadyPrinterOpensNoWindow) {
     status({0x90});
-    EXPECT_EQ(check_printer(), 1);
+    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ready);
     EXPECT_EQ(status_reads, 1);
     EXPECT_EQ(video_bell_count(), 0u);
     EXPECT_TRUE(same_cells(video_screen(), before));
@@ -139,12 +137,16 @@ TEST_F(PrinterWindow, AReadyPrinterOpensNoWindow) {
 TEST_F(PrinterWindow, AnswerKeys) {
     const struct {
         uint16_t key;
-        int result;
-    } cases[] = {{'A', -1}, {'a', -1}, {K_ESC, -1}, {'I', 2}, {'i', 2}};
+        PrinterCheck result;
+    } cases[] = {{'A', PrinterCheck::Abort},
+                 {'a', PrinterCheck::Abort},
+                 {K_ESC, PrinterCheck::Abort},
+                 {'I', PrinterCheck::Ignore},
+                 {'i', PrinterCheck::Ignore}};
     for (const auto& c : cases) {
         status({0x18});
         type({c.key});
-        EXPECT_EQ(check_printer(), c.result) << "key " << c.key;
+        EXPECT_EQ(check_printer(scripted_status), c.result) << "key " << c.key;
         EXPECT_EQ(status_reads, 1);
         status_reads = 0;
         EXPECT_TRUE(same_cells(video_screen(), before));
@@ -154,7 +156,7 @@ TEST_F(PrinterWindow, AnswerKeys) {
 TEST_F(PrinterWindow, OtherKeysChangeNothing) {
     status({0x18});
     type({'x', 'B', K_F1, K_SPACE, '0', 'I'});
-    EXPECT_EQ(check_printer(), 2);
+    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ignore);
     ASSERT_EQ(shots.size(), 6u);
     for (size_t i = 1; i < shots.size(); ++i) {
         EXPECT_TRUE(same_cells(shots[i], shots[0])) << "after key " << i;
@@ -166,7 +168,7 @@ TEST_F(PrinterWindow, OtherKeysChangeNothing) {
 TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
     status({0x18, 0x28, 0x90});
     type({'r', K_ENTER});
-    EXPECT_EQ(check_printer(), 1);
+    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ready);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[0], 0, 9, 44), "LPT1 I/O error reported.  Status Error = 18X");
     // Cleared and drawn afresh: no trace of the I/O texts under the paper-out ones.
@@ -181,7 +183,7 @@ TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
 TEST_F(PrinterWindow, RetryThenAbort) {
     status({0x18, 0x08});
     type({'R', 'a'});
-    EXPECT_EQ(check_printer(), -1);
+    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Abort);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[1], 0, 9, 43), "LPT1 I/O error reported.  Status Error = 8X");
     EXPECT_EQ(window_text(shots[1], 0, 52, 1), " ");
@@ -192,7 +194,7 @@ TEST_F(PrinterWindow, NoWindowMeansNotReadyAndAMessage) {
     console_force_screen(true);
     status({0x18});
     wn_fail_next_opens(1);
-    EXPECT_EQ(check_printer(), 0);
+    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::NoWindow);
     console_force_screen(false);
     EXPECT_TRUE(shots.empty());
     bool shown = false;
@@ -209,22 +211,22 @@ TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
 
     status({0x18});
     type({'A'});
-    EXPECT_EQ(print_file(name.c_str(), sink), 0);
+    EXPECT_FALSE(print_file(name.c_str(), sink, scripted_status));
     EXPECT_EQ(sent, "");
 
     type({'I'});
-    EXPECT_EQ(print_file(name.c_str(), sink), 1);
+    EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status));
     EXPECT_EQ(sent, "\r\t\tFile Name:  " + name + "\t\t\t\tPage 1\n\n\r%\r\n\f");
 
     status_reads = 0;
     wn_fail_next_opens(1);
     sent.clear();
-    EXPECT_EQ(print_file(name.c_str(), sink), 1) << "printed when the window can't open";
+    EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status)) << "printed when the window can't open";
     EXPECT_NE(sent, "");
 
     status_reads = 0;
     sent.clear();
-    EXPECT_EQ(print_file(dir.file("missing.nc").c_str(), sink), 0);
+    EXPECT_FALSE(print_file(dir.file("missing.nc").c_str(), sink, scripted_status));
     EXPECT_EQ(status_reads, 0) << "no status check for a file that can't be opened";
     EXPECT_EQ(sent, "");
 }

@@ -110,25 +110,21 @@ long stuck_probe(int) { return g_queue; }
 
 class SerialLine : public ::testing::Test {
 protected:
-    void TearDown() override {
-        serial_close();
-        serial_set_queue_probe(nullptr);
-    }
-    void open_line(SerialObserver* observer) {
+    void TearDown() override { serial_close(); }
+    void open_line(SerialObserver* observer, SerialQueueProbe probe = serial_driver_queue) {
         ASSERT_FALSE(pty.path.empty());
         SerialSettings line;
         line.path = pty.path;
-        serial_configure(line, observer);
+        serial_configure(line, observer, probe);
     }
     Pty pty;
 };
 
 TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
     Seen seen;
-    open_line(&seen);
+    open_line(&seen, queue_probe);
     ASSERT_TRUE(serial_write("%\r\nN1\r\n%\r\n", 11));
     g_queue = 3;
-    serial_set_queue_probe(queue_probe);
     EXPECT_TRUE(serial_finish());
     EXPECT_EQ(g_queue, 0);
     std::vector<int64_t> queued;
@@ -140,11 +136,10 @@ TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
 
 TEST_F(SerialLine, EscWhileDrainingStopsAndCountsOnlyWhatLeft) {
     ScriptKeysScope keys;
-    open_line(nullptr);
+    open_line(nullptr, stuck_probe);
     ASSERT_TRUE(serial_write("%\r\nN10 G01\r\n", 12));
     keys.keys.type(27);
     g_queue = 5;
-    serial_set_queue_probe(stuck_probe);
     EXPECT_FALSE(serial_finish());
     EXPECT_TRUE(serial_stopped());
     EXPECT_EQ(serial_bytes_out(), 7u);  // 5 of the 12 never left the driver

@@ -18,6 +18,11 @@
 #include "pc/process/lifecycle.h"
 #include "pc/process/signals.h"
 
+long serial_driver_queue(int fd) {
+    int n = 0;
+    return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : -1;
+}
+
 namespace {
 
 constexpr char DC1 = 0x11, DC3 = 0x13;
@@ -47,16 +52,12 @@ struct SerialState {
     bool settled = false;   // out is final (drained, or the queue dropped)
     int64_t xoff_since = -1;
     int64_t last_status = -1;
-    long (*probe)(int fd) = nullptr;
+    SerialQueueProbe probe = serial_driver_queue;
 };
 
 SerialState serial_state;
 
-long serial_queued(int fd) {
-    if (serial_state.probe) return serial_state.probe(fd);
-    int n = 0;
-    return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : -1;
-}
+long serial_queued(int fd) { return serial_state.probe(fd); }
 
 bool serial_fail(int err) {
     serial_state.error = err ? err : EIO;
@@ -217,13 +218,12 @@ SerialSettings serial_settings_from_env() {
     return settings;
 }
 
-void serial_configure(const SerialSettings& settings, SerialObserver* observer) {
+void serial_configure(const SerialSettings& settings, SerialObserver* observer, SerialQueueProbe queue_probe) {
     serial_state.settings = settings;
     serial_state.configured = true;
     serial_state.observer = observer;
+    serial_state.probe = queue_probe;
 }
-
-void serial_set_queue_probe(long (*probe)(int fd)) { serial_state.probe = probe; }
 
 bool serial_is_open() { return serial_state.fd >= 0; }
 

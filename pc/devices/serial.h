@@ -42,9 +42,17 @@ struct SerialObserver {
     virtual void status(const SerialStatus& now) = 0;
 };
 
-// The settings of the next open (else the environment's) and who sees the progress
-// (may be null). Call before the first write; the line must be closed.
-void serial_configure(const SerialSettings& settings, SerialObserver* observer);
+// How many bytes the driver still holds on the line's descriptor; -1 when unknown.
+using SerialQueueProbe = long (*)(int fd);
+// The driver's own count (TIOCOUTQ).
+long serial_driver_queue(int fd);
+
+// The settings of the next open (else the environment's), who sees the progress (may
+// be null) and where the count of bytes still queued comes from (a pseudo-terminal
+// standing for the line reports none). Call before the first write; the line must be
+// closed.
+void serial_configure(const SerialSettings& settings, SerialObserver* observer,
+                      SerialQueueProbe queue_probe = serial_driver_queue);
 
 // Sends the bytes, waiting as the line needs. False when the device can't be opened
 // or written, or the user stopped the transfer with Esc (serial_stopped()); every
@@ -75,6 +83,3 @@ uint64_t serial_bytes_out();
 // is dropped, not waited for); clears the error, so the next write opens afresh.
 void serial_close();
 
-// For tests: how many bytes the driver still holds (a pseudo-terminal reports none).
-// nullptr: ask the driver (TIOCOUTQ).
-void serial_set_queue_probe(long (*probe)(int fd));
