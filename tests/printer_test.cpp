@@ -19,6 +19,7 @@
 #include "pc/term/video.h"
 #include "stripper/print_file.h"
 #include "stripper/printer_status.h"
+#include "tests/support/fd_capture.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
 #include "window/window.h"
@@ -191,6 +192,7 @@ TEST_F(PrinterWindow, RetryThenAbort) {
 }
 
 TEST_F(PrinterWindow, NoWindowMeansNotReadyAndAMessage) {
+    FdCapture out(1);  // the console's bytes, kept from the test's own report
     console_force_screen(true);
     status({0x18});
     wn_fail_next_opens(1);
@@ -219,9 +221,13 @@ TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
     EXPECT_EQ(sent, "\r\t\tFile Name:  " + name + "\t\t\t\tPage 1\n\n\r%\r\n\f");
 
     status_reads = 0;
-    wn_fail_next_opens(1);
     sent.clear();
-    EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status)) << "printed when the window can't open";
+    {
+        FdCapture out(1);
+        wn_fail_next_opens(1);
+        EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status)) << "printed when the window can't open";
+        EXPECT_EQ(out.text(), "Unable to open Printer Error window.\n");
+    }
     EXPECT_NE(sent, "");
 
     status_reads = 0;
