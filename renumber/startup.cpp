@@ -118,14 +118,22 @@ private:
     Settings& settings_;
 };
 
+// /R with a file name, --check or --restore: nothing of the run is asked in the menu.
+bool runs_without_menu(int argc, char** argv, const CommandLineProgram& program) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--restore") == 0) return true;
+    return command_line_asks_batch(argc, argv, program, 'R');
+}
+
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, Settings{}};
     KordixCommandLine program(parsed.settings);
-    // A script's standard input is the script's: a batch run's holds take keys from the
-    // terminal only, from the first one on (an illegal switch's warning ahead of /R).
-    if (command_line_asks_batch(argc, argv, program, 'R')) keyboard_batch_run();
+    // A script's standard input is the script's: a run without the menu takes its keys
+    // from the terminal only, from the first one on (an illegal switch's warning ahead
+    // of /R).
+    if (runs_without_menu(argc, argv, program)) keyboard_set_origin(KeyOrigin::terminal_only);
     parsed.end = command_line_read(argc, argv, program);
     return parsed;
 }

@@ -14,8 +14,8 @@ int ms_to_next_second() {
 }  // namespace
 
 void delay_seconds(int16_t seconds) {
-    KeyboardHold hold;
-    // Nobody can cut the hold short or read the message: a batch run without a terminal.
+    // Nobody can cut the hold short or read the message: keys from a terminal that
+    // isn't there.
     if (!keyboard_keys_can_come()) return;
     int64_t target = int64_t(seconds) + 1;
     int64_t elapsed = 0;

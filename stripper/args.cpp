@@ -81,9 +81,11 @@ ParsedArgs parse_args(int argc, char** argv) {
         return parsed;
     }
     VeltraCommandLine program(parsed.settings);
-    // A script's standard input is the script's: a batch run's holds take keys from the
-    // terminal only, from the first one on (an illegal switch's warning ahead of /G).
-    if (command_line_asks_batch(int(rest.size()), rest.data(), program, 'G')) keyboard_batch_run();
+    // A script's standard input is the script's: a batch run (/G, --receive) takes its
+    // keys from the terminal only, from the first one on (an illegal switch's warning
+    // ahead of /G).
+    if (receive || command_line_asks_batch(int(rest.size()), rest.data(), program, 'G'))
+        keyboard_set_origin(KeyOrigin::terminal_only);
     parsed.end = command_line_read(int(rest.size()), rest.data(), program);
     if (receive && parsed.end == CommandLineEnd::DONE && parsed.settings.source_name[0])
         parsed.end = CommandLineEnd::TOO_MANY_NAMES;

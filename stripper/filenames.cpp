@@ -124,6 +124,7 @@ char ask_file_reply(const char* name, int mode) {
     wn.text(0, 0, mode == 0 ? "              Source file " : "              Target file ");
     wn.value(name);
     wn.text(mode == 0 ? " does not exist." : " already exists.");
+    if (wn.answered_without_terminal("Abort")) return 'A';
     wn.tell();  // the question, before its key is awaited
     wn.text(1, 0, prompts[mode]);
     wn.locate(1, 53);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "pc/input/keyboard.h"
 #include "pc/term/console.h"
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
@@ -95,6 +96,13 @@ void MessageWindow::tell() {
     told_ = true;
     told_line_ = line();
     if (!message_windows_seen()) write_line(told_line_);
+}
+
+bool MessageWindow::answered_without_terminal(const char* answer) {
+    if (keyboard_keys_can_come()) return false;
+    text_ += std::string(" (no terminal: ") + answer + ")";
+    tell();
+    return true;
 }
 
 void MessageWindow::keep_for_the_end() {

@@ -5,7 +5,9 @@
 // Without a screen (no terminal, or one without cursor addressing) each window is told
 // instead as one line on standard error, "veltra: " and its text with the blanks
 // closed up; the program goes on as it does with the window (a question still waits
-// for its key, so piped answers keep working).
+// for its key, so piped answers keep working). A question that no key can ever answer
+// (keys from a terminal that isn't there) takes the answer that changes nothing and
+// says so at the end of its line.
 #pragma once
 #include <string>
 
@@ -40,6 +42,10 @@ public:
     // Without a screen: the text so far as the window's line on standard error, once
     // until the next clear.
     void tell();
+    // A question with no one to answer it (keyboard_keys_can_come() is false): the line
+    // is told with "(no terminal: ANSWER)" at its end, and the result is true, so the
+    // caller takes that answer. False, with nothing told, when a key can come.
+    bool answered_without_terminal(const char* answer);
     // The window ends the run: its line (as told) is written on standard error once
     // the terminal's screen is back, so it stays in the scrollback.
     void keep_for_the_end();

@@ -31,7 +31,6 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
     }
     wn.text(2, 16, msg_abort_ignore_retry);
     wn.bell();
-    wn.tell();
 }
 
 }  // namespace
@@ -52,6 +51,8 @@ PrinterCheck check_printer(PrinterStatusRead read_status) {
             return PrinterCheck::NoWindow;
         }
         show_error(*window, status, paper_out);
+        if (window->answered_without_terminal("Abort")) return PrinterCheck::Abort;
+        window->tell();
         for (bool retry = false; !retry;) {
             switch (v_getch() & 0xFF) {
             case 'I':

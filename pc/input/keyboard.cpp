@@ -28,11 +28,11 @@ std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
 void (*g_end_handler)() = nullptr;
 void (*g_before_wait)() = nullptr;
-bool g_batch = false;        // a batch run: its holds take keys from the terminal only
-int g_holds = 0;             // holds under way
-bool terminal_only() { return g_batch && g_holds > 0; }
+KeyOrigin g_origin = KeyOrigin::standard_input;
+bool terminal_only() { return g_origin == KeyOrigin::terminal_only; }
 
-// A batch run without a terminal: no key ever comes, and a wait for one ends at once.
+// Keys from the terminal only, and there is none: no key ever comes, and a wait for one
+// ends at once.
 struct NoKeys : KeySource {
     bool wait(int) override { return false; }
     uint16_t read() override { return 0; }
@@ -94,10 +94,7 @@ void keyboard_install(KeySource* source) {
 
 void keyboard_set_before_wait(void (*hook)()) { g_before_wait = hook; }
 
-void keyboard_batch_run() { g_batch = true; }
-
-KeyboardHold::KeyboardHold() { ++g_holds; }
-KeyboardHold::~KeyboardHold() { --g_holds; }
+void keyboard_set_origin(KeyOrigin origin) { g_origin = origin; }
 
 bool keyboard_keys_can_come() { return !no_keys(); }
 

@@ -13,19 +13,15 @@
 // nullptr puts the real source back.
 void keyboard_install(KeySource* source);
 
-// A batch run: its standard input belongs to the script (a `while read` loop's list),
-// so from now on the keys of a hold (a timed message) come from the controlling
-// terminal only, never from a standard input that is not one; without a terminal no
-// key can come in a hold. Questions still read the keys as before.
-void keyboard_batch_run();
-// A hold under way while this lives.
-struct KeyboardHold {
-    KeyboardHold();
-    ~KeyboardHold();
-    KeyboardHold(const KeyboardHold&) = delete;
-    KeyboardHold& operator=(const KeyboardHold&) = delete;
-};
-// False when no key can ever come (a hold of a batch run without a terminal).
+// Where the keys come from. standard_input, the start: the terminal when standard
+// input is one, else standard input's bytes (a menu run with its keys piped in).
+// terminal_only: the controlling terminal and nothing else, for a run whose standard
+// input is not the user's (a batch run inside a `while read` loop, a program read from
+// standard input); without a terminal no key ever comes, and keyboard_keys_can_come()
+// tells a question to take its answer without asking.
+enum class KeyOrigin { standard_input, terminal_only };
+void keyboard_set_origin(KeyOrigin origin);
+// False when no key can ever come (keys from the terminal only, and there is none).
 bool keyboard_keys_can_come();
 
 // Called before every wait for a key (the display draws its frame there).

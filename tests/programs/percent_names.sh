@@ -57,7 +57,7 @@ vk_expect_status 0
 status=0
 piped_keys 'a' -- timeout 60 setsid "$VELTRA" '%d%n%s.nc' /G > /dev/null 2> err.txt || status=$?
 [ "$status" = 1 ] || vk_fail "veltra without a terminal: exit status $status"
-grep -qx 'veltra: Source file %d%n%s\.nc does not exist\.' err.txt || vk_fail "veltra's line: $(cat err.txt)"
+grep -qx 'veltra: Source file %d%n%s\.nc does not exist\. (no terminal: Abort)' err.txt || vk_fail "veltra's line: $(cat err.txt)"
 
 # kordix /R with the source's name as the backup: the rename said with the new name.
 vk_begin "./kordix '%s%n%x.nc' '%S%N%X.NC' /R"

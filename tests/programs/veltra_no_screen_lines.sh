@@ -1,6 +1,8 @@
 # Without a terminal every window veltra would open is one line on standard error,
 # "veltra: " and the window's text with its blanks closed up; the run goes on as with
-# the window, and piped keys still answer its question; a bell is dropped. One case a row:
+# the window; in a menu run piped keys still answer its question, while a /G run reads
+# no key from standard input and takes the answer that changes nothing (Abort), said
+# at the end of the line; a bell is dropped. One case a row:
 #   keys | command line | exit status | the lines on standard error
 VK_LOCALE=keep
 source "$(dirname "$0")/lib.sh"
@@ -28,8 +30,9 @@ check() {
 }
 
 ENV_EXTRA=
-check 'A' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist.\n'
-check 'N' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist.\n\nVELTRA: no more keys on standard input.  Program aborted.\n'
+check 'A' 'nosuch.nc' 1 'veltra: Source file nosuch.nc does not exist.\n'
+check 'N' 'nosuch.nc' 1 'veltra: Source file nosuch.nc does not exist.\n\nVELTRA: no more keys on standard input.  Program aborted.\n'
+check 'N' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist. (no terminal: Abort)\n'
 check 'Xa' 'part.nc out.274' 1 'veltra: Target file out.274 already exists.\n'
 check 'OG\r\r' 'part.nc out.274' 0 'veltra: Target file out.274 already exists.\n'
 check '\r' 'one.nc x.274 /G' 1 'veltra: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.\n'
@@ -40,14 +43,16 @@ check '\r\r' 'part.nc PART.NC /G' 0 'veltra: The Source and Target file names MU
 check '\r' 'part.nc no/dir/x.274 /G' 1 'veltra: VELTRA unable to open file no/dir/x.274 Target file may be READ ONLY. Please check attributes\n'
 ENV_EXTRA="VELTRA_AUX=$VK_WORK/no/such/tty"
 check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $VK_WORK/no/such/tty No such file or directory\n"
-# A printer under /dev that isn't there reads as an I/O error: A drops the listing;
-# I prints anyway, and the printer's fault is told after the stage. (The holds of a /G
-# run take no piped key: the keys answer the questions only.)
+# A printer under /dev that isn't there reads as an I/O error: in a /G run the
+# window's answer is Abort (the listing dropped, the status the stripping's); in a menu
+# run the piped keys answer it: R looks again, I prints anyway, and the printer's
+# fault is told after the stage (G and two Enters start the run and end its holds).
 lp=/dev/shm/veltra-no-lp-$$
 ENV_EXTRA="VELTRA_PRN=$lp"
-printer='veltra: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry\n'
+printer='veltra: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry'
 fault="veltra: VELTRA unable to print on $lp cannot open: No such file or directory\n"
-check 'A' 'part.nc x.274 /G /PS' 0 "$printer"
-check 'RI' 'part.nc x.274 /G /PS' 0 "$printer$printer$fault"
+check 'I' 'part.nc x.274 /G /PS' 0 "$printer (no terminal: Abort)\n"
+rm -f x.274
+check 'G\r\rRI' 'part.nc x.274 /PS' 0 "$printer\n$printer\n$fault"
 [ "$failed" = 0 ] || exit 1
 echo ok
