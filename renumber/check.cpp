@@ -1,55 +1,90 @@
 #include "renumber/check.h"
 
 #include <cinttypes>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "pc/term/console.h"
+#include "renumber/number_runs.h"
 #include "renumber/reference_report.h"
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
+#include "renumber/run_files.h"
 
 namespace kordix {
 namespace {
 
-// One FILE:LINE: message line on standard output, the form editors jump to.
+constexpr int STATUS_CANT_READ = 2;
+
+// One FILE:LINE: line on standard output, the form editors jump to. Faults of the
+// program decide the status; notes don't.
 class Findings {
 public:
-    explicit Findings(const char* name) : name_(name) {}
-    void report(uint32_t line, const std::string& message) {
-        console_printf(1, "%s:%" PRIu32 ": %s\n", name_, line, message.c_str());
-        found_ = true;
+    explicit Findings(const std::string& path) : path_(path) {}
+    void fault(uint32_t line, const std::string& message) {
+        console_printf(1, "%s:%" PRIu32 ": %s\n", path_.c_str(), line, message.c_str());
+        faults_ = true;
     }
-    bool found() const { return found_; }
+    void note(uint32_t line, const std::string& message) {
+        console_printf(1, "%s:%" PRIu32 ": note: %s\n", path_.c_str(), line, message.c_str());
+    }
+    bool faults() const { return faults_; }
 
 private:
-    const char* name_;
-    bool found_ = false;
+    const std::string& path_;
+    bool faults_ = false;
 };
 
-// Duplicate block numbers and lines the renumbering reads in pieces, as the read finds them.
-class Watcher final : public PassObserver {
+// What the first read finds beside the references, in reading order: block numbers
+// met before, and lines read in pieces. The numbers are kept as runs, so the memory
+// stays small for a program whose numbers mostly rise.
+class FirstRead final : public PassObserver {
 public:
-    explicit Watcher(Findings& findings) : findings_(findings) {}
+    struct Finding {
+        uint32_t line;
+        bool duplicate;  // else a line read in pieces
+        int64_t number;
+    };
 
     void block_number(uint32_t line, int32_t old_number) override {
-        auto [first, fresh] = first_line_.emplace(old_number, line);
-        if (!fresh)
-            findings_.report(line, "duplicate block number N" + std::to_string(old_number) + " (first on line " +
-                                       std::to_string(first->second) + ")");
+        if (!numbers_.insert(old_number)) {
+            findings_.push_back({line, true, old_number});
+            first_line_.emplace(old_number, 0);
+        }
     }
     void cut_line(uint32_t line) override {
         if (line == last_cut_) return;
         last_cut_ = line;
-        findings_.report(line, "line over 127 characters: the renumbering reads it in pieces");
+        findings_.push_back({line, false, 0});
     }
 
+    const std::vector<Finding>& findings() const { return findings_; }
+    // Each duplicated number's first line, which the second read fills in.
+    std::map<int64_t, uint32_t>& first_lines() { return first_line_; }
+
 private:
-    Findings& findings_;
-    std::unordered_map<int32_t, uint32_t> first_line_;  // every block number's first line
+    NumberRuns numbers_;
+    std::vector<Finding> findings_;
+    std::map<int64_t, uint32_t> first_line_;
     uint32_t last_cut_ = 0;
+};
+
+// The second read: where each duplicated number stands first.
+class SecondRead final : public PassObserver {
+public:
+    explicit SecondRead(std::map<int64_t, uint32_t>& first_lines) : first_lines_(first_lines) {}
+    void block_number(uint32_t line, int32_t old_number) override {
+        if (first_lines_.empty()) return;
+        auto it = first_lines_.find(old_number);
+        if (it != first_lines_.end() && it->second == 0) it->second = line;
+    }
+    void cut_line(uint32_t) override {}
+
+private:
+    std::map<int64_t, uint32_t>& first_lines_;
 };
 
 const char* end_text(PassEnd end) {
@@ -67,36 +102,75 @@ const char* end_text(PassEnd end) {
     return "";
 }
 
+// Opens the program as the renumbering would: only a regular file (a device or a FIFO
+// would be read without end, or wait for a writer). path: the name as said.
+bool open_program(const char* name, const std::string& path, DosReader& in) {
+    FileInfo info;
+    if (in.open(name) && file_info(in.descriptor(), info) && info.regular()) return true;
+    in.close();
+    RefusalText text = source_refusal_text(RunFiles::Refusal::CantOpen);
+    console_printf(2, "%s%s%s\n", text.head, path.c_str(), text.tail);
+    return false;
+}
+
+// Checks one program; returns its status.
+int check_one(const char* name, const Settings& settings) {
+    PassSettings pass = pass_settings(settings);
+    const Following follow{true, settings.lathe_references};
+    References refs;
+    FirstRead first;
+    PassResult result{PassEnd::Complete, 0};
+    // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
+    const std::string path = file_name_path(name);
+    DosReader in;
+    for (int read = 0; read < 2; ++read) {
+        if (!open_program(name, path, in)) return STATUS_CANT_READ;
+        if (read == 0) {
+            result = read_pass(in, pass, &refs, &first);
+            refs.seal();
+        } else {
+            SecondRead second(first.first_lines());
+            read_pass(in, pass, &refs, &second);  // the new number of every block referred to
+        }
+        bool failed = in.failed();
+        in.close();
+        if (failed) {
+            console_printf(2, "Error in reading source file %s.\n", path.c_str());
+            return STATUS_CANT_READ;
+        }
+    }
+    Findings findings(path);
+    for (const FirstRead::Finding& f : first.findings()) {
+        if (f.duplicate)
+            findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
+                                       std::to_string(first.first_lines()[f.number]) + ")");
+        else
+            findings.note(f.line, "line over 127 characters: the renumbering reads it in pieces");
+    }
+    if (result.end != PassEnd::Complete) findings.fault(result.last_line, end_text(result.end));
+    for (const Reference& r : refs.list()) {
+        RefState state = refs.state(r);
+        if (!follows(follow, r)) {
+            // A lathe cycle's P and Q, followed only with --targets=lathe.
+            if (refs.points_elsewhere(r)) findings.note(r.line, refs.problem(r) + " (--targets=lathe follows it)");
+        } else if (state == RefState::Moved) {
+            findings.note(r.line, refs.problem(r));
+        } else if (state != RefState::Kept) {
+            findings.fault(r.line, refs.problem(r));
+        }
+    }
+    return findings.faults() ? STATUS_REFERENCES_LEFT : 0;
+}
+
 }  // namespace
 
 int check_program(const Settings& settings) {
-    const char* name = settings.source_name;
-    PassSettings pass = pass_settings(settings);
-    pass.lathe = settings.lathe_references;
-    // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
-    const std::string path = file_name_path(name);
-    Findings findings(path.c_str());
-    References refs;
-    PassResult result{PassEnd::Complete, 0};
-    DosReader in;
-    for (int read = 0; read < 2; ++read) {
-        if (!in.open(name)) {
-            console_printf(2, "Unable to open source file %s for reading.\n", name);
-            return 2;
-        }
-        if (read == 0) {
-            Watcher watcher(findings);
-            result = read_pass(in, pass, &refs, &watcher);
-            refs.seal();
-        } else {
-            read_pass(in, pass, &refs);  // the new number of every block referred to
-        }
-        in.close();
+    int status = 0;
+    for (const std::string& name : settings.check_names) {
+        int one = check_one(name.c_str(), settings);
+        if (one == STATUS_CANT_READ || status == 0) status = one;  // what can't be read weighs most
     }
-    if (result.end != PassEnd::Complete) findings.report(result.last_line, end_text(result.end));
-    for (const Reference& r : refs.list())
-        if (refs.state(r) != RefState::Kept) findings.report(r.line, refs.problem(r));
-    return findings.found() ? STATUS_REFERENCES_LEFT : 0;
+    return status;
 }
 
 }  // namespace kordix

@@ -1,12 +1,13 @@
-// kordix --check: the program read as a renumbering with the given settings would read
-// it, nothing written; what stands in its way reported as FILE:LINE: message lines.
+// kordix --check: each program read as a renumbering with the given settings would read
+// it, nothing written; what stands in its way reported as FILE:LINE: message lines, and
+// what a renumbering would change in it as FILE:LINE: note: lines.
 #pragma once
 #include "renumber/settings.h"
 
 namespace kordix {
 
-// Returns the exit status: 0 when nothing was found, 13 when something was, 2 when
-// the program can't be read.
+// Returns the exit status: 0 when no program has a fault (notes aside), 13 when one
+// has, 2 when one can't be read (the others are checked all the same).
 int check_program(const Settings& settings);
 
 }  // namespace kordix

@@ -13,7 +13,10 @@ extern const char MAKER_NOTICE[];            // the maker's notice line, as velt
 extern const char MSG_NAMES_MUST_DIFFER[];   // "The source and backup file names MUST be different! "
 extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
 
-// The command line into the settings.
+// An argument beginning with "--" that is none of kordix's options.
+constexpr int STATUS_UNKNOWN_OPTION = 14;
+
+// The command line into the settings; an unknown option stops it before the scan.
 using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(int argc, char** argv);
 

@@ -1,5 +1,6 @@
 // What a run says about the references to blocks once it has renumbered: the warning
-// of a run that leaves them alone, or the references a --targets run could not follow.
+// about those it left pointing elsewhere, and the references a --targets run could
+// not follow.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,14 +13,23 @@ namespace kordix {
 
 constexpr int STATUS_REFERENCES_LEFT = 13;  // a complete run left references it could not follow
 
-// The pass settings of a run: references of the lathe cycles are noted for the
-// warning too, but followed only with --targets=lathe.
+// The pass settings of a run: references of the lathe cycles are always noted, for
+// the warning, but followed only with --targets=lathe.
 PassSettings pass_settings(const Settings& settings);
+
+// Which references a run follows: none, all but the lathe cycles' (--targets), or all
+// (--targets=lathe).
+struct Following {
+    bool references = false;
+    bool lathe = false;
+};
+Following following(const Settings& settings);
+bool follows(const Following& following, const Reference& reference);
 
 struct ReferenceReport {
     int status = 0;                  // 0, or STATUS_REFERENCES_LEFT
     std::vector<std::string> lines;  // each a line of its own; the first is shown in the menu
 };
-ReferenceReport reference_report(const References& refs, bool followed);
+ReferenceReport reference_report(const References& refs, const Following& following);
 
 }  // namespace kordix

@@ -52,17 +52,10 @@ RefState References::state(const Reference& reference) const {
 
 int32_t References::new_number(const Reference& reference) const { return find(reference.target)->new_number; }
 
-size_t References::moved(const Reference** first) const {
-    size_t count = 0;
-    *first = nullptr;
-    for (const Reference& r : list_) {
-        if (!r.numeric) continue;
-        const Target* target = find(r.target);
-        // Where the number names several blocks, the first one's new number counts.
-        if (!target || target->blocks == 0 || target->new_number == r.target) continue;
-        if (count++ == 0) *first = &r;
-    }
-    return count;
+bool References::points_elsewhere(const Reference& reference) const {
+    if (!reference.numeric) return false;
+    const Target* target = find(reference.target);
+    return target && target->blocks != 0 && target->new_number != reference.target;
 }
 
 std::string References::problem(const Reference& reference) const {

@@ -10,12 +10,17 @@
 
 namespace kordix {
 
+// What names the block: a jump in its own program (GOTO, M97 P, M96 P), a return
+// (M99 P), or a lathe cycle's P or Q (G70 to G73).
+enum class RefKind : uint8_t { Jump, Return, Lathe };
+
 struct Reference {
     uint64_t ordinal;  // which number-taking word of the body it is, in reading order
     uint32_t line;     // the file's line, from 1
     int32_t target;    // the block number named (numeric references only)
     bool numeric;      // a plain number, which can be followed
     uint8_t digits;    // the old number's digits, kept at least when rewritten
+    RefKind kind;
     char text[32];     // as written: "G71 P10", "GOTO 77", "GOTO #1"
 };
 
@@ -46,8 +51,9 @@ public:
     int32_t new_number(const Reference& reference) const;
 
     const std::vector<Reference>& list() const { return list_; }
-    // How many references point elsewhere after the renumbering, and the first of them.
-    size_t moved(const Reference** first) const;
+    // True when the reference would point at another block after the renumbering
+    // (where its number names several blocks, the first one's new number counts).
+    bool points_elsewhere(const Reference& reference) const;
     // "line 40: GOTO 77: no block N77" and its kind, for a reference that can't be
     // followed; "line 12: G71 P10: N10 becomes N0140" for one that moved.
     std::string message(const Reference& reference) const;

@@ -481,6 +481,7 @@ private:
             g_text_ = text;
         } else if (upper(letter) == 'M' && (value == 96 || value == 97 || value == 99)) {
             m_call_ = true;
+            m_return_ = value == 99;
             m_text_ = text;
         }
     }
@@ -512,7 +513,7 @@ private:
         Candidate found;
         found.line = line_;
         target(found);
-        if (collecting_) add_reference(found, text);
+        if (collecting_) add_reference(found, text, RefKind::Jump);
     }
 
     // The number a reference word names, at the cursor: a plain number, rewritten when
@@ -549,7 +550,8 @@ private:
         RefState state = reference ? refs_->state(*reference) : RefState::NotNumber;
         // A block number below 0 (only settings outside the program's range give one)
         // is never written into a word.
-        bool rewrite = (state == RefState::Kept || state == RefState::Moved) && refs_->new_number(*reference) >= 0;
+        bool rewrite = (state == RefState::Kept || state == RefState::Moved) && refs_->new_number(*reference) >= 0 &&
+                       (reference->kind != RefKind::Lathe || s_.follow_lathe);
         int32_t value = 0;
         int digits = 0;
         for (; is_digit(c = cur_.peek()); ++digits) {
@@ -566,8 +568,9 @@ private:
         }
     }
 
-    void add_reference(const Candidate& found, const WordText& word) {
+    void add_reference(const Candidate& found, const WordText& word, RefKind kind) {
         Reference r{};
+        r.kind = kind;
         r.ordinal = found.ordinal;
         r.line = found.line;
         r.target = found.value;
@@ -580,10 +583,10 @@ private:
     // The block ends at its line end: its P and Q are references or nothing.
     void end_block() {
         if (collecting_) {
-            if (m_call_ && p_.seen) add_reference(p_, m_text_);
+            if (m_call_ && p_.seen) add_reference(p_, m_text_, m_return_ ? RefKind::Return : RefKind::Jump);
             if (s_.lathe && g_cycle_ && p_.seen && q_.seen && p_.digits && p_.whole && q_.digits && q_.whole) {
-                if (!m_call_) add_reference(p_, g_text_);
-                add_reference(q_, g_text_);
+                if (!m_call_) add_reference(p_, g_text_, RefKind::Lathe);
+                add_reference(q_, g_text_, RefKind::Lathe);
             }
         }
         g_cycle_ = m_call_ = false;
@@ -607,7 +610,7 @@ private:
     Comment comment_ = Comment::None;
     bool brace_hidden_ = false;
     uint64_t ordinal_ = 0;  // number-taking words so far
-    bool g_cycle_ = false, m_call_ = false;
+    bool g_cycle_ = false, m_call_ = false, m_return_ = false;
     WordText g_text_, m_text_;
     Candidate p_, q_;
 };

@@ -16,7 +16,8 @@ struct PassSettings {
     int32_t start_value = 10;
     int32_t increment = 10;
     bool keep_blocking = true;  // Maintain Blocking
-    bool lathe = false;         // the P and Q of G70 to G73 are references too
+    bool lathe = false;         // the P and Q of G70 to G73 are references too ...
+    bool follow_lathe = true;   // ... and are followed where references are
 };
 
 // How the pass ended; the values are the program's exit statuses.

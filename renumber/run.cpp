@@ -206,7 +206,7 @@ int renumber_run(const Settings& settings) {
     signals_hold_exit(false);
     if (status != 0) return status;
 
-    ReferenceReport report = reference_report(refs, follow);
+    ReferenceReport report = reference_report(refs, following(settings));
     if (line.batch()) {
         // The progress text on standard error has no line end of its own when the count
         // line went elsewhere: the report starts on a line of its own.

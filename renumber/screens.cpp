@@ -44,9 +44,10 @@ void show_help() {
         // As text only: the screen has no row left for them.
         "\t    --targets:\tGOTO n, M99/M97/M96 P n follow their blocks",
         "\t              \t  =lathe: G70-G73 P and Q too; status 13 if one can't",
-        "\t      --check:\tReport duplicates, references, long lines; change nothing",
+        "\t      --check:\tReport faults (status 13) and notes; change nothing",
+        "\t              \t  several programs may be named",
     };
-    constexpr size_t TEXT_ONLY = 3;
+    constexpr size_t TEXT_ONLY = 4;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));

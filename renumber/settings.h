@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kordix {
 
@@ -27,7 +29,8 @@ struct Settings {
     // run only warns about those left pointing elsewhere.
     bool follow_references = false;
     bool lathe_references = false;
-    bool check_only = false;  // --check: read the program and report, change nothing
+    bool check_only = false;  // --check: read the programs and report, change nothing
+    std::vector<std::string> check_names;  // the programs --check reads
 };
 
 bool has_source_name(const Settings& settings);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pc/dos/command_line.h"
 #include "pc/dos/file_name.h"
@@ -22,6 +23,11 @@
 namespace kordix {
 namespace {
 
+const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", nullptr};
+const char USAGE_LINE[] =
+    "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?] [--targets[=lathe]]\n"
+    "       KORDIX --check [--targets=lathe] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
+
 // The run time's string-to-integer conversion; a value past 16 bits saturates.
 int16_t switch_value(const char* text) {
     long value = std::strtol(text, nullptr, 10);
@@ -30,9 +36,10 @@ int16_t switch_value(const char* text) {
     return int16_t(value);
 }
 
-void illegal_switch(char letter) {
+// The warning names the argument as given ("/Q", "-x").
+void illegal_switch(const char* arg) {
     console_puts(1, "\a");
-    console_printf(2, "Warning:  %c is an illegal ", letter);
+    console_printf(2, "Warning:  %s is an illegal ", arg);
     console_puts(2, "command line switch parameter.");
     delay_seconds(2);
     clear_console_line();
@@ -85,16 +92,19 @@ public:
             settings_.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
             break;
         case '-':
-            if (!take_long_option(arg)) illegal_switch(letter);
+            if (!take_long_option(arg)) illegal_switch(arg);
             break;
         default:
-            illegal_switch(letter);
+            illegal_switch(arg);
             break;
         }
         return true;
     }
 
-    // --targets, --targets=lathe, --check.
+    const char* const* long_options() const override { return LONG_OPTIONS; }
+
+    // The options long_options() names (the scan meets only those: any other was
+    // refused before it).
     bool take_long_option(const char* arg) {
         if (std::strcmp(arg, "--targets") == 0 || std::strcmp(arg, "--targets=lathe") == 0) {
             settings_.follow_references = true;
@@ -107,15 +117,22 @@ public:
         return true;
     }
 
+    // --check takes every name as one more program to check.
     char* free_name(int which) override {
+        if (settings_.check_only) return which == 0 ? check_name_ : nullptr;
         if (which == 0) return has_source_name(settings_) ? nullptr : settings_.source_name;
         return has_backup_name(settings_) ? nullptr : settings_.backup_name;
+    }
+
+    void name_taken(int which) override {
+        if (settings_.check_only && which == 0) settings_.check_names.emplace_back(check_name_);
     }
 
     size_t name_max() const override { return NAME_LEN_MAX; }
 
 private:
     Settings& settings_;
+    char check_name_[NAME_BUF_SIZE] = "";
 };
 
 // /R with a file name, --check or --restore: nothing of the run is asked in the menu.
@@ -125,11 +142,32 @@ bool runs_without_menu(int argc, char** argv, const CommandLineProgram& program)
     return command_line_asks_batch(argc, argv, program, 'R');
 }
 
+bool asks_check(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--check") == 0) return true;
+    return false;
+}
+
+// An option kordix doesn't know ends the run before anything is read or written.
+[[noreturn]] void exit_unknown_option(const char* arg, const CommandLineProgram& program) {
+    std::string closest = command_line_closest_option(arg, program);
+    console_printf(2, "kordix: unknown option '%s'", arg);
+    if (!closest.empty()) console_printf(2, " (did you mean '%s'?)", closest.c_str());
+    console_puts(2, "\n");
+    console_puts(2, USAGE_LINE);
+    console_puts(2, "\n");
+    exit_program(STATUS_UNKNOWN_OPTION);
+}
+
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, Settings{}};
     KordixCommandLine program(parsed.settings);
+    parsed.unknown_option = command_line_unknown_option(argc, argv, program);
+    if (parsed.unknown_option) return parsed;
+    // Known before the names come: with --check every name is a program to check.
+    parsed.settings.check_only = asks_check(argc, argv);
     // A script's standard input is the script's: a run without the menu takes its keys
     // from the terminal only, from the first one on (an illegal switch's warning ahead
     // of /R).
@@ -172,6 +210,10 @@ int kordix_main(int argc, char** argv) {
     signals_install();  // also without a terminal, so the rewrite can hold an interrupt
 
     ParsedArgs parsed = parse_args(argc, argv);
+    if (parsed.unknown_option) {
+        KordixCommandLine program(parsed.settings);
+        exit_unknown_option(parsed.unknown_option, program);
+    }
     switch (parsed.end) {
     case CommandLineEnd::DONE:
     case CommandLineEnd::STOPPED:  // no switch of kordix ends the scan
@@ -185,7 +227,7 @@ int kordix_main(int argc, char** argv) {
     }
     Settings& settings = parsed.settings;
     if (settings.check_only) {
-        if (!has_source_name(settings)) {
+        if (settings.check_names.empty()) {
             console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
             exit_program(1);
         }

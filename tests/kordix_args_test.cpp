@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"A.000", "A.000", "/R"}, CommandLineEnd::DONE, "A.000", "A.000", 10, 10, true, true, ""},
         ArgsCase{{"/R"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
         ArgsCase{{"A", "B", "C"}, CommandLineEnd::TOO_MANY_NAMES, "A.", "B.", 10, 10, true, false, ""},
-        ArgsCase{{"/x", "A.NC"}, CommandLineEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "X"},
+        ArgsCase{{"/x", "A.NC"}, CommandLineEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "/x"},
+        ArgsCase{{"/Quiet"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/Quiet"},
         ArgsCase{{"/tmp/part.nc"}, CommandLineEnd::DONE, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::DONE, "/no-such-dir/part.nc", NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{"part.nc", "/M-", "/Incoming/part.org", "/R"}, CommandLineEnd::DONE, "part.nc", "/Incoming/part.org", 10, 10,
@@ -104,10 +106,48 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"-?"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{"--help"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{"-h"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/h"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "H"},
+        ArgsCase{{"/h"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/h"},
         ArgsCase{{NAME_127}, CommandLineEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{NAME_127 + "d"}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
         ArgsCase{{std::string(127, 'x')}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
+
+// Arguments beginning with "--" are kordix's options exactly as spelled, or refused
+// before anything else is looked at.
+TEST(KordixArgs, UnknownOptionsAreRefusedFirst) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* unknown;  // null: none
+    };
+    const Case cases[] = {
+        {{"--targets", "--targets=lathe", "--check", "--help", "--version", "a.nc"}, nullptr},
+        {{"a.nc", "--target=lathe"}, "--target=lathe"},
+        {{"--Targets", "a.nc"}, "--Targets"},
+        {{"--targets=yes"}, "--targets=yes"},
+        {{"/Q", "--targets=mill", "--chek"}, "--targets=mill"},
+        {{"--", "--frob"}, nullptr},  // after "--" come names
+        {{"-x", "--"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScriptKeysScope keys;
+        FdCapture out(1), err(2);
+        kordix::ParsedArgs parsed = parse(c.args);
+        EXPECT_STREQ(parsed.unknown_option, c.unknown) << c.args[0];
+        // Refused before the scan: no warning held, no name taken.
+        if (c.unknown) {
+            EXPECT_EQ(err.text(), "") << c.args[0];
+            EXPECT_EQ(parsed.settings.source_name, NO_SOURCE) << c.args[0];
+        }
+    }
+}
+
+// --check takes every name as a program to check, before it or after it.
+TEST(KordixArgs, CheckTakesEveryName) {
+    kordix::ParsedArgs parsed = parse({"a.nc", "B", "--check", "c.nc", "/S100"});
+    EXPECT_EQ(parsed.end, CommandLineEnd::DONE);
+    EXPECT_TRUE(parsed.settings.check_only);
+    EXPECT_EQ(parsed.settings.check_names, (std::vector<std::string>{"a.nc", "B.", "c.nc"}));
+    EXPECT_EQ(parsed.settings.start_value, 100);
+}
 
 struct BatchNameCase {
     std::vector<std::string> args;
@@ -188,6 +228,15 @@ TEST(KordixStartup, EndsWithItsStatus) {
     KordixChild version = run_kordix(dir.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "KORDIX Version 1.03\n");
+
+    // An option kordix doesn't know, wherever it stands: nothing read or written.
+    KordixChild unknown = run_kordix(dir.path(), {"part.nc", "/Q", "--target=lathe", "/R"});
+    EXPECT_EQ(unknown.status, kordix::STATUS_UNKNOWN_OPTION);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n') + 1),
+              "kordix: unknown option '--target=lathe' (did you mean '--targets=lathe'?)\n");
+    EXPECT_NE(unknown.err.find("\nUSAGE: KORDIX [source.ext] [backup.ext]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("part.org")));
 
     KordixChild long_name = run_kordix(dir.path(), {std::string(200, 'x'), "/R"});
     EXPECT_EQ(long_name.status, 1);

@@ -23,12 +23,14 @@ struct Outcome {
 };
 
 // What kordix's run does with the program: the copy collects, then (following) a read
-// learns, then the rewrite.
+// learns, then the rewrite. lathe: --targets=lathe rather than --targets.
 Outcome run_references(const std::string& program, bool follow, bool lathe) {
     TempDir dir;
     write_file(dir.file("source"), program);
-    PassSettings settings;
-    settings.lathe = lathe;
+    kordix::Settings run;
+    run.follow_references = follow;
+    run.lathe_references = lathe;
+    PassSettings settings = kordix::pass_settings(run);
     kordix::References refs;
     {
         DosReader in;
@@ -49,7 +51,7 @@ Outcome run_references(const std::string& program, bool follow, bool lathe) {
     EXPECT_TRUE(out.open(dir.file("source").c_str()));
     EXPECT_EQ(kordix::renumber_pass(in, out, settings, &refs, follow).end, PassEnd::Complete);
     EXPECT_TRUE(out.close());
-    return {read_file(dir.file("source")), kordix::reference_report(refs, follow)};
+    return {read_file(dir.file("source")), kordix::reference_report(refs, kordix::following(run))};
 }
 
 struct RefCase {
@@ -69,7 +71,10 @@ TEST_P(ReferenceForms, FollowTheirBlocks) {
     Outcome got = run_references(c.program, true, c.lathe);
     EXPECT_EQ(got.output, c.followed) << c.what;
     EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
-    EXPECT_EQ(got.report.status, c.unfollowed.empty() ? 0 : kordix::STATUS_REFERENCES_LEFT) << c.what;
+    // A warning alone leaves the status 0; a reference that can't be followed doesn't.
+    bool left = false;
+    for (const std::string& line : c.unfollowed) left |= line.rfind("Warning: ", 0) != 0;
+    EXPECT_EQ(got.report.status, left ? kordix::STATUS_REFERENCES_LEFT : 0) << c.what;
 }
 
 const std::vector<std::string> NONE;
@@ -95,14 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "%\nN0010 X\nN0020 (GOTO 5) {M99\nP5}\n%\n", NONE},
         RefCase{"M98 P and G65 P are programs", "%\nN5 M98 P5\nN6 G65 P5 A1\n%\n", false,
                 "%\nN0010 M98 P5\nN0020 G65 P5 A1\n%\n", NONE},
-        RefCase{"mill G73: a dwell and a depth", "%\nN5 G73 P6 Q5 Z-1\nN6 X\n%\n", false,
-                "%\nN0010 G73 P6 Q5 Z-1\nN0020 X\n%\n", NONE},
+        RefCase{"mill G73: a dwell and a depth, which a lathe would read as blocks", "%\nN5 G73 P6 Q5 Z-1\nN6 X\n%\n",
+                false, "%\nN0010 G73 P6 Q5 Z-1\nN0020 X\n%\n",
+                {"Warning: 2 references to block numbers were not changed (line 2: G73 P6).  Use --targets=lathe."}},
         RefCase{"lathe cycles with P and Q", "%\nN5 G71 P6 Q7 U0.1\nN6 X\nN7 Z\nN8 G70 P6 Q7\n%\n", true,
                 "%\nN0010 G71 P20 Q30 U0.1\nN0020 X\nN0030 Z\nN0040 G70 P20 Q30\n%\n", NONE},
         RefCase{"a lathe cycle without its Q", "%\nN5 G71 P6 U0.1\nN6 X\n%\n", true,
                 "%\nN0010 G71 P6 U0.1\nN0020 X\n%\n", NONE},
-        RefCase{"no lathe, G71 left alone", "%\nN5 G71 P6 Q6\nN6 X\n%\n", false,
-                "%\nN0010 G71 P6 Q6\nN0020 X\n%\n", NONE},
+        RefCase{"no lathe, G71 left alone and said", "%\nN5 G71 P6 Q6\nN6 GOTO 5\n%\n", false,
+                "%\nN0010 G71 P6 Q6\nN0020 GOTO 10\n%\n",
+                {"Warning: 2 references to block numbers were not changed (line 2: G71 P6).  Use --targets=lathe."}},
+        RefCase{"no lathe, a lathe cycle that keeps its blocks", "%\nN10 G71 P20 Q20\nN20 X\n%\n", false,
+                "%\nN0010 G71 P20 Q20\nN0020 X\n%\n", NONE},
+        RefCase{"no lathe, a lathe cycle naming no block is no fault", "%\nN10 G71 P77 Q20\nN20 X\n%\n", false,
+                "%\nN0010 G71 P77 Q20\nN0020 X\n%\n", NONE},
         RefCase{"dangling", "%\nN5 X\nN6 GOTO 77\n%\n", false, "%\nN0010 X\nN0020 GOTO 77\n%\n",
                 {"line 3: GOTO 77: no block N77"}},
         RefCase{"ambiguous", "%\nN100 X\nN100 Y\nN6 M99 P100\n%\n", false,
@@ -125,6 +136,22 @@ TEST(ReferenceWarning, NamesTheFirstAndCountsAll) {
     EXPECT_EQ(got.report.status, 0);
     // References whose blocks keep their numbers need no warning.
     EXPECT_TRUE(run_references("%\nN10 X\nN20 GOTO 10\n%\n", false, false).report.lines.empty());
+    // The option named is the one that would follow the first reference named.
+    EXPECT_EQ(run_references("%\nN5 G70 P6 Q6\nN6 GOTO 5\n%\n", false, false).report.lines,
+              std::vector<std::string>{"Warning: 3 references to block numbers were not changed (line 2: G70 P6).  "
+                                       "Use --targets=lathe."});
+}
+
+// Plain --targets follows the jumps and leaves the lathe cycles, which it names with
+// the option that would follow them; a fault among the jumps still gives status 13.
+TEST(ReferenceWarning, TargetsLeavesTheLatheCycles) {
+    Outcome got = run_references("%\nN5 X\nN6 G71 P5 Q7\nN7 GOTO 5\nN8 GOTO 99\n%\n", true, false);
+    EXPECT_EQ(got.output, "%\nN0010 X\nN0020 G71 P5 Q7\nN0030 GOTO 10\nN0040 GOTO 99\n%\n");
+    EXPECT_EQ(got.report.lines,
+              (std::vector<std::string>{"line 5: GOTO 99: no block N99",
+                                        "Warning: 2 references to block numbers were not changed (line 3: G71 P5).  "
+                                        "Use --targets=lathe."}));
+    EXPECT_EQ(got.report.status, kordix::STATUS_REFERENCES_LEFT);
 }
 
 }  // namespace

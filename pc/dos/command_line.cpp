@@ -5,6 +5,7 @@
 
 #include "pc/dos/file_name.h"
 #include "pc/dos/fold.h"
+#include "pc/dos/option_spelling.h"
 
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program) {
     if (arg[0] == '-') return true;
@@ -39,8 +40,37 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
         if (buffer == nullptr) return CommandLineEnd::TOO_MANY_NAMES;
         if (!file_name_take(buffer, program.name_max(), arg, program.takes_as_given(which, arg)))
             return CommandLineEnd::NAME_TOO_LONG;
+        program.name_taken(which);
     }
     return CommandLineEnd::DONE;
+}
+
+namespace {
+const char* const COMMON_OPTIONS[] = {"--help", "--version", nullptr};
+
+// Whether arg is one of the options in the list: exactly, or a "name=" entry and its value.
+bool in_options(const char* arg, const char* const* options) {
+    for (; *options != nullptr; ++options) {
+        size_t len = std::strlen(*options);
+        bool takes_value = len > 0 && (*options)[len - 1] == '=';
+        if (takes_value ? std::strncmp(arg, *options, len) == 0 : std::strcmp(arg, *options) == 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+const char* command_line_unknown_option(int argc, char** argv, const CommandLineProgram& program) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0) break;
+        if (std::strncmp(arg, "--", 2) != 0) continue;
+        if (!in_options(arg, COMMON_OPTIONS) && !in_options(arg, program.long_options())) return arg;
+    }
+    return nullptr;
+}
+
+std::string command_line_closest_option(const char* arg, const CommandLineProgram& program) {
+    return option_closest(arg, {program.long_options(), COMMON_OPTIONS});
 }
 
 bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& program, char letter) {

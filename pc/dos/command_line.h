@@ -5,6 +5,7 @@
 // backup), a third is one too many.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // What the scan needs to know of the program it reads the command line for.
 class CommandLineProgram {
@@ -21,6 +22,15 @@ public:
     virtual char* free_name(int which) = 0;
     // The most characters a name buffer holds.
     virtual size_t name_max() const = 0;
+    // Told when a name went into the buffer free_name gave for which.
+    virtual void name_taken(int which) { (void)which; }
+    // The program's options that begin with "--", exactly as spelled ("--targets"),
+    // ending in a null; an entry ending in '=' takes any value after it. "--help" and
+    // "--version" are every program's.
+    virtual const char* const* long_options() const {
+        static const char* const NONE[] = {nullptr};
+        return NONE;
+    }
     // True when the name is taken as it is, without the '.' of a name with no
     // extension (a device such as "COM1").
     virtual bool takes_as_given(int which, const char* name) const {
@@ -45,7 +55,16 @@ template <class Settings>
 struct CommandLineResult {
     CommandLineEnd end;
     Settings settings;
+    const char* unknown_option = nullptr;  // the argument refused before the scan
 };
+
+// The first argument that begins with "--" and is none of the program's long options,
+// or null. The arguments after a lone "--" are names, never options.
+const char* command_line_unknown_option(int argc, char** argv, const CommandLineProgram& program);
+
+// The long option closest in spelling to an unknown one ("--target=lathe" gives
+// "--targets=lathe"), or empty when none is close.
+std::string command_line_closest_option(const char* arg, const CommandLineProgram& program);
 
 // True when the argument is a switch rather than a file name.
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program);

@@ -49,7 +49,8 @@ $T              ${T}  default backup name will be "source.org"
 $T      /? or ?:${T}Display this HELP screen
 $T    --targets:${T}GOTO n, M99/M97/M96 P n follow their blocks
 $T              ${T}  =lathe: G70-G73 P and Q too; status 13 if one can't
-$T      --check:${T}Report duplicates, references, long lines; change nothing
+$T      --check:${T}Report faults (status 13) and notes; change nothing
+$T              ${T}  several programs may be named
 END
 printf 'VELTRA Version 1.03\n' > veltra.version
 printf 'KORDIX Version 1.03\n' > kordix.version
