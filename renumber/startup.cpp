@@ -9,7 +9,6 @@
 #include "pc/dos/command_line.h"
 #include "pc/dos/file_name.h"
 #include "pc/input/keyboard.h"
-#include "pc/process/signals.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "renumber/check.h"
@@ -207,7 +206,6 @@ int kordix_main(int argc, char** argv) {
     start_answer_version(argc, argv, "KORDIX Version 1.03\n");
     display_open();
     notice_without_screen("kordix", "/R");
-    signals_install();  // also without a terminal, so the rewrite can hold an interrupt
 
     ParsedArgs parsed = parse_args(argc, argv);
     if (parsed.unknown_option) {

@@ -1,20 +1,9 @@
-// The one way out of both programs. What must happen before the process ends (closing
-// windows, giving the screen back) is registered as an exit action; the end runs the
-// actions newest first, each once, then ends the process with the status. Tests set
-// the hook to throw, so paths that end the program can run in-process.
+// How both programs end: the undo stack (pc/process/lifecycle) run, newest first, then
+// the end of the process with the status. Tests set the hook to throw, so paths that
+// end the program can run in-process.
 #pragma once
 
-using ExitAction = void (*)();
-
-// Registers an action for the program's end.
-void exit_push_action(ExitAction action);
-// Runs the registered actions, newest first, and drops them: for a way out that still
-// writes to the plain console once the screen is given back.
-void exit_run_actions();
-// Drops the registered actions without running them (tests, between runs).
-void exit_clear_actions();
-
-// Runs the actions and ends the process with the status.
+// Runs the undo actions and ends the process with the status.
 [[noreturn]] void exit_program(int status);
 // The same, writing a message to a console stream (1 or 2) once the actions have run,
 // so it stays on the user's own screen.

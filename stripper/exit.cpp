@@ -1,9 +1,12 @@
 // VELTRA's part of the way out: its windows closed newest first and the screen given
-// back, registered as the exit action; and the way out to the help text.
+// back, then the lines kept for the end; and the way out to the help text.
+#include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
 #include "screen/exit.h"
 #include "screen/help_text.h"
 #include "screen/screen.h"
+#include "stripper/message_window.h"
+#include "stripper/transfer_log.h"
 #include "stripper/veltra.h"
 
 void close_windows() {
@@ -12,8 +15,18 @@ void close_windows() {
     wn_exit();
 }
 
+void say_end_lines() {
+    say_kept_message();
+    transfer_log_say_warning();
+}
+
+void push_screen_actions() {
+    lifecycle_push({say_end_lines, nullptr, nullptr});
+    lifecycle_push({close_windows, nullptr, nullptr});
+}
+
 void exit_to_help(int status, bool too_many) {
-    exit_run_actions();
+    lifecycle_unwind_through(say_end_lines);
     if (help_as_text()) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
         show_banner();

@@ -66,8 +66,7 @@ private:
 // screen (or a test counts the console as the screen).
 bool message_windows_seen();
 
-// The exit action that writes the kept line once the screen is back; registered
-// before the windows' own exit action, so it runs after it.
+// Writes the kept line, once the screen is back (one of the end lines).
 void say_kept_message();
 // Forgets a kept line (tests, between runs).
 void forget_kept_message();

@@ -34,8 +34,7 @@ int veltra_main(int argc, char** argv) {
     int main_border_attr = blue * 16 + 15;
     int main_text_attr = blue * 16 + 7;
     wn_init();
-    exit_push_action(say_kept_message);  // runs after the windows are closed and the screen is back
-    exit_push_action(close_windows);
+    push_screen_actions();
     main_window = wn_open(800, 0, 0, 78, 23, main_text_attr, main_border_attr);
     if (main_window == nullptr) exit_with_message(1, 1, "\nUnable to open Main Window.  Program aborted.\n");
     wn_titla(main_window, msg_title, blue * 16 + 15);

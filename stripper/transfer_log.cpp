@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -14,10 +13,6 @@
 namespace {
 
 std::string g_warning;
-
-void warn_at_exit() {
-    if (!g_warning.empty()) console_puts(2, g_warning.c_str());
-}
 
 std::string iso_time(int64_t ms) {
     time_t t = time_t(ms / 1000);
@@ -60,6 +55,11 @@ void transfer_log_append(const char* path, const TransferRecord& record) {
         if (::close(fd) != 0 && err == 0) err = errno;
     }
     if (err == 0) return;
-    if (g_warning.empty()) std::atexit(warn_at_exit);
     g_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";
+}
+
+void transfer_log_say_warning() {
+    if (g_warning.empty()) return;
+    console_puts(2, g_warning.c_str());
+    g_warning.clear();
 }

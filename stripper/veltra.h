@@ -28,9 +28,13 @@ extern const char msg_title[];
 using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(int argc, char** argv);
 
-// The exit action once the window library runs: closes the open windows, newest
-// first, and gives the screen back (wn_exit). The program ends through screen/exit.h.
+// The undo actions of veltra's screen, pushed once the window library runs: the lines
+// said at the end once the screen is back (say_end_lines), then above them the closing
+// of the open windows, newest first, and the giving back of the screen (wn_exit).
+// The program ends through screen/exit.h.
+void push_screen_actions();
 void close_windows();
+void say_end_lines();
 // The way out to the banner and the help text on the cleared plain console (lines of
 // text where standard output is not the screen); with too_many, the refusal of a
 // third file name between them (on a line of its own on standard error then).

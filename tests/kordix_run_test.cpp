@@ -23,6 +23,7 @@
 #include "renumber/renumber_pass.h"
 #include "renumber/run_files.h"
 #include "screen/screen.h"
+#include "tests/support/ignored_signal.h"
 #include "tests/support/kordix_child.h"
 #include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
@@ -67,16 +68,12 @@ public:
         rlimit lower = saved_;
         lower.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lower);
-        old_xfsz_ = std::signal(SIGXFSZ, SIG_IGN);
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_xfsz_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
 private:
+    IgnoredSignal file_size_signal_{SIGXFSZ};
     rlimit saved_{};
-    void (*old_xfsz_)(int) = SIG_DFL;
 };
 
 // What stands where a case's files go, made before the run; descriptors it keeps open

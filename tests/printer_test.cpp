@@ -20,6 +20,7 @@
 #include "stripper/print_file.h"
 #include "stripper/printer_status.h"
 #include "tests/support/fd_capture.h"
+#include "tests/support/ignored_signal.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
 #include "window/window.h"
@@ -320,6 +321,7 @@ TEST(PrinterDevice, TheCommandStartsWithTheFirstByte) {
 }
 
 TEST(PrinterDevice, FailuresAreKeptWithTheirReason) {
+    IgnoredSignal pipe_signal(SIGPIPE);
     const struct {
         const char* name;
         std::string bytes;

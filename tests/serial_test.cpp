@@ -11,6 +11,7 @@
 
 #include "pc/devices/serial.h"
 #include "pc/input/keyboard.h"
+#include "tests/support/ignored_signal.h"
 #include "support/script_keys.h"
 #include "support/temp_files.h"
 
@@ -66,6 +67,7 @@ TEST_F(Serial, AFifoWithoutAReaderFailsInsteadOfWaiting) {
 }
 
 TEST_F(Serial, AReaderThatGoesAwayGivesEpipeNotASignal) {
+    IgnoredSignal pipe_signal(SIGPIPE);
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

@@ -21,7 +21,6 @@
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/lifecycle.h"
-#include "pc/process/signals.h"
 
 extern char** environ;
 
@@ -166,9 +165,8 @@ bool printer_start_command(const char* command) {
 bool printer_open() {
     printer.opened = true;
     printer.fault.clear();
-    // A command or device that went away must give a write error, not end the program
-    // (SIGPIPE is ignored there).
-    signals_install();
+    // A command or device that went away gives a write error, not the end of the
+    // program: the start routine's signal setup ignores SIGPIPE.
     const char* path = printer_path();
     return path[0] == '|' ? printer_start_command(path + 1) : printer_open_path(path);
 }

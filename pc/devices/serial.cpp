@@ -166,9 +166,8 @@ bool serial_open(bool receive) {
     if (!s.configured) s.settings = serial_settings_from_env();
     s.path = s.settings.path;
     if (s.settings.flow == SerialFlow::invalid) return serial_fail(EINVAL);
-    // A reader that went away gives a write error (SIGPIPE is ignored there); an
-    // interrupt gives the line's settings back.
-    signals_install();
+    // A reader that went away gives a write error (the start routine's signal setup
+    // ignores SIGPIPE); an interrupt gives the line's settings back.
     lifecycle_push_once({serial_abandon, nullptr, nullptr});
     bool reading = receive || s.settings.flow == SerialFlow::xonxoff;
     // Non-blocking for good: every wait is a poll that also sees Esc and the signals.

@@ -120,7 +120,6 @@ bool display_open() {
         lifecycle_push({display_close, display_suspend, display_resume});
         signals_set_resize_action(display_redraw);
         keyboard_set_before_wait(display_present);
-        signals_install();
     }
     if (!usable) return false;  // the model lives in memory only
     display_read_size();

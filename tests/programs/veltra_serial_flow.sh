@@ -100,6 +100,22 @@ log = [line.split("\t") for line in open("signals.log").read().splitlines()]
 if len(log) != 6 or any(f[1] != "send" or f[6] != "stopped" or int(f[4]) <= 0 for f in log):
     fail(f"the log of the interrupted sends: {log}")
 
+# The same end with a log that can't be written: the warning is still said, once.
+m = Machine(ixon=True)
+p = start(m, {"VELTRA_LOG": "no/such/dir/signals.log"})
+m.read_some(5)
+m.send(DC3)
+m.read_until_quiet(0.3)
+p.send_signal(signal.SIGTERM)
+try:
+    _, err = p.communicate(timeout=5)
+except subprocess.TimeoutExpired:
+    p.kill()
+    fail("SIGTERM with an unwritable log did not end veltra")
+if err.count(b"the transfer log no/such/dir/signals.log could not be written") != 1:
+    fail(f"the warning at a signal's end: {err!r}")
+m.close()
+
 # VELTRA_STTY: the words hold while veltra sends, the old settings come back after.
 m = Machine(ixon=True)
 before = m.settings()

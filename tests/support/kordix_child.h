@@ -1,4 +1,4 @@
-// kordix_main in a forked child, as a user starts it: in a given directory, with no
+// kordix in a forked child, started as main() starts it: in a given directory, with no
 // terminal, no standard input, and its two output streams caught in files.
 #pragma once
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renumber/kordix.h"
+#include "screen/start.h"
 #include "tests/support/temp_files.h"
 
 struct KordixChild {
@@ -31,7 +32,7 @@ inline KordixChild run_kordix(const std::string& dir, std::vector<std::string> a
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        kordix_main(int(args.size()), argv.data());
+        start_program(int(args.size()), argv.data(), kordix_main);
     }
     KordixChild child;
     int raw = 0;

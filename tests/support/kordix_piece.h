@@ -13,6 +13,7 @@
 #include "pc/dos/clock.h"
 #include "pc/input/keyboard.h"
 #include "pc/term/video.h"
+#include "pc/process/lifecycle.h"
 #include "screen/exit.h"
 #include "tests/support/script_keys.h"
 
@@ -61,7 +62,7 @@ inline KordixPiece run_piece(ScriptKeys& keys, const std::function<void()>& body
     namespace d = kordix_piece_detail;
     KordixPiece result;
     keys.on_read = [&](uint16_t) { result.keys.push_back(d::shot(keys)); };
-    exit_clear_actions();
+    lifecycle_clear();
     exit_hook = [](int status) { throw d::Ended{status}; };
     keyboard_set_end_handler([] { exit_program(1); });
     try {

@@ -12,6 +12,7 @@
 
 #include "pc/term/console.h"
 #include "pc/input/keyboard.h"
+#include "pc/process/lifecycle.h"
 #include "screen/exit.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override {
         exit_hook = nullptr;
-        exit_clear_actions();
+        lifecycle_clear();
         forget_kept_message();
         keyboard_set_end_handler(nullptr);
         console_force_screen(false);
@@ -84,8 +85,8 @@ protected:
     // Runs a stretch of the program: the exit status when it ended the program, -1 when
     // it returned.
     int run(const std::function<void()>& stretch) {
-        exit_clear_actions();
-        exit_push_action(close_windows);
+        lifecycle_clear();
+        push_screen_actions();
         try {
             stretch();
         } catch (const VeltraExit& e) {
