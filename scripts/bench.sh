@@ -99,14 +99,16 @@ fig[rss_targets]=$(cat rss.t)
 rm -f a big.nc big.org refs.nc
 
 echo "== peak resident size (KiB)"
-peak() {  # peak FILE: both programs on it
+peak() {  # peak FILE: both programs on it, and kordix --check (block numbers kept as runs)
     cp "$1" big.nc
     run_quiet "$peak_rss" rss.v "$veltra" big.nc big.274 /G
     rm -f big.274
+    run_quiet "$peak_rss" rss.c "$kordix" --check big.nc || true  # notes and faults aside
     run_quiet "$peak_rss" rss.k "$kordix" big.nc /R
     rm -f big.org
-    printf '  %-10s veltra %6s   kordix %6s\n' "$2" "$(cat rss.v)" "$(cat rss.k)"
+    printf '  %-10s veltra %6s   kordix %6s   kordix --check %6s\n' "$2" "$(cat rss.v)" "$(cat rss.k)" "$(cat rss.c)"
     fig[rss_$2]="$(cat rss.v) $(cat rss.k)"
+    fig[rss_check_$2]=$(cat rss.c)
 }
 peak pristine.nc "$size"
 if [ "$big_size" != 0 ]; then
@@ -168,6 +170,7 @@ printf '  %-34s %s\n' \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
     "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
+    "peak RSS KiB kordix --check" "${fig[rss_check_$size]}${fig[rss_check_$big_size]:+ / ${fig[rss_check_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "serial, own XON/XOFF / 115200 baud" "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "first frame, update (bytes)" "$first $update   target <= 8192, <= 256" \
