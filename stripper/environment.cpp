@@ -1,18 +1,49 @@
 // The run's settings that come from the environment: the serial line, the transfer
-// log and how long a receive waits on a quiet line.
+// log and how long a receive waits on a quiet line. The one reader of veltra's
+// variables; the layers below take what is read here as parameters.
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
 
 #include "stripper/settings.h"
 
-void read_environment(Settings& settings) {
-    settings.line = serial_settings_from_env();
-    const char* log = std::getenv("VELTRA_LOG");
-    settings.log_path = log ? log : "";
-    if (const char* idle = std::getenv("VELTRA_IDLE"); idle && *idle) {
-        char* end = nullptr;
-        double seconds = std::strtod(idle, &end);
-        settings.idle_valid = *end == '\0' && std::isfinite(seconds) && seconds > 0;
-        if (settings.idle_valid) settings.idle_seconds = seconds;
+namespace {
+
+constexpr int KEY_ESC = 27;  // the key that stops a transfer
+
+const char* variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+SerialFlow flow_from_text(const char* text) {
+    if (!text || !*text) return SerialFlow::line;
+    if (strcasecmp(text, "xonxoff") == 0) return SerialFlow::xonxoff;
+    if (strcasecmp(text, "rtscts") == 0) return SerialFlow::rtscts;
+    if (strcasecmp(text, "none") == 0) return SerialFlow::none;
+    return SerialFlow::invalid;
+}
+
+bool idle_from_text(const char* text, double& seconds) {
+    if (strcasecmp(text, "none") == 0) {
+        seconds = 0;
+        return true;
     }
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || value < 0 || value > IDLE_SECONDS_MAX) return false;
+    seconds = value;
+    return true;
+}
+
+void read_environment(Settings& settings) {
+    SerialSettings& line = settings.line;
+    line.stop_key = KEY_ESC;
+    if (const char* aux = variable("VELTRA_AUX")) line.path = aux;
+    if (const char* stty = std::getenv("VELTRA_STTY")) line.stty = stty;
+    line.flow = flow_from_text(std::getenv("VELTRA_FLOW"));
+    if (const char* log = std::getenv("VELTRA_LOG")) settings.log_path = log;
+    if (const char* idle = variable("VELTRA_IDLE")) settings.idle_valid = idle_from_text(idle, settings.idle_seconds);
 }

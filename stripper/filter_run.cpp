@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "pc/term/console.h"
+#include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
@@ -38,7 +40,7 @@ const char msg_too_many_percents[] = "   More than two (2) \"%%\" characters fou
 const char msg_may_be_incomplete[] = "                Target file may be incomplete.";
 const char msg_aux_is_a_file[] = "    The serial device is the source or the target file.";
 const char msg_line_refused[] = "   Line settings refused for ";
-const char msg_bad_flow[] = "   VELTRA_FLOW must be xonxoff or rtscts.";
+const char msg_bad_flow[] = "   VELTRA_FLOW must be xonxoff, rtscts or none.";
 const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program aborted.\n";
 
 DosReader source_file;
@@ -109,12 +111,27 @@ DosWriter::How target_how() {
     return how;
 }
 
+// "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
+// shortened at its start, the rest (the count) always shows whole.
+const char* device_line(const char* before, const char* after) {
+    static std::string line;
+    constexpr size_t WIDTH = 60;
+    std::string device = serial_path();
+    size_t fixed = std::strlen(before) + std::strlen(after);
+    if (fixed + device.size() > WIDTH) {
+        size_t keep = WIDTH > fixed + 3 ? WIDTH - fixed - 3 : 0;
+        device = "..." + device.substr(device.size() - std::min(keep, device.size()));
+    }
+    line = before + device + after;
+    return line.c_str();
+}
+
 // Why the serial line failed, or that the user stopped it: a fatal window.
 [[noreturn]] void serial_failed() {
-    if (serial_stopped()) {
-        static char line[160];
-        std::snprintf(line, sizeof line, "Transfer to %s stopped after %llu bytes.", serial_path(),
-                      (unsigned long long)serial_bytes_out());
+    if (serial_stopped() || serial_line_closed()) {
+        std::string count = " after " + std::to_string(serial_bytes_out()) + " bytes.";
+        const char* line = serial_stopped() ? device_line("Transfer to ", (" stopped" + count).c_str())
+                                            : device_line("The line to ", (" closed" + count).c_str());
         fatal({"", nullptr, line, nullptr, nullptr});
     }
     if (!serial_stty_message().empty())
@@ -151,9 +168,11 @@ void log_send(bool interrupted) {
     record.bytes = serial_bytes_out();
     record.started_ms = send.started_ms;
     record.ended_ms = clock_now_ms();
-    if (interrupted || serial_stopped()) record.result = "stopped";
-    else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
+    if (interrupted) record.result = transfer_result_signal();
+    else if (serial_stopped()) record.result = "stopped: Esc";
+    else if (serial_line_closed()) record.result = "error: the line closed";
     else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
+    else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
     else record.result = "ok";
     transfer_log_append(send.log_path, record);
 }
@@ -163,6 +182,20 @@ void log_interrupted_send() { log_send(true); }
 void begin_send_log(const char* log_path, const char* source_name) {
     send_under_way = {log_path, source_name, clock_now_ms(), false};
     lifecycle_push_once({log_interrupted_send, nullptr, nullptr});
+}
+
+// The program is on the wire: said on the row under the report, or on standard error
+// without a screen.
+void confirm_send(int64_t started_ms) {
+    std::string text = "Sent " + std::to_string(serial_bytes_out()) + " bytes to " + serial_path() + " in " +
+                       minutes_seconds((clock_now_ms() - started_ms) / 1000) + ".";
+    if (display_active()) {
+        wn_locate(main_window, 22, 9);
+        wn_printf(main_window, "%.60s", cp437_from_utf8(text.c_str()).c_str());
+        display_present();
+    } else {
+        console_puts(2, ("veltra: " + text + "\n").c_str());
+    }
 }
 
 }  // namespace
@@ -196,6 +229,7 @@ void run_filter(const Settings& settings) {
 
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
     serial_configure(line, &progress);
+    int64_t send_started_ms = clock_now_ms();
     if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);
     unsigned percent_count = result.percent_count;
@@ -204,6 +238,7 @@ void run_filter(const Settings& settings) {
     progress.clear();
     log_send(false);
     if (!sent) serial_failed();
+    if (serial_is_open()) confirm_send(send_started_ms);
     switch (result.end) {
     case StripEnd::Counted:
         break;

@@ -141,7 +141,7 @@ void run_receive(const Settings& settings) {
     int64_t started_ms = clock_now_ms();
     Reception got;
     if (!settings.idle_valid) {
-        exit_with_message(1, 2, "veltra: VELTRA_IDLE must be a number of seconds above 0.\n");
+        exit_with_message(1, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
     }
     if (display_active()) {
         write_main_at(7, 11, msg_receiving_from);
@@ -164,7 +164,7 @@ void run_receive(const Settings& settings) {
         ::close(fd);
         std::string why = !serial_stty_message().empty() ? serial_stty_message()
                           : settings.line.flow == SerialFlow::invalid
-                              ? std::string("VELTRA_FLOW must be xonxoff or rtscts")
+                              ? std::string("VELTRA_FLOW must be xonxoff, rtscts or none")
                               : std::strerror(serial_error());
         finish(settings, ReceiveEnd::failed, got, started_ms, "cannot open the line: " + why);
     }
@@ -181,7 +181,7 @@ void run_receive(const Settings& settings) {
             drawn_ms = now;
         }
         int timeout = REDRAW_MS;
-        if (got.started) {
+        if (got.started && idle_ms > 0) {
             int64_t left = idle_ms - (now - got.last_byte_ms);
             if (left <= 0) {
                 end = ReceiveEnd::quiet;

@@ -8,15 +8,11 @@
 #include "pc/term/display.h"
 #include "stripper/veltra.h"
 
-namespace {
-
 std::string minutes_seconds(int64_t seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", (long long)(seconds / 60), (long long)(seconds % 60));
     return text;
 }
-
-}  // namespace
 
 std::string progress_text(const ProgressLine& line) {
     char text[96];
@@ -25,45 +21,51 @@ std::string progress_text(const ProgressLine& line) {
         return text;
     }
     if (line.xoff_ms >= 0) return "Machine asked to wait (XOFF) for " + minutes_seconds(line.xoff_ms / 1000);
+    if (line.stalled_ms >= 0) return "No byte taken for " + minutes_seconds(line.stalled_ms / 1000);
     std::string out = "Sent " + std::to_string(line.sent) + " bytes";
     if (line.share_percent >= 0) out += "   " + std::to_string(line.share_percent) + "%";
     if (line.seconds_left >= 0) out += "   about " + minutes_seconds(line.seconds_left) + " left";
     return out;
 }
 
-void RateMeter::add(int64_t now_ms, uint64_t total) {
-    // A sample every so often is enough for a window of seconds.
-    if (count_ > 0 && now_ms - when_[(next_ + SAMPLES - 1) % SAMPLES] < WINDOW_MS / SAMPLES) return;
-    when_[next_] = now_ms;
-    total_[next_] = total;
-    next_ = (next_ + 1) % SAMPLES;
-    if (count_ < SAMPLES) ++count_;
+void SendRate::add(int64_t now_ms, uint64_t out, bool pushed_back) {
+    if (from_ms_ >= 0 && (from_push_ || !pushed_back)) return;
+    from_ms_ = now_ms;
+    from_out_ = out;
+    from_push_ = pushed_back;
 }
 
-double RateMeter::per_second(int64_t now_ms, uint64_t total) const {
-    if (count_ == 0) return -1;
-    int oldest = (next_ + SAMPLES - count_) % SAMPLES;
-    int64_t span = now_ms - when_[oldest];
-    if (span < 1000 || total < total_[oldest]) return -1;
-    return double(total - total_[oldest]) * 1000.0 / double(span);
+double SendRate::per_second(int64_t now_ms, uint64_t out) const {
+    if (from_ms_ < 0) return -1;
+    int64_t span = now_ms - from_ms_;
+    if (span < 1000 || out < from_out_) return -1;
+    return double(out - from_out_) * 1000.0 / double(span);
 }
 
 void SendProgress::status(const SerialStatus& now) {
     if (!window_) return;  // nothing shows the rate
     int64_t t = clock_now_ms();
-    uint64_t taken = source_.position();
-    rate_.add(t, taken);
+    rate_.add(t, now.out, now.pushed_back);
+    if (last_move_ms_ < 0 || now.out != last_out_) {
+        last_out_ = now.out;
+        last_move_ms_ = t;
+    }
     if (drawn_at_ >= 0 && t - drawn_at_ < REDRAW_MS) return;
 
     ProgressLine line;
-    line.sent = now.written;
+    line.sent = now.out;
     line.queued = now.queued;
     if (now.xoff_since_ms >= 0) line.xoff_ms = t - now.xoff_since_ms;
+    if (t - last_move_ms_ >= STALLED_MS) line.stalled_ms = t - last_move_ms_;
+    // The whole program's size on the line, from what the source has made so far: the
+    // stripped bytes keep to the source's proportion.
     int64_t size = source_.size();
-    if (size > 0) {
-        line.share_percent = int(taken >= uint64_t(size) ? 100 : taken * 100 / uint64_t(size));
-        double rate = rate_.per_second(t, taken);
-        if (rate > 0) line.seconds_left = int64_t((double(uint64_t(size) - std::min(taken, uint64_t(size))) / rate) + 0.5);
+    uint64_t taken = source_.position();
+    if (size > 0 && taken > 0 && now.written > 0) {
+        double total = double(now.written) * double(size) / double(std::min(taken, uint64_t(size)));
+        line.share_percent = int(std::min(100.0, double(now.out) * 100.0 / total));
+        double rate = rate_.per_second(t, now.out);
+        if (rate > 0) line.seconds_left = int64_t(std::max(0.0, total - double(now.out)) / rate + 0.5);
     }
     std::string text = progress_text(line);
     drawn_at_ = t;

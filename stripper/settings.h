@@ -22,12 +22,19 @@ struct Settings {
     // From the environment (read_environment).
     SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW
     std::string log_path;                     // VELTRA_LOG: the transfer log; empty: none
-    double idle_seconds = 10;                 // VELTRA_IDLE: a receive ends after a quiet this long
-    bool idle_valid = true;                   // false: VELTRA_IDLE is not a positive number
+    double idle_seconds = 10;                 // VELTRA_IDLE: a receive ends after a quiet this long; 0: never
+    bool idle_valid = true;                   // false: VELTRA_IDLE is out of its range
 };
+
+// The longest quiet a receive waits for (a day).
+constexpr double IDLE_SECONDS_MAX = 86400;
 
 // The settings that come from the environment.
 void read_environment(Settings& settings);
+// A flow mode's name in any case (xonxoff, rtscts, none); empty or null: the line's own.
+SerialFlow flow_from_text(const char* text);
+// Seconds from 0 to IDLE_SECONDS_MAX, or "none" (0: wait for ever). False when not.
+bool idle_from_text(const char* text, double& seconds);
 
 // "COM1" in any case: the serial device, not a file name.
 bool is_com1(const char* name);

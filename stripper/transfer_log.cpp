@@ -5,9 +5,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/process/io.h"
+#include "pc/process/signals.h"
 #include "pc/term/console.h"
 
 namespace {
@@ -26,15 +28,34 @@ std::string iso_time(int64_t ms) {
     return out;
 }
 
+// A relative name as the absolute one it meant here; a network device stays as it is.
+std::string absolute_name(const std::string& name, bool only_if_there) {
+    if (name.empty() || name[0] == '/') return name;
+    struct stat st;
+    if (only_if_there && stat(name.c_str(), &st) != 0) return name;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return name;
+    std::string dir = cwd;
+    if (dir.back() != '/') dir += '/';
+    return dir + (name.rfind("./", 0) == 0 ? name.substr(2) : name);
+}
+
 }  // namespace
+
+std::string transfer_result_signal() {
+    int sig = signals_ending();
+    const char* name = sig ? sigabbrev_np(sig) : nullptr;
+    return name ? "stopped: SIG" + std::string(name) : "stopped: signal";
+}
 
 std::string transfer_log_line(const TransferRecord& record) {
     char seconds[32];
     int64_t ms = record.ended_ms > record.started_ms ? record.ended_ms - record.started_ms : 0;
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", (long long)(ms / 1000), (long long)(ms % 1000));
-    std::string line = iso_time(record.ended_ms);
-    for (const std::string& field : {std::string(record.direction), record.device, record.file,
-                                     std::to_string(record.bytes), std::string(seconds), record.result}) {
+    std::string line = iso_time(record.started_ms);
+    for (const std::string& field : {std::string(record.direction), absolute_name(record.device, true),
+                                     absolute_name(record.file, false), std::to_string(record.bytes),
+                                     std::string(seconds), record.result, record.machine}) {
         line += '\t';
         // A tab or line end inside a name would break the line's fields.
         for (char c : field) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;

@@ -1,8 +1,9 @@
 // The transfer log (VELTRA_LOG): one line appended per send and per receive, written
 // with one write() on an O_APPEND descriptor, so lines of parallel runs never mix.
-// Fields, separated by tabs (names may hold blanks): the local time in ISO 8601 with
-// its offset, "send" or "receive", the device, the file, the bytes, the seconds and
-// the result ("ok", "stopped" or "error: reason").
+// Fields, separated by tabs (names may hold blanks): the local start time in ISO 8601
+// with its offset, "send" or "receive", the device, the file (both as absolute names
+// where they are files), the bytes, the seconds, the result ("ok", "stopped: Esc",
+// "stopped: SIGTERM" or "error: reason") and the machine profile (empty without one).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +14,11 @@ struct TransferRecord {
     uint64_t bytes = 0;
     int64_t started_ms = 0, ended_ms = 0;  // clock times
     std::string result;
+    std::string machine;  // the profile's name; empty: none
 };
+
+// The result of a transfer that a signal ended ("stopped: SIGINT").
+std::string transfer_result_signal();
 
 // The line for a record, its line end included.
 std::string transfer_log_line(const TransferRecord& record);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/devices/serial.h"
+#include "pc/devices/tty_line.h"
 #include "pc/input/keyboard.h"
 #include "tests/support/ignored_signal.h"
 #include "support/script_keys.h"
@@ -19,15 +20,17 @@ namespace {
 
 class Serial : public ::testing::Test {
 protected:
-    void TearDown() override {
-        serial_close();
-        unsetenv("VELTRA_AUX");
+    void TearDown() override { serial_close(); }
+    void use(const std::string& path) {
+        SerialSettings line;
+        line.path = path;
+        serial_configure(line, nullptr);
     }
     TempDir dir;
 };
 
 TEST_F(Serial, AMissingDeviceFailsWithEnoentAndStaysFailed) {
-    setenv("VELTRA_AUX", "/nonexistent/x", 1);
+    use("/nonexistent/x");
     EXPECT_FALSE(serial_write("%\r\n", 3));
     EXPECT_EQ(serial_error(), ENOENT);
     EXPECT_STREQ(serial_path(), "/nonexistent/x");
@@ -37,21 +40,21 @@ TEST_F(Serial, AMissingDeviceFailsWithEnoentAndStaysFailed) {
     EXPECT_EQ(serial_error(), 0);
 
     std::string missing = dir.file("COM1");  // a device is never created
-    setenv("VELTRA_AUX", missing.c_str(), 1);
+    use(missing);
     EXPECT_FALSE(serial_write("%", 1));
     EXPECT_EQ(serial_error(), ENOENT);
     EXPECT_NE(access(missing.c_str(), F_OK), 0);
 }
 
 TEST_F(Serial, DefaultsToTheFirstSerialPort) {
-    unsetenv("VELTRA_AUX");
+    serial_close();
     EXPECT_STREQ(serial_path(), "/dev/ttyS0");
 }
 
 TEST_F(Serial, AnExistingFileGetsTheBytesUntranslated) {
     std::string aux = dir.file("aux");
     write_file(aux, "");
-    setenv("VELTRA_AUX", aux.c_str(), 1);
+    use(aux);
     EXPECT_TRUE(serial_write("%\r\n", 3));
     EXPECT_TRUE(serial_write("N1\n\x1a\r", 5));
     EXPECT_EQ(read_file(aux), "%\r\nN1\n\x1a\r");  // there before close: no buffering
@@ -61,7 +64,7 @@ TEST_F(Serial, AnExistingFileGetsTheBytesUntranslated) {
 TEST_F(Serial, AFifoWithoutAReaderFailsInsteadOfWaiting) {
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    setenv("VELTRA_AUX", fifo.c_str(), 1);
+    use(fifo);
     EXPECT_FALSE(serial_write("%", 1));
     EXPECT_EQ(serial_error(), ENXIO);
 }
@@ -72,7 +75,7 @@ TEST_F(Serial, AReaderThatGoesAwayGivesEpipeNotASignal) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    setenv("VELTRA_AUX", fifo.c_str(), 1);
+    use(fifo);
     ASSERT_TRUE(serial_write("N10\r\n", 5));
     char buf[8];
     EXPECT_EQ(read(reader, buf, sizeof buf), 5);
@@ -105,30 +108,32 @@ struct Seen : SerialObserver {
     void status(const SerialStatus& now) override { statuses.push_back(now); }
 };
 
-// The driver's queue as a test sets it (a pseudo-terminal reports none).
-long g_queue = 0;
-long queue_probe(int) { return g_queue > 0 ? g_queue-- : 0; }
-long stuck_probe(int) { return g_queue; }
-
 class SerialLine : public ::testing::Test {
 protected:
     void TearDown() override { serial_close(); }
-    void open_line(SerialObserver* observer, SerialQueueProbe probe = serial_driver_queue) {
+    // The driver's queue as the test sets it (a pseudo-terminal reports none): it
+    // counts down as it is asked, or stays stuck.
+    void open_line(SerialObserver* observer) {
         ASSERT_FALSE(pty.path.empty());
         SerialSettings line;
         line.path = pty.path;
-        serial_configure(line, observer, probe);
+        line.stop_key = 27;
+        serial_configure(line, observer, std::make_unique<TtyLine>([this](int) {
+                             return stuck || queue <= 0 ? queue : queue--;
+                         }));
     }
     Pty pty;
+    long queue = 0;
+    bool stuck = false;
 };
 
 TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
     Seen seen;
-    open_line(&seen, queue_probe);
+    open_line(&seen);
     ASSERT_TRUE(serial_write("%\r\nN1\r\n%\r\n", 11));
-    g_queue = 3;
+    queue = 3;
     EXPECT_TRUE(serial_finish());
-    EXPECT_EQ(g_queue, 0);
+    EXPECT_EQ(queue, 0);
     std::vector<int64_t> queued;
     for (const SerialStatus& st : seen.statuses)
         if (st.queued >= 0) queued.push_back(st.queued);
@@ -138,10 +143,11 @@ TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
 
 TEST_F(SerialLine, EscWhileDrainingStopsAndCountsOnlyWhatLeft) {
     ScriptKeysScope keys;
-    open_line(nullptr, stuck_probe);
+    open_line(nullptr);
     ASSERT_TRUE(serial_write("%\r\nN10 G01\r\n", 12));
     keys.keys.type(27);
-    g_queue = 5;
+    queue = 5;
+    stuck = true;
     EXPECT_FALSE(serial_finish());
     EXPECT_TRUE(serial_stopped());
     EXPECT_EQ(serial_bytes_out(), 7u);  // 5 of the 12 never left the driver

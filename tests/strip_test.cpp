@@ -75,6 +75,13 @@ Expect reference_strip(const std::string& file) {
     return {stored(out), StripEnd::Counted, percent};
 }
 
+// The serial device of the next pass.
+void use_aux(const std::string& path) {
+    SerialSettings line;
+    line.path = path;
+    serial_configure(line, nullptr);
+}
+
 struct StripRun {
     std::string target, aux;
     StripResult result;
@@ -82,17 +89,14 @@ struct StripRun {
 
 class Strip : public ::testing::Test {
 protected:
-    void TearDown() override {
-        serial_close();
-        unsetenv("VELTRA_AUX");
-    }
+    void TearDown() override { serial_close(); }
 
     // One pass over `source`; the target file unless no_target, the aux device
     // (a plain file here) when transmit.
     StripRun run(const std::string& source, bool transmit, bool no_target = false) {
         write_file(dir.file("src.nc"), source);
         write_file(dir.file("aux"), "");
-        setenv("VELTRA_AUX", dir.file("aux").c_str(), 1);
+        use_aux(dir.file("aux").c_str());
         DosReader r;
         EXPECT_TRUE(r.open(dir.file("src.nc").c_str()));
         DosWriter w;
@@ -225,7 +229,7 @@ TEST_F(Strip, AFailedTargetEndsThePass) {
 TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
     std::string src = "%" + std::string(3 * BLOCK, 'G') + "%";
     write_file(dir.file("src.nc"), src);
-    setenv("VELTRA_AUX", "/nonexistent/x", 1);
+    use_aux("/nonexistent/x");
     DosReader r;
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
     DosWriter w;
@@ -240,7 +244,7 @@ TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
 }
 
 TEST_F(Strip, NothingToSendLeavesTheDeviceUnopened) {
-    setenv("VELTRA_AUX", "/nonexistent/x", 1);
+    use_aux("/nonexistent/x");
     write_file(dir.file("src.nc"), "no delimiter here\n");
     DosReader r;
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
@@ -278,7 +282,7 @@ TEST_F(Strip, SerialLineGetsTheTargetBytesUntranslated) {
 
     std::string src = "%\nN10 G01 X1.0\t{rapid}Y2 $ note\nN20\r\n%\n";
     write_file(dir.file("src.nc"), src);
-    setenv("VELTRA_AUX", slave_name.c_str(), 1);
+    use_aux(slave_name.c_str());
     DosReader r;
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
     DosWriter w;
@@ -307,7 +311,7 @@ TEST_F(Strip, SentBytesLeaveBeforeMoreInputIsRead) {
     ASSERT_EQ(mkfifo(aux_fifo.c_str(), 0600), 0);
     int aux_in = open(aux_fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(aux_in, 0);
-    setenv("VELTRA_AUX", aux_fifo.c_str(), 1);
+    use_aux(aux_fifo.c_str());
 
     // The writing end is there before the pass opens the source (O_RDWR does not wait
     // for a reader), so the pass can't find the FIFO without a writer and end at once.

@@ -4,12 +4,14 @@
 #pragma once
 
 struct DeviceReady {
-    short revents = 0;  // the device's poll result (POLLIN, POLLOUT, POLLHUP, ...)
-    bool esc = false;   // Esc was typed; other keys stay typed ahead
+    short revents = 0;      // the device's poll result (POLLIN, POLLOUT, POLLHUP, ...)
+    bool stop_key = false;  // the caller's stop key was typed; other keys stay typed ahead
 };
 
-// fd < 0 or events == 0: only the keyboard, the signals and the time are watched.
-// timeout_ms is capped at DEVICE_WAIT_MAX_MS, so a half-typed escape sequence is
-// decoded in time and the caller can redraw its progress.
+// fd < 0: only the keyboard, the signals and the time are watched (events == 0 still
+// reports a hang-up or an error of fd). stop_key is the character code that stops the
+// wait (0: none; every key then stays typed ahead). timeout_ms is capped at
+// DEVICE_WAIT_MAX_MS, so a half-typed escape sequence is decoded in time and the
+// caller can redraw its progress.
 constexpr int DEVICE_WAIT_MAX_MS = 50;
-DeviceReady device_wait(int fd, short events, int timeout_ms);
+DeviceReady device_wait(int fd, short events, int timeout_ms, int stop_key);

@@ -68,7 +68,7 @@ bool serial_run_stty(int fd, const std::string& words_text, std::string& message
     // signals, so an interrupt still ends the program.
     std::string said;
     for (;;) {
-        DeviceReady ready = device_wait(err_pipe[0], POLLIN, -1);
+        DeviceReady ready = device_wait(err_pipe[0], POLLIN, -1, 0);
         if (!ready.revents) continue;
         char chunk[512];
         ssize_t n = ::read(err_pipe[0], chunk, sizeof chunk);

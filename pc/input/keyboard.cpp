@@ -111,11 +111,11 @@ bool keyboard_wait(int timeout_ms) {
     return source().wait(timeout_ms);
 }
 
-bool keyboard_take_esc() {
+bool keyboard_take_key(int code) {
     KeySource& keys = source();
     while (keys.wait(0)) {
         uint16_t w = keys.read();
-        if ((w & 0xFF) == 27) return true;
+        if ((w & 0xFF) == code) return true;
         if (g_ahead.size() < AHEAD_MAX) g_ahead.push_back(w);
     }
     return false;

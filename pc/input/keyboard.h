@@ -38,9 +38,10 @@ int keyboard_getch();
 bool keyboard_scan_pending();
 // One whole key word, waiting for it.
 uint16_t keyboard_read_word();
-// While a transfer runs: true when Esc was typed. Other keys typed meanwhile are kept
-// (up to 16, as in the PC's keyboard buffer) for the reads after it. Never blocks.
-bool keyboard_take_esc();
+// While a transfer runs: true when the key with character code `code` was typed (the
+// caller's stop key). Other keys typed meanwhile are kept (up to 16, as in the PC's
+// keyboard buffer) for the reads after it. Never blocks.
+bool keyboard_take_key(int code);
 // The descriptor keys arrive on, to watch in a poll beside other waits; -1 when there
 // is none to watch (scripted keys, input that has ended).
 int keyboard_poll_fd();

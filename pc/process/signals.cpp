@@ -137,6 +137,8 @@ void signals_hold_exit(bool hold) {
 
 int signals_fd() { return g_pipe[0]; }
 
+int signals_ending() { return g_ending ? int(g_end) : 0; }
+
 bool signals_pending() { return g_any != 0; }
 
 void signals_dispatch_end() {

@@ -27,6 +27,9 @@ void signals_dispatch();
 // a redraw must wait for the frame to be done.
 void signals_dispatch_end();
 
+// The signal that is ending the program while its exit actions run; 0 otherwise.
+int signals_ending();
+
 // What a change of the terminal's size calls for (the display's full redraw).
 void signals_set_resize_action(void (*action)());
 

@@ -92,7 +92,7 @@ log = open("transfers.log").read().splitlines()
 results = [line.split("\t") for line in log]
 if [r[1] for r in results] != ["receive"] * 5 or results[0][6] != "ok" or "exists" not in results[4][6]:
     fail(f"log: {log}")
-if results[0][3] != "a.nc" or results[0][4] != str(len(body)):
+if results[0][3] != os.path.abspath("a.nc") or results[0][4] != str(len(body)):
     fail(f"log's first line: {results[0]}")
 print("ok")
 PY

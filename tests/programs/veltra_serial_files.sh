@@ -26,7 +26,7 @@ run newtarget new.274 part.nc new.274 /X /G
 VELTRA_FLOW=xon run flow flow.aux part.nc COM1 /G
 wait
 [ "$(cat flow.status)" = 1 ] || fail "VELTRA_FLOW=xon: status $(cat flow.status)"
-grep -q "VELTRA_FLOW must be xonxoff or rtscts" flow.said || fail "VELTRA_FLOW=xon: said $(cat flow.said)"
+grep -q "VELTRA_FLOW must be xonxoff, rtscts or none" flow.said || fail "VELTRA_FLOW=xon: said $(cat flow.said)"
 [ ! -s flow.aux ] || fail "VELTRA_FLOW=xon: bytes were sent"
 for name in source link spelled target newtarget; do
   [ "$(cat $name.status)" = 1 ] || fail "$name: status $(cat $name.status)"
@@ -49,7 +49,7 @@ done
 wait
 size=$(stat -c %s target.orig)
 [ "$(wc -l < transfers.log)" = 8 ] || fail "log: $(cat transfers.log)"
-awk -F'\t' -v size="$size" 'NF != 7 || $2 != "send" || $4 != "part.nc" || $5 != size || $7 != "ok" { bad = 1 }
+awk -F'\t' -v size="$size" -v file="$PWD/part.nc" 'NF != 8 || $2 != "send" || $4 != file || $5 != size || $7 != "ok" { bad = 1 }
   END { exit bad }' transfers.log || fail "log lines: $(cat transfers.log)"
 [ "$(cut -f1 transfers.log | grep -Ec '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$')" = 8 ] ||
   fail "log times: $(cut -f1 transfers.log)"

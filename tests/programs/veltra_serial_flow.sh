@@ -97,7 +97,7 @@ for name, ixon, env in (("kernel", True, {}), ("veltra", False, {"VELTRA_FLOW": 
         m.close()
 
 log = [line.split("\t") for line in open("signals.log").read().splitlines()]
-if len(log) != 6 or any(f[1] != "send" or f[6] != "stopped" or int(f[4]) <= 0 for f in log):
+if len(log) != 6 or any(f[1] != "send" or not f[6].startswith("stopped: SIG") or int(f[4]) <= 0 for f in log):
     fail(f"the log of the interrupted sends: {log}")
 
 # The same end with a log that can't be written: the warning is still said, once.
