@@ -59,6 +59,7 @@ bool DosReader::open(const char* path) {
     ended_ = at_end_ = false;
     copy_ = nullptr;
     pos_ = len_ = 0;
+    after_z_ = 0;
     loaded_ = 0;
     size_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
     return true;
@@ -88,6 +89,7 @@ bool DosReader::refill() {
     // Ctrl-Z ends the file: cut the block there and never read on.
     if (auto* z = static_cast<uint8_t*>(std::memchr(buf_ + len_, CTRL_Z, size_t(n)))) {
         ended_ = true;
+        after_z_ = size_t(n - (z - (buf_ + len_)));
         n = z - (buf_ + len_);
     }
     len_ += size_t(n);
@@ -106,9 +108,30 @@ bool DosReader::copy_rest() {
         }
         if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), size_t(n));
     }
-    pos_ = len_ = 0;
+    pos_ = len_ = after_z_ = 0;
     ended_ = true;
     return error_ == 0;
+}
+
+bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
+    if (after_z_ > 0) {
+        data = buf_ + len_;
+        n = after_z_;
+        pos_ = len_ = after_z_ = 0;
+        return true;
+    }
+    pos_ = len_ = 0;
+    if (fd_ < 0 || at_end_ || !ended_) return false;
+    ssize_t got = io_read(fd_, buf_, BLOCK);
+    if (got <= 0) {
+        if (got < 0) error_ = errno;
+        at_end_ = true;
+        return false;
+    }
+    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), size_t(got));
+    data = buf_;
+    n = size_t(got);
+    return true;
 }
 
 int DosReader::get_slow() {

@@ -78,6 +78,12 @@ public:
     // Reads the rest of the file, after a Ctrl-Z too, into the copy only. False on
     // a read error.
     bool copy_rest();
+    // The text ended at a Ctrl-Z (not at the file's end).
+    bool ended_at_ctrl_z() const { return after_z_ > 0 || (ended_ && !at_end_); }
+    // After the text's end: the next block of the file's bytes from the Ctrl-Z on, as
+    // they are (the unread text is dropped). False when none are left or on a read
+    // error (failed()).
+    bool raw_after_end(const uint8_t*& data, size_t& n);
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
@@ -88,6 +94,7 @@ private:
     bool at_end_ = false;  // end of file reached (or a read error)
     DosWriter* copy_ = nullptr;
     size_t pos_ = 0, len_ = 0;
+    size_t after_z_ = 0;  // the block's bytes from a Ctrl-Z on, kept behind len_
     uint64_t loaded_ = 0;
     int64_t size_ = -1;
     uint8_t* buf_ = nullptr;

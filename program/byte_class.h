@@ -1,0 +1,40 @@
+// Finding the first byte of a small set in a run of bytes, 32 or 16 at a time: the
+// two-nibble table lookup (a byte below 0x80 is in the set when the row of its low
+// nibble has the bit of its high nibble), with AVX2 or SSSE3 where the processor has
+// them and a table walk elsewhere. Bytes from 0x80 up are never in a set.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace program {
+
+struct ByteSet {
+    alignas(16) std::array<uint8_t, 16> rows{};  // rows[low nibble]: bit (high nibble)
+
+    constexpr ByteSet() = default;
+    constexpr ByteSet(std::initializer_list<char> bytes) {
+        for (char c : bytes) add(uint8_t(c));
+    }
+    constexpr ByteSet& add(uint8_t c) {
+        if (c < 0x80) rows[c & 15] = uint8_t(rows[c & 15] | (1u << (c >> 4)));
+        return *this;
+    }
+    // Both cases of the letters a to z.
+    constexpr ByteSet& add_letters() {
+        for (uint8_t c = 'a'; c <= 'z'; ++c) add(c).add(uint8_t(c - 'a' + 'A'));
+        return *this;
+    }
+    constexpr bool has(uint8_t c) const { return c < 0x80 && ((rows[c & 15] >> (c >> 4)) & 1); }
+};
+
+enum class Scan { Best, Avx2, Ssse3, Scalar };
+
+// The first byte of [p, e) in the set, or e.
+const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
+
+// The widest way this processor has.
+Scan best_scan();
+
+}  // namespace program

@@ -1,0 +1,154 @@
+// The one reading of a part program, for every pass of both tools. It takes a
+// DosReader's raw blocks and hands out pieces: spans of the read block, in file order,
+// which put together are exactly the file's bytes up to its end or Ctrl-Z.
+//
+// The rules:
+// - The head runs up to the first '%'; the body from there to the next '%' outside a
+//   comment, on any line; the tail is the rest. With whole_file, a text without any
+//   '%' is all body (Open and Close then have no bytes).
+// - In the body, "{" runs to the next "}" across lines, and a '$' inside it hides a
+//   "}" on the rest of its line; "(" runs to ")" or the line end; '$' outside a comment
+//   hides the rest of its line. Inside a comment nothing acts.
+// - A line ends at LF or CR LF; a lone CR is an ordinary byte.
+// - A block starts at the first byte of a line that is not a blank, a tab, a '/' or
+//   '/1' to '/9' (block delete) or a comment. Its first word is an N word when it
+//   begins with N or n: the letter, blanks and tabs, a sign and the digits, the number
+//   read to its last digit (64 bits, saturating). An O word or ':' as the first word
+//   starts a new program.
+// - A word is a letter run (GOTO, IF, X) and its value: blanks, then a "[...]" closed
+//   on its line or a run of bytes that are neither letters, blanks nor the bytes above.
+//
+// How much is looked at is chosen up front: Spans (comments, line ends, tabs), Blocks
+// (also each block's start and N word), Words (also every word). A reader that is not
+// asked for words never looks at a letter past a block's start.
+//
+// A read error is no end of text: it ends the pieces with Failed (errno in error()).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/dos/dosfile.h"
+#include "program/byte_class.h"
+
+namespace program {
+
+enum class Detail : uint8_t { Spans, Blocks, Words };
+
+enum class Kind : uint8_t {
+    Head,     // bytes before the opening '%'
+    Open,     // the opening '%'
+    Text,     // body bytes without a meaning of their own (never a line end or a tab)
+    Tab,      // one tab of the body
+    LineEnd,  // "\n" or "\r\n"
+    Comment,  // bytes of a comment (comment says which), its opener and closer included
+    Block,    // a block's start (Blocks, Words): its N word's bytes, or none
+    Word,     // a word of a block (Words), the N word that opens it excepted
+    Close,    // the closing '%'
+    Tail,     // bytes after the closing '%'
+    End,      // the text is over (its end or a Ctrl-Z); region and comment say where
+    Failed,   // a read error; error() holds errno
+};
+
+enum class Region : uint8_t { Head, Body, Tail };
+enum class Comment : uint8_t { None, Brace, Paren, Dollar };
+
+struct Piece {
+    Kind kind = Kind::End;
+    Region region = Region::Head;
+    // Comment: which; LineEnd: the comment it lies in or ends (a '$' one ends at it);
+    // End: the comment the text ended in.
+    Comment comment = Comment::None;
+    bool opens = false;  // Comment: the piece that holds the opener
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    uint32_t line = 1;  // the file's line where the piece starts, from 1
+
+    // Block
+    bool numbered = false;       // it starts with an N word (data holds it)
+    bool has_digits = false;     // ... with digits
+    int64_t number = 0;          // ... their value, with its sign
+    bool blank_after = false;    // ... and a blank or tab follows it
+    bool program_start = false;  // the first word is O or ':'
+    uint8_t first = 0;           // the first word's letter, upper case, or ':'
+
+    // Word: data[0, letters) are its letters, the rest its value
+    uint8_t letters = 0;
+
+    const char* text() const { return reinterpret_cast<const char*>(data); }
+};
+
+struct ReadOptions {
+    Detail detail = Detail::Spans;
+    bool whole_file = false;  // a text with no '%' at all is all body
+};
+
+// Told before the reader takes more of the file: what was gathered from the pieces
+// so far can leave (a serial line gets its bytes while the file is read).
+class ReadObserver {
+public:
+    virtual ~ReadObserver() = default;
+    virtual void before_read() = 0;
+};
+
+class ProgramReader {
+public:
+    ProgramReader(DosReader& in, ReadOptions options, ReadObserver* observer = nullptr);
+    ProgramReader(const ProgramReader&) = delete;
+    ProgramReader& operator=(const ProgramReader&) = delete;
+
+    // The next piece. Its bytes stay valid until the next call. After End or Failed
+    // the same piece comes again.
+    const Piece& next();
+
+    int error() const { return error_; }
+    // The text ended at a Ctrl-Z (after End): rest() then gives the file's bytes from
+    // the Ctrl-Z on.
+    bool ended_at_ctrl_z() const;
+    // One more block of the bytes after the text's end, as they are in the file; false
+    // when there are none left (or on a read error: error()).
+    bool rest(const uint8_t*& data, size_t& size);
+    // Bytes of the file the pieces so far have covered.
+    uint64_t offset() const { return in_.position() + size_t(cursor_ - in_.raw_begin()); }
+
+private:
+    enum class State : uint8_t { Start, Head, BlockStart, InBlock, Comment, Tail, Done };
+
+    const uint8_t* begin() const { return in_.raw_begin(); }
+    size_t avail() const { return size_t(in_.raw_end() - in_.raw_begin()); }
+    bool fill(size_t need);
+    bool whole_file_body();
+    State after_line() const;
+    size_t before_line_end(size_t k) const;
+    size_t line_end_here();
+    const Piece& emit(Kind kind, size_t size);
+    const Piece& finish();
+    const Piece& head();
+    const Piece& tail();
+    const Piece& line_end(size_t n);
+    const Piece& open_comment(Comment which);
+    const Piece& in_block();
+    const Piece& block_start();
+    const Piece& n_word();
+    const Piece& word();
+    const Piece& comment();
+
+    DosReader& in_;
+    const ReadOptions options_;
+    ReadObserver* observer_;
+    const ByteSet& body_stops_;
+    Piece piece_;
+    const uint8_t* cursor_;  // where the last piece ended, in the reader's block
+    State state_ = State::Start;
+    State resume_ = State::InBlock;  // where a closed comment goes back to
+    Region region_ = Region::Head;
+    Comment comment_ = Comment::None;
+    bool opening_ = false;     // the next comment piece holds the opener
+    bool hidden_ = false;      // a '$' in a { } comment hides the rest of its line
+    bool colon_word_ = false;  // a ':' opens the block's first word
+    bool whole_ = false;       // the whole text is the body
+    bool ctrl_z_ = false;
+    uint32_t line_ = 1;
+    int error_ = 0;
+};
+
+}  // namespace program

@@ -1,0 +1,208 @@
+// The program reader: the pieces it hands out for the programs shops write, the
+// faults both tools once had (each case a text that was misread), and that the
+// pieces are always the file's bytes, in every detail and across block boundaries.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "pc/dos/dosfile.h"
+#include "program/byte_class.h"
+#include "program/program_reader.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using program::Comment;
+using program::Detail;
+using program::Kind;
+using program::Piece;
+using program::ProgramReader;
+using program::ReadOptions;
+
+// A piece as a short word: what it is and, where it says something, its bytes.
+std::string describe(const Piece& p) {
+    std::string bytes(p.text(), p.size);
+    switch (p.kind) {
+    case Kind::Head: return "head";
+    case Kind::Open: return p.size ? "open" : "open()";
+    case Kind::Text: return "'" + bytes + "'";
+    case Kind::Tab: return "tab";
+    case Kind::LineEnd: return p.comment == Comment::Brace ? "lf{" : p.comment == Comment::Dollar ? "lf$" : "lf";
+    case Kind::Comment: return "c" + std::string(1, "-{($"[int(p.comment)]) + "'" + bytes + "'";
+    case Kind::Block:
+        if (p.numbered) return "N=" + std::to_string(p.number) + (p.blank_after ? "_" : "");
+        return std::string(p.program_start ? "prog:" : "block:") + char(p.first);
+    case Kind::Word: return "w:" + bytes.substr(0, p.letters) + "=" + bytes.substr(p.letters);
+    case Kind::Close: return p.size ? "close" : "close()";
+    case Kind::Tail: return "tail";
+    case Kind::End:
+        return std::string("end:") + "HBT"[int(p.region)] + (p.comment == Comment::Brace ? "{" : "");
+    case Kind::Failed: return "failed";
+    }
+    return "?";
+}
+
+struct Read {
+    std::string pieces;  // described, blank-separated
+    std::string bytes;   // the pieces' bytes put together
+    std::string rest;    // what follows a Ctrl-Z
+    int error = 0;
+};
+
+Read read_path(const std::string& path, ReadOptions options, bool with_text = true) {
+    DosReader in;
+    EXPECT_TRUE(in.open(path.c_str())) << path;
+    ProgramReader reader(in, options);
+    Read r;
+    for (;;) {
+        const Piece& p = reader.next();
+        r.bytes.append(p.text(), p.size);
+        if (with_text && p.kind != Kind::Head && p.kind != Kind::Tail) r.pieces += (r.pieces.empty() ? "" : " ") + describe(p);
+        if (p.kind == Kind::End || p.kind == Kind::Failed) break;
+    }
+    const uint8_t* data;
+    size_t n;
+    while (reader.rest(data, n)) r.rest.append(reinterpret_cast<const char*>(data), n);
+    r.error = reader.error();
+    return r;
+}
+
+Read read_text(const std::string& text, ReadOptions options, bool with_text = true) {
+    TempDir dir;
+    write_file(dir.file("p.nc"), text);
+    return read_path(dir.file("p.nc"), options, with_text);
+}
+
+struct Case {
+    const char* what;
+    std::string text;
+    Detail detail;
+    std::string pieces;
+};
+
+const Detail S = Detail::Spans, B = Detail::Blocks, W = Detail::Words;
+
+TEST(ProgramReader, ReadsWhatShopsWrite) {
+    const std::string long_comment = "$" + std::string(140, 'B') + " N77 %";
+    const Case cases[] = {
+        {"a ( ) comment with a % in it ends nothing", "%\nO0010 (FEED OVERRIDE 50% ON FIRST PASS)\nN10 X1\n%\n", B,
+         "open lf prog:O 'O0010 ' c('(FEED OVERRIDE 50% ON FIRST PASS)' lf N=10_ ' X1' lf close"},
+        {"a $ comment longer than 127 hides its whole line", "%\n" + long_comment + "\nN9\n%", B,
+         "open lf c$'" + long_comment + "' lf$ N=9 lf close"},
+        {"a { in a $ comment opens nothing", "%\nN7 X1 $ clamp {left side\nN9 X2\nN11 X3\nN13 {spot} X4\n%", B,
+         "open lf N=7_ ' X1 ' c$'$ clamp {left side' lf$ N=9_ ' X2' lf N=11_ ' X3' lf N=13_ ' ' c{'{spot}' ' X4' "
+         "lf close"},
+        {"a GOTO in a $ comment is no word", "%\nN20 X1 $ was GOTO 10\n%", W,
+         "open lf N=20_ ' ' w:X=1 ' ' c$'$ was GOTO 10' lf$ close"},
+        {"a % near column 127 of a long line ends the body", "%\nN1 " + std::string(124, 'X') + "%N2\n", B,
+         "open lf N=1_ ' " + std::string(124, 'X') + "' close"},
+        {"programs in one file", "%\nO0100\nN10 M98 P0200\nM30\n:0200\nN10 M99\n%\n", W,
+         "open lf prog:O w:O=0100 lf N=10_ ' ' w:M=98 ' ' w:P=0200 lf block:M w:M=30 lf prog:: w::=0200 lf N=10_ ' ' "
+         "w:M=99 lf close"},
+        {"old numbers are read to their last digit", "%\nN99999999999 X1\nN-99999999999999999999999\n%", B,
+         "open lf N=99999999999_ ' X1' lf N=-9223372036854775807 lf close"},
+        {"a Ctrl-Z ends the text", "%\nN5\n\x1a%\nN6\n", B, "open lf N=5 lf end:B"},
+        {"no % at all is all head", "N10 X1\n", B, "end:H"},
+        {"an unclosed { runs to the end", "%\nN1 {a\nN2\n", B, "open lf N=1_ ' ' c{'{a' lf{ c{'N2' lf{ end:B{"},
+        {"$ in { } hides a } on its line", "%{a $ } b\nN5 } X%", B, "open c{'{a $ } b' lf{ c{'N5 }' ' ' block:X 'X' close"},
+        {"( ) ends at its line end", "%(a {\nN5%", B, "open c('(a {' lf N=5 close"},
+        {"block starts: blanks, tabs, block delete, comments", "%\n \t/2 (a) N5 X\n/N6\n%", B,
+         "open lf ' ' tab '/2 ' c('(a)' ' ' N=5_ ' X' lf '/' N=6 lf close"},
+        {"only a block's first word is its number", "%\nX1 N5\nG97 spindle\n%", B,
+         "open lf block:X 'X1 N5' lf block:G 'G97 spindle' lf close"},
+        {"words: letters, blanks, brackets, an unclosed bracket", "%\nIF [#1 GT 2] GOTO 10\nP[#2+1]Q #3\nG[#1 X5\n%",
+         W,
+         "open lf block:I w:IF= [#1 GT 2] ' ' w:GOTO= 10 lf block:P w:P=[#2+1] w:Q= #3 lf block:G w:G=[#1 ' ' w:X=5 "
+         "lf close"},
+        {"CR LF and a lone CR", "%\r\nN5 a\rb\r\n%", B, "open lf N=5_ ' a\rb' lf close"},
+        {"a tab is a piece of its own", "%\nN5\tX1\t(a\tb)\n%", S, "open lf 'N5' tab 'X1' tab c('(a\tb)' lf close"},
+        {"text before the first % means nothing", "{ $ (\n%%", S, "open close"},
+    };
+    for (const Case& c : cases) {
+        Read r = read_text(c.text, {c.detail, false});
+        EXPECT_EQ(r.pieces, c.pieces + (c.pieces.find("end:") == std::string::npos ? " end:T" : "")) << c.what;
+        EXPECT_EQ(r.bytes, c.text.substr(0, c.text.find('\x1a'))) << c.what;
+    }
+}
+
+TEST(ProgramReader, CtrlZLeavesTheRestToCopy) {
+    Read r = read_text("%\nN5\n\x1a%\nN6\n", {Detail::Blocks, false});
+    EXPECT_EQ(r.rest, "\x1a%\nN6\n");
+    std::string big = "%\n" + std::string(70000, 'x') + "\x1a" + std::string(200000, 'y');
+    r = read_text(big, {Detail::Spans, false}, false);
+    EXPECT_EQ(r.bytes + r.rest, big);
+}
+
+TEST(ProgramReader, WholeFileMakesATextWithoutPercentTheBody) {
+    Read r = read_text("N10 X1\nN20 (50)\n", {Detail::Blocks, true});
+    EXPECT_EQ(r.pieces, "open() N=10_ ' X1' lf N=20_ ' ' c('(50)' lf close() end:T");
+    // A text that has a '%' is read as always; one after a Ctrl-Z is no '%' of the text.
+    EXPECT_EQ(read_text("N1\n%\nN2\n%\n", {Detail::Blocks, true}).pieces, "open lf N=2 lf close end:T");
+    EXPECT_EQ(read_text("N1\n\x1a%\n", {Detail::Blocks, true}).pieces, "open() N=1 lf close() end:T");
+    // An unclosed { is still an unclosed {.
+    EXPECT_EQ(read_text("N1 {a\n", {Detail::Blocks, true}).pieces, "open() N=1_ ' ' c{'{a' lf{ end:B{");
+}
+
+TEST(ProgramReader, AReadErrorIsNoEndOfText) {
+    // Reading /proc/self/mem at its start fails with EIO.
+    Read r = read_path("/proc/self/mem", {Detail::Spans, false});
+    EXPECT_EQ(r.pieces, "failed");
+    EXPECT_EQ(r.error, EIO);
+}
+
+// Random programs across the reader's 64 KiB blocks: the pieces are the text's bytes
+// in every detail, and all details agree where the body and its comments end.
+TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
+    const std::string alphabet = "%{}()$[]\t\n\r\r\n :/NnOGgMPQ019#-";
+    std::mt19937 rng(7);
+    for (size_t lead : {size_t(0), size_t(65536 - 40), size_t(131072 - 7)}) {
+        for (int n = 0; n < 300; ++n) {
+            std::string text = "%" + std::string(lead, 'X');
+            size_t len = rng() % 120;
+            for (size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+            std::string structure[3];
+            for (Detail d : {S, B, W}) {
+                TempDir dir;
+                write_file(dir.file("p"), text);
+                DosReader in;
+                ASSERT_TRUE(in.open(dir.file("p").c_str()));
+                ProgramReader reader(in, {d, false});
+                std::string bytes;
+                for (;;) {
+                    const Piece& p = reader.next();
+                    if (p.kind == Kind::Close || p.kind == Kind::End || p.kind == Kind::LineEnd ||
+                        (p.kind == Kind::Comment && p.opens))
+                        structure[int(d)] += describe(p).substr(0, 4) + "@" + std::to_string(bytes.size()) + " ";
+                    bytes.append(p.text(), p.size);
+                    if (p.kind == Kind::End) break;
+                }
+                ASSERT_EQ(bytes, text) << int(d);
+            }
+            ASSERT_EQ(structure[1], structure[0]) << ::testing::PrintToString(text.substr(lead));
+            ASSERT_EQ(structure[2], structure[0]) << ::testing::PrintToString(text.substr(lead));
+        }
+    }
+}
+
+TEST(ByteClass, EveryWayFindsTheSameByte) {
+    program::ByteSet set{'\n', '%', '$', '{', '(', '\t'};
+    set.add_letters();
+    std::mt19937 rng(3);
+    std::vector<program::Scan> ways = {program::Scan::Scalar};
+    if (program::best_scan() != program::Scan::Scalar) ways.push_back(program::Scan::Ssse3);
+    if (program::best_scan() == program::Scan::Avx2) ways.push_back(program::Scan::Avx2);
+    for (int n = 0; n < 2000; ++n) {
+        std::vector<uint8_t> bytes(rng() % 100);
+        for (uint8_t& b : bytes) b = rng() % 4 ? uint8_t('0' + rng() % 10) : uint8_t(rng());
+        const uint8_t* want = bytes.data();
+        while (want < bytes.data() + bytes.size() && !set.has(*want)) ++want;
+        for (program::Scan way : ways)
+            ASSERT_EQ(program::find_first(set, bytes.data(), bytes.data() + bytes.size(), way), want) << int(way);
+    }
+    // Bytes from 0x80 are never in a set, whatever their low nibble.
+    EXPECT_FALSE(set.has(0x80 | 'a'));
+}
+
+}  // namespace
