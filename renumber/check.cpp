@@ -39,26 +39,20 @@ private:
 };
 
 // What the first read finds beside the references, in reading order: block numbers
-// met before, and lines read in pieces. The numbers are kept as runs, so the memory
-// stays small for a program whose numbers mostly rise.
+// met before. The numbers are kept as runs, so the memory stays small for a program
+// whose numbers mostly rise.
 class FirstRead final : public PassObserver {
 public:
     struct Finding {
         uint32_t line;
-        bool duplicate;  // else a line read in pieces
         int64_t number;
     };
 
-    void block_number(uint32_t line, int32_t old_number) override {
+    void block_number(uint32_t line, int64_t old_number) override {
         if (!numbers_.insert(old_number)) {
-            findings_.push_back({line, true, old_number});
+            findings_.push_back({line, old_number});
             first_line_.emplace(old_number, 0);
         }
-    }
-    void cut_line(uint32_t line) override {
-        if (line == last_cut_) return;
-        last_cut_ = line;
-        findings_.push_back({line, false, 0});
     }
 
     const std::vector<Finding>& findings() const { return findings_; }
@@ -69,19 +63,17 @@ private:
     NumberRuns numbers_;
     std::vector<Finding> findings_;
     std::map<int64_t, uint32_t> first_line_;
-    uint32_t last_cut_ = 0;
 };
 
 // The second read: where each duplicated number stands first.
 class SecondRead final : public PassObserver {
 public:
     explicit SecondRead(std::map<int64_t, uint32_t>& first_lines) : first_lines_(first_lines) {}
-    void block_number(uint32_t line, int32_t old_number) override {
+    void block_number(uint32_t line, int64_t old_number) override {
         if (first_lines_.empty()) return;
         auto it = first_lines_.find(old_number);
         if (it != first_lines_.end() && it->second == 0) it->second = line;
     }
-    void cut_line(uint32_t) override {}
 
 private:
     std::map<int64_t, uint32_t>& first_lines_;
@@ -96,6 +88,10 @@ const char* end_text(PassEnd end) {
         return "the text ends where the rest of a line is expected";
     case PassEnd::EndInBody:
         return "the text ends before its second \"%\"";
+    case PassEnd::NumberTooLarge:
+        return "block numbers would pass 2147483647";
+    case PassEnd::ReadFailed:
+        return "the text can't be read";
     case PassEnd::Complete:
         break;
     }
@@ -140,13 +136,9 @@ int check_one(const char* name, const Settings& settings) {
         }
     }
     Findings findings(path);
-    for (const FirstRead::Finding& f : first.findings()) {
-        if (f.duplicate)
-            findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
-                                       std::to_string(first.first_lines()[f.number]) + ")");
-        else
-            findings.note(f.line, "line over 127 characters: the renumbering reads it in pieces");
-    }
+    for (const FirstRead::Finding& f : first.findings())
+        findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
+                                   std::to_string(first.first_lines()[f.number]) + ")");
     if (result.end != PassEnd::Complete) findings.fault(result.last_line, end_text(result.end));
     for (const Reference& r : refs.list()) {
         RefState state = refs.state(r);

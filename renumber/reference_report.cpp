@@ -9,6 +9,7 @@ PassSettings pass_settings(const Settings& settings) {
     pass.keep_blocking = settings.keep_blocking;
     pass.lathe = true;
     pass.follow_lathe = settings.lathe_references;
+    pass.whole_file = settings.whole_file;
     return pass;
 }
 

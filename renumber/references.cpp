@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace kordix {
 
@@ -22,13 +23,13 @@ void References::seal() {
     sealed_ = true;
 }
 
-const References::Target* References::find(int32_t number) const {
+const References::Target* References::find(int64_t number) const {
     auto it = std::lower_bound(targets_.begin(), targets_.end(), number,
-                               [](const Target& t, int32_t n) { return t.number < n; });
+                               [](const Target& t, int64_t n) { return t.number < n; });
     return it != targets_.end() && it->number == number ? &*it : nullptr;
 }
 
-void References::learn(int32_t old_number, int32_t new_number) {
+void References::learn(int64_t old_number, int32_t new_number) {
     // Called for every block: most numbers lie outside the targets' range.
     if (targets_.empty() || old_number < targets_.front().number || old_number > targets_.back().number) return;
     auto* target = const_cast<Target*>(find(old_number));
@@ -66,13 +67,13 @@ std::string References::problem(const Reference& reference) const {
         std::snprintf(text, sizeof text, "%s: not a number", written);
         break;
     case RefState::NoBlock:
-        std::snprintf(text, sizeof text, "%s: no block N%d", written, int(reference.target));
+        std::snprintf(text, sizeof text, "%s: no block N%lld", written, (long long)reference.target);
         break;
     case RefState::Twice:
-        std::snprintf(text, sizeof text, "%s: N%d occurs twice", written, int(reference.target));
+        std::snprintf(text, sizeof text, "%s: N%lld occurs twice", written, (long long)reference.target);
         break;
     case RefState::Moved:
-        std::snprintf(text, sizeof text, "%s: N%d becomes N%04d", written, int(reference.target),
+        std::snprintf(text, sizeof text, "%s: N%lld becomes N%04d", written, (long long)reference.target,
                       int(new_number(reference)));
         break;
     case RefState::Kept:
@@ -84,6 +85,126 @@ std::string References::problem(const Reference& reference) const {
 
 std::string References::message(const Reference& reference) const {
     return "line " + std::to_string(reference.line) + ": " + problem(reference);
+}
+
+// ---- finding them -----------------------------------------------------------
+
+namespace {
+
+constexpr size_t WORD_TEXT_MAX = 12;  // what a message shows of one word
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// The word's letters are exactly these (any case).
+bool letters_are(const program::Piece& word, const char* name) {
+    size_t n = std::strlen(name);
+    if (word.letters != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (upper(word.data[i]) != name[i]) return false;
+    return true;
+}
+
+std::string shown(const uint8_t* p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), std::min(n, WORD_TEXT_MAX));
+}
+
+}  // namespace
+
+ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
+    const uint8_t* v = word.data + word.letters;
+    size_t n = word.size - word.letters;
+    if (letters_are(word, "GOTO")) {
+        size_t at = word.letters;
+        while (at < word.size && word.data[at] == ' ') ++at;
+        if (at == word.size) return {};
+        Candidate found;
+        Rewrite rewrite = target(word, at, found);
+        if (collecting_) add(found, shown(word.data, word.letters), RefKind::Jump);
+        return rewrite;
+    }
+    if (word.letters != 1 || n == 0) return {};
+    int letter = upper(word.data[0]);
+    if (letter == 'G' || letter == 'M') {
+        if (!is_digit(v[0])) return {};
+        int64_t value = 0;
+        size_t k = 0;
+        for (; k < n && is_digit(v[k]); ++k) value = value > 1000 ? value : value * 10 + (v[k] - '0');
+        std::string text = shown(word.data, 1 + k);
+        if (letter == 'G' && value >= 70 && value <= 73) {
+            g_cycle_ = true;
+            g_text_ = text;
+        } else if (letter == 'M' && (value == 96 || value == 97 || value == 99)) {
+            m_call_ = true;
+            m_return_ = value == 99;
+            m_text_ = text;
+        }
+        return {};
+    }
+    if (letter != 'P' && letter != 'Q') return {};
+    if (!is_digit(v[0]) && v[0] != '#' && v[0] != '[') return {};
+    Candidate found;
+    found.seen = true;
+    Rewrite rewrite = target(word, 1, found);
+    Candidate& candidate = letter == 'P' ? p_ : q_;
+    if (!candidate.seen) candidate = found;
+    return rewrite;
+}
+
+// The number a reference word names, from at: a plain number, to be rewritten when it
+// is a reference to follow, or a target that is no number ("#1", "[#2+10]").
+ReferenceScanner::Rewrite ReferenceScanner::target(const program::Piece& word, size_t at, Candidate& found) {
+    int c = word.data[at];
+    if (!is_digit(c) && c != '#' && c != '[') return {};
+    found.ordinal = ++ordinal_;
+    found.line = word.line;
+    size_t lead = word.letters == 1 ? 1 : 0;  // a P or Q shows its letter
+    if (!is_digit(c)) {
+        if (collecting_) found.text = std::string(lead ? word.text() : "", lead) + shown(word.data + at, word.size - at);
+        return {};
+    }
+    size_t k = at;
+    int64_t value = 0;
+    while (k < word.size && is_digit(word.data[k])) {
+        int digit = word.data[k++] - '0';
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+    }
+    size_t digits = k - at;
+    found.value = value;
+    found.digits = uint8_t(digits > 255 ? 255 : digits);
+    found.whole = k == word.size || word.data[k] != '.';
+    if (collecting_) found.text = std::string(lead ? word.text() : "", lead) + shown(word.data + at, digits);
+    const Reference* reference = follow_ ? refs_->at(found.ordinal) : nullptr;
+    RefState state = reference ? refs_->state(*reference) : RefState::NotNumber;
+    // A block number below 0 (only settings outside the program's range give one)
+    // is never written into a word.
+    if ((state != RefState::Kept && state != RefState::Moved) || refs_->new_number(*reference) < 0) return {};
+    if (reference->kind == RefKind::Lathe && !follow_lathe_) return {};
+    return {at, digits, refs_->new_number(*reference), int(digits)};
+}
+
+void ReferenceScanner::add(const Candidate& found, const std::string& word, RefKind kind) {
+    Reference r{};
+    r.kind = kind;
+    r.ordinal = found.ordinal;
+    r.line = found.line;
+    r.target = found.value;
+    r.numeric = found.digits > 0 && found.whole;
+    r.digits = found.digits;
+    std::snprintf(r.text, sizeof r.text, "%s %s", word.c_str(), found.text.c_str());
+    refs_->add(r);
+}
+
+void ReferenceScanner::block_end() {
+    if (collecting_) {
+        if (m_call_ && p_.seen) add(p_, m_text_, m_return_ ? RefKind::Return : RefKind::Jump);
+        if (lathe_ && g_cycle_ && p_.seen && q_.seen && p_.digits && p_.whole && q_.digits && q_.whole) {
+            if (!m_call_) add(p_, g_text_, RefKind::Lathe);
+            add(q_, g_text_, RefKind::Lathe);
+        }
+    }
+    g_cycle_ = m_call_ = false;
+    p_.seen = q_.seen = false;
 }
 
 }  // namespace kordix

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "program/program_reader.h"
+
 namespace kordix {
 
 // What names the block: a jump in its own program (GOTO, M97 P, M96 P), a return
@@ -17,7 +19,7 @@ enum class RefKind : uint8_t { Jump, Return, Lathe };
 struct Reference {
     uint64_t ordinal;  // which number-taking word of the body it is, in reading order
     uint32_t line;     // the file's line, from 1
-    int32_t target;    // the block number named (numeric references only)
+    int64_t target;    // the block number named (numeric references only)
     bool numeric;      // a plain number, which can be followed
     uint8_t digits;    // the old number's digits, kept at least when rewritten
     RefKind kind;
@@ -42,7 +44,7 @@ public:
     bool sealed() const { return sealed_; }
 
     // While renumbering: the block numbered old_number gets new_number.
-    void learn(int32_t old_number, int32_t new_number);
+    void learn(int64_t old_number, int32_t new_number);
 
     // The reference that is the ordinal-th number-taking word, or null.
     const Reference* at(uint64_t ordinal);
@@ -62,16 +64,62 @@ public:
 
 private:
     struct Target {
-        int32_t number;
+        int64_t number;
         uint32_t blocks = 0;
         int32_t new_number = 0;  // the first block's
     };
-    const Target* find(int32_t number) const;
+    const Target* find(int64_t number) const;
 
     std::vector<Reference> list_;
     std::vector<Target> targets_;  // sorted by number
     size_t next_ = 0;              // at(): where the last lookup stood
     bool sealed_ = false;
+};
+
+// Finds the reference words among the words of a read (program::Detail::Words): GOTO
+// and its target, the P of a block holding M99, M97 or M96, and with lathe the P and Q
+// of G70 to G73 when both are whole numbers. Nothing in a comment is a word, so
+// nothing there is a reference. An unsealed set collects what is found; a sealed one,
+// with follow, tells where a word's number is to be rewritten (a lathe cycle's only
+// with follow_lathe).
+class ReferenceScanner {
+public:
+    ReferenceScanner(References* refs, bool lathe, bool follow_lathe, bool follow)
+        : refs_(refs),
+          lathe_(lathe),
+          follow_lathe_(follow_lathe),
+          collecting_(refs && !refs->sealed()),
+          follow_(refs && refs->sealed() && follow) {}
+
+    // Where a word's digits are to be replaced, and by what (number < 0: leave them).
+    struct Rewrite {
+        size_t at = 0, size = 0;
+        int32_t number = -1;
+        int width = 0;
+    };
+    Rewrite word(const program::Piece& word);
+    // A block ends at its line end (and at the body's end): its P and Q are settled.
+    void block_end();
+
+private:
+    struct Candidate {
+        bool seen = false;
+        bool whole = false;  // a plain whole number
+        uint8_t digits = 0;
+        uint64_t ordinal = 0;
+        uint32_t line = 0;
+        int64_t value = 0;
+        std::string text;
+    };
+    Rewrite target(const program::Piece& word, size_t at, Candidate& found);
+    void add(const Candidate& found, const std::string& word, RefKind kind);
+
+    References* refs_;
+    const bool lathe_, follow_lathe_, collecting_, follow_;
+    uint64_t ordinal_ = 0;  // number-taking words so far
+    bool g_cycle_ = false, m_call_ = false, m_return_ = false;
+    std::string g_text_, m_text_;
+    Candidate p_, q_;
 };
 
 }  // namespace kordix

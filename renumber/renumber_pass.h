@@ -1,9 +1,10 @@
-// The renumbering pass over a DOS text, apart from any screen work: the head copied
-// up to the first '%', the block numbers of the body renumbered up to the second '%',
-// the tail copied. Every byte but the block numbers (and, when asked, the numbers of
-// references to blocks) is copied as it is: each line keeps its own line end, and
-// comments are never looked into. The text ends at a Ctrl-Z. It streams in constant
-// memory, beside what it keeps of the references.
+// The renumbering pass over a DOS text, apart from any screen work, on the program
+// reader: the head copied up to the first '%', the block numbers of the body
+// renumbered up to the second '%', the tail copied. Every byte but the block numbers
+// (and, when asked, the numbers of references to blocks) is copied as it is: each line
+// keeps its own line end, comments are never looked into, and the bytes from a Ctrl-Z
+// on are copied unchanged after the text. It streams in constant memory, beside what
+// it keeps of the references.
 #pragma once
 #include <cstdint>
 
@@ -18,30 +19,38 @@ struct PassSettings {
     bool keep_blocking = true;  // Maintain Blocking
     bool lathe = false;         // the P and Q of G70 to G73 are references too ...
     bool follow_lathe = true;   // ... and are followed where references are
+    bool whole_file = false;    // a text without any '%' is all body
 };
+
+// The largest block number written; the next past it stops the run.
+constexpr int64_t BLOCK_NUMBER_MAX = 2147483647;
+// Numbers past this are written, with a warning: many controls take 4 or 5 digits.
+constexpr int64_t BLOCK_NUMBER_WARN = 99999;
 
 // How the pass ended; the values are the program's exit statuses.
 enum class PassEnd : int {
     Complete = 0,
     NoFirstPercent = 8,  // the text ended before its first '%'
-    EndAfterN = 9,       // ... where the rest of an N-word line was expected
+    EndAfterN = 9,       // ... right after an N word
     EndInBody = 10,      // ... before the second '%' (also inside a { } comment)
-    EndAfterDollar = 11, // ... where the rest of a '$' comment line was expected
+    EndAfterDollar = 11, // ... right after a '$'
+    NumberTooLarge = 12, // the next new number would pass BLOCK_NUMBER_MAX: not written
+    ReadFailed = -1,     // a read of the text failed (read_error): no end of the text
 };
 
 struct PassResult {
     PassEnd end;
     int32_t lines;           // lines renumbered
     uint32_t last_line = 0;  // the file's line where the pass stopped
+    uint32_t past_warn_line = 0;  // the line of the first new number past BLOCK_NUMBER_WARN
+    int read_error = 0;      // errno, with ReadFailed
 };
 
 // Told what a read finds beside the references, for the checks.
 class PassObserver {
 public:
     virtual ~PassObserver() = default;
-    virtual void block_number(uint32_t line, int32_t old_number) = 0;
-    // The rest of a line was longer than one 127-character read.
-    virtual void cut_line(uint32_t line) = 0;
+    virtual void block_number(uint32_t line, int64_t old_number) = 0;
 };
 
 // Rewrites backup's text into source. With refs sealed, the pass learns the new

@@ -83,7 +83,7 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
     line.clear();
     switch (end) {
     case PassEnd::NoFirstPercent:
-        console_puts(2, "Unexpected End of File.  Expecting 1st \"%\".");
+        console_puts(2, "Unexpected End of File.  Expecting 1st \"%\". (no %: see --whole-file)");
         break;
     case PassEnd::EndInBody:
         console_puts(2, "Unexpected End of File:  ");
@@ -95,8 +95,23 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
         console_puts(2, "Expecting 2nd \"%\".");
         break;
     case PassEnd::Complete:
+    case PassEnd::NumberTooLarge:
+    case PassEnd::ReadFailed:
         break;
     }
+}
+
+// The run stopped before writing a block number past the largest: the original is
+// back in the source, or else still in the backup.
+int number_too_large(const MessageLine& line, uint32_t at, const char* backup_name, bool restored) {
+    line.clear();
+    bell();
+    console_printf(2, "Block numbers would pass 2147483647 at line %u.", unsigned(at));
+    console_puts(2, restored ? "  Source restored from " : "  Original is in ");
+    console_puts(2, backup_name);
+    line.second_line();
+    console_puts(2, MSG_TERMINATING);
+    return 12;
 }
 
 // Copy phase (source read, backup written). Returns 0 when the backup is complete and
@@ -139,7 +154,8 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
 int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
-            const char* backup_name, const PassSettings& settings, References& refs, bool follow) {
+            const char* backup_name, const PassSettings& settings, References& refs, bool follow,
+            PassResult& result) {
     DosWriter source;
     if (!files.reopen_source(source_name, source)) {
         line.clear();
@@ -156,10 +172,14 @@ int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const c
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
-    PassResult result = renumber_pass(backup, source, settings, &refs, follow);
-    bool written = source.close();
-    bool restored = !written && files.restore_source(source_name, backup);
+    result = renumber_pass(backup, source, settings, &refs, follow);
+    // A pass that could not finish (a number too large, the backup unreadable) puts
+    // the original back, as a failed write does.
+    bool unfinished = result.end == PassEnd::NumberTooLarge || result.end == PassEnd::ReadFailed;
+    bool written = source.close() && result.end != PassEnd::ReadFailed;
+    bool restored = (!written || unfinished) && files.restore_source(source_name, backup);
     backup.close();
+    if (result.end == PassEnd::NumberTooLarge) return number_too_large(line, result.last_line, backup_name, restored);
     if (!written) return write_failed(line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
         end_of_file_message(line, result.end);
@@ -200,13 +220,19 @@ int renumber_run(const Settings& settings) {
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
-    int status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow);
+    PassResult result{PassEnd::Complete, 0};
+    int status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow, result);
     // The count line's end comes before an interrupt that waited may end the program.
     if (status == 0 && line.batch()) console_puts(1, "\n");
     signals_hold_exit(false);
     if (status != 0) return status;
 
     ReferenceReport report = reference_report(refs, following(settings));
+    // Numbers past five digits are written, but many controls don't take them.
+    if (result.past_warn_line != 0)
+        report.lines.insert(report.lines.begin(), "block numbers pass 99999 from line " +
+                                                      std::to_string(result.past_warn_line) +
+                                                      ": many controls take 4 or 5 digits");
     if (line.batch()) {
         // The progress text on standard error has no line end of its own when the count
         // line went elsewhere: the report starts on a line of its own.
@@ -215,8 +241,9 @@ int renumber_run(const Settings& settings) {
     } else {
         delay_seconds(1);
         line.clear();
-        if (!report.lines.empty()) {
-            console_puts(2, report.lines.front().c_str());
+        // The numbers' warning and the first of the references', 2 seconds each.
+        for (size_t i = 0; i < report.lines.size() && i < (result.past_warn_line ? 2u : 1u); ++i) {
+            console_puts(2, report.lines[i].c_str());
             delay_seconds(2);
             line.clear();
         }

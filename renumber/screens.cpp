@@ -46,8 +46,9 @@ void show_help() {
         "\t              \t  =lathe: G70-G73 P and Q too; status 13 if one can't",
         "\t      --check:\tReport faults (status 13) and notes; change nothing",
         "\t              \t  several programs may be named",
+        "\t --whole-file:\tA file without any % is all body",
     };
-    constexpr size_t TEXT_ONLY = 4;
+    constexpr size_t TEXT_ONLY = 5;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));

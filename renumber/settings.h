@@ -31,6 +31,7 @@ struct Settings {
     bool lathe_references = false;
     bool check_only = false;  // --check: read the programs and report, change nothing
     std::vector<std::string> check_names;  // the programs --check reads
+    bool whole_file = false;  // --whole-file: a program without any '%' is all body
 };
 
 bool has_source_name(const Settings& settings);

@@ -22,10 +22,10 @@
 namespace kordix {
 namespace {
 
-const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", nullptr};
+const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", "--whole-file", nullptr};
 const char USAGE_LINE[] =
-    "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?] [--targets[=lathe]]\n"
-    "       KORDIX --check [--targets=lathe] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
+    "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?] [--targets[=lathe]] [--whole-file]\n"
+    "       KORDIX --check [--targets=lathe] [--whole-file] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
 
 // The run time's string-to-integer conversion; a value past 16 bits saturates.
 int16_t switch_value(const char* text) {
@@ -110,6 +110,8 @@ public:
             settings_.lathe_references = arg[9] == '=';
         } else if (std::strcmp(arg, "--check") == 0) {
             settings_.check_only = true;
+        } else if (std::strcmp(arg, "--whole-file") == 0) {
+            settings_.whole_file = true;
         } else {
             return false;
         }

@@ -58,12 +58,18 @@ private:
 
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, {}};
-    // "--receive FILE" (or --receive=FILE) is taken out first; the rest is the DOS
-    // command line, which then may name no file.
+    // "--receive FILE" (or --receive=FILE) and --whole-file are taken out first; the
+    // rest is the DOS command line, which then may name no file.
     std::vector<char*> rest(argv, argv + argc);
     bool receive = false;
     for (size_t i = 1; i < rest.size(); ++i) {
         const char* arg = rest[i];
+        if (std::strcmp(arg, "--whole-file") == 0) {
+            parsed.settings.whole_file = true;
+            rest.erase(rest.begin() + long(i));
+            --i;
+            continue;
+        }
         if (std::strncmp(arg, "--receive=", 10) == 0) {
             parsed.settings.receive_name = arg + 10;
         } else if (std::strcmp(arg, "--receive") == 0 && i + 1 < rest.size()) {

@@ -34,6 +34,8 @@ const char msg_unexpected_eof[] = "   Unexpected End of File.  Expecting \"";
 const char msg_block_end[] = "}\" block delimiter";
 const char msg_file_end[] = "%%\" file delimiter";
 const char msg_may_not_transmit[] = "             Program may not transmit properly.";
+// The same for a source without any '%', which --whole-file would read as all body.
+const char msg_may_not_transmit_no_percent[] = "Program may not transmit properly.  (no %%: see --whole-file)";
 const char msg_success[] = "Source file sucessfully stripped of comments and whitespaces";
 const char msg_check_syntax[] = "           Please check target file for syntax errors.";
 const char msg_too_many_percents[] = "   More than two (2) \"%%\" characters found in source file.";
@@ -231,7 +233,8 @@ void run_filter(const Settings& settings) {
     serial_configure(line, &progress);
     int64_t send_started_ms = clock_now_ms();
     if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name);
-    StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit);
+    StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit,
+                                        settings.whole_file);
     unsigned percent_count = result.percent_count;
     // Finished means on the wire: the driver's queue empty before any report.
     bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());
@@ -245,11 +248,14 @@ void run_filter(const Settings& settings) {
     case StripEnd::EofInBlock:
         fatal({msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
     case StripEnd::EofBeforeClose:
-        fatal({msg_unexpected_eof, msg_file_end, nullptr, msg_may_not_transmit, nullptr});
+        fatal({msg_unexpected_eof, msg_file_end, nullptr,
+               percent_count == 0 ? msg_may_not_transmit_no_percent : msg_may_not_transmit, nullptr});
     case StripEnd::TargetFailed:
         write_failed(target_name, target_file.error());
     case StripEnd::AuxFailed:
         serial_failed();
+    case StripEnd::ReadFailed:
+        break;  // below, with the reason
     }
     if (source_file.failed()) fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     source_file.close();

@@ -30,12 +30,14 @@ void show_help() {
         "\t              \tDefault target name will be \"xxxxxx.274\"\n",
         "\t              \twhere \"xxxxxx\" is the source path\\basename.\n",
         "\t      /? or ?:\tDisplay this HELP screen",
-        // As text only: the screen has no row left for it.
+        // As text only: the screen has no row left for them.
         "\t--receive FILE:\tReceive a program from the serial line into FILE",
+        "\t --whole-file:\tA source without any % is all body",
     };
+    constexpr size_t TEXT_ONLY = 2;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
-               help_as_text() ? shown : shown.first(shown.size() - 1));
+               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));
 }
 
 bool warn_illegal_switch(char letter) {

@@ -17,6 +17,7 @@ struct Settings {
     bool print_source = false;                // /PS, menu P S
     bool print_target = false;                // /PT, menu P T; never with a COM1 target
     bool go_at_once = false;                  // /G: no menu keys
+    bool whole_file = false;                  // --whole-file: a source without any '%' is all body
     std::string receive_name;                 // --receive FILE: receive a program; empty: strip
 
     // From the environment (read_environment).

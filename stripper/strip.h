@@ -9,6 +9,7 @@ enum class StripEnd {
     EofBeforeClose,  // the source ended before the closing '%'
     TargetFailed,    // a write to the target file failed
     AuxFailed,       // the auxiliary device could not be opened or written
+    ReadFailed,      // a read of the source failed (the reader's errno in the source)
 };
 
 struct StripResult {
@@ -18,5 +19,7 @@ struct StripResult {
 
 // target may be null (no target file); transmit sends the same bytes to the
 // auxiliary device. The streams are left open for the caller (the target flushed).
-// A failed write ends the pass at once; the target keeps what was written.
-StripResult strip_program(DosReader& source, DosWriter* target, bool transmit);
+// A failed write ends the pass at once; the target keeps what was written. With
+// whole_file, a source without any '%' is stripped as if it were all body, framed by
+// '%' lines.
+StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file = false);

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1, {"Error in writing source file part.nc.  Source restored from part.org", "Terminating KORDIX."},
                   SCRIPT},
         FaultCase{"8: no %", "N10 X\r\n", "part.org", no_stage, 0, 8, 0,
-                  {"Unexpected End of File.  Expecting 1st \"%\".", ""}, "N10 X\r\n"},
+                  {"Unexpected End of File.  Expecting 1st \"%\". (no %: see --whole-file)", ""}, "N10 X\r\n"},
         FaultCase{"10: one %", "%\r\nN1\r\n", "part.org", no_stage, 0, 10, 0,
                   {"Unexpected End of File:  Expecting 2nd \"%\".", ""}, "%\r\nN0010 \r\n"}));
 

@@ -27,7 +27,8 @@ struct Expect {
 };
 
 // The body table, read straight: text-mode input first, then one character at a
-// time, line comments by a 127-character line read. Kept naive on purpose.
+// time; a '$' comment hides its whole line, "( )" runs to ")" or the line end with
+// nothing acting inside. Kept naive on purpose.
 Expect reference_strip(const std::string& file) {
     std::string in;
     for (size_t i = 0; i < file.size() && file[i] != '\x1a'; ++i) {
@@ -37,7 +38,7 @@ Expect reference_strip(const std::string& file) {
     size_t i = 0;
     auto get = [&]() -> int { return i < in.size() ? (unsigned char)in[i++] : -1; };
     auto drop_line = [&] {
-        for (int n = 0; n < 127; ++n) {
+        for (;;) {
             int c = get();
             if (c < 0 || c == '\n') break;
         }
@@ -66,6 +67,13 @@ Expect reference_strip(const std::string& file) {
         } else if (c == '$') {
             out += '\n';
             drop_line();
+        } else if (c == '(') {
+            out += '(';
+            while (i < in.size() && in[i] != '\n') {
+                c = get();
+                out += c == '\t' ? ' ' : char(c);
+                if (c == ')') break;
+            }
         } else {
             out += c == '\t' ? ' ' : char(c);
         }
@@ -157,9 +165,12 @@ TEST_F(Strip, BodyTableCases) {
         {"$ in a comment hides }", "%{a $ } x\r\n b}c%", {"%c%\r\n", E::Counted, 2}},
         {"% in comments is not counted", "%{%}$ %\nA%", {"%\r\nA%\r\n", E::Counted, 2}},
         {"% after the close counts", "%A%{%}$%\n%", {"%A%\r\n", E::Counted, 5}},
-        {"$ comment of 126", "%$" + x127.substr(1) + "\nB%", {"%\r\nB%\r\n", E::Counted, 2}},
-        {"$ comment of 127", "%$" + x127 + "\nB%", {"%\r\n\r\nB%\r\n", E::Counted, 2}},
-        {"$ comment of 128", "%$" + x127 + "x\r\nB%", {"%\r\nx\r\nB%\r\n", E::Counted, 2}},
+        {"$ comment of 127", "%$" + x127 + "\nB%", {"%\r\nB%\r\n", E::Counted, 2}},
+        {"$ comment of 128 and more", "%$" + x127 + x127 + " N77 %\r\nB%", {"%\r\nB%\r\n", E::Counted, 2}},
+        {"( ) kept, % inside inert", "%\nO0010 (FEED OVERRIDE 50% ON\tFIRST PASS)\nN10 X1\n%\n",
+         {"%\r\nO0010 (FEED OVERRIDE 50% ON FIRST PASS)\r\nN10 X1\r\n%\r\n", E::Counted, 2}},
+        {"( ) ends at its line end", "%(a {\nB%", {"%(a {\r\nB%\r\n", E::Counted, 2}},
+        {"$ hides { and %", "%\nN7 X1 $ clamp {left % side\nN9 X2\n%", {"%\r\nN7 X1 \r\nN9 X2\r\n%\r\n", E::Counted, 2}},
         {"lone cr copied", "%A\rB\r\n%", {"%A\rB\r\n%\r\n", E::Counted, 2}},
         {"lf only", "%\nA\n%\n", {"%\r\nA\r\n%\r\n", E::Counted, 2}},
         {"blanks, blank lines, } and high bytes", "%a}  \n\n\t\t\xe9\xff%",
@@ -185,7 +196,7 @@ TEST_F(Strip, PercentCountDoesNotWrapAt16Bits) {
 }
 
 TEST_F(Strip, MatchesTheTableOnRandomPrograms) {
-    const std::string alphabet = "%{}$\t\n\r Nab1\x1a";
+    const std::string alphabet = "%{}()$\t\n\r Nab1\x1a";
     std::mt19937 rng(1234);
     for (int n = 0; n < 3000; ++n) {
         std::string src(rng() % 40, ' ');
@@ -198,7 +209,7 @@ TEST_F(Strip, MatchesTheTableOnRandomPrograms) {
 TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
     // A plain head puts the random tail right at the end of the first (or second)
     // block, so pairs, comments and line reads straddle the boundary.
-    const std::string alphabet = "%{}$\t\n\r\r\n Nab1";
+    const std::string alphabet = "%{}()$\t\n\r\r\n Nab1";
     std::mt19937 rng(99);
     for (size_t head : {BLOCK - 140, BLOCK - 3, 2 * BLOCK - 60}) {
         for (int shift = 0; shift < 140; shift += 3) {

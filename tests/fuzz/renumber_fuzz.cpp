@@ -1,15 +1,18 @@
 // The renumbering pass: apart from the numbers after each N (blanks, sign and digits,
-// old or new), the rewritten text holds the same bytes as the backup up to its Ctrl-Z,
-// line ends included, whole after a complete pass, a leading part after one that
-// ended early; a second pass over its own output changes nothing. A run that follows
-// the references changes reference numbers beside that and nothing else, and every
-// reference whose block was found then names that block's new number.
+// old or new), the rewritten text holds the same bytes as the backup, line ends and
+// the bytes from a Ctrl-Z on included, however the text ends (a leading part only
+// when a number would be too large); a second pass over its own output changes
+// nothing. The two tools agree: the renumbered text stripped is the original
+// stripped with only N numbers changed. A run that follows the references changes
+// reference numbers beside that and nothing else, and every reference whose block was
+// found then names that block's new number.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "renumber/renumber_pass.h"
+#include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -35,13 +38,24 @@ std::string without_digits(const std::string& text) {
     return out;
 }
 
-bool short_lines(const std::string& text) {
-    size_t run = 0;
-    for (char c : text) {
-        run = c == '\n' ? 0 : run + 1;
-        if (run > 100) return false;
-    }
-    return true;
+struct Stripped {
+    StripResult result;
+    std::string target;
+};
+
+// What veltra makes of a text.
+Stripped strip(const std::string& text) {
+    static MemFile source, target;
+    source.set(text);
+    Stripped out;
+    DosReader in;
+    DosWriter writer;
+    FUZZ_CHECK(in.open(source.path()));
+    FUZZ_CHECK(writer.open(target.path()));
+    out.result = strip_program(in, &writer, false);
+    FUZZ_CHECK(writer.close());
+    out.target = target.get();
+    return out;
 }
 
 struct Run {
@@ -102,23 +116,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.increment = int32_t(1 + uint32_t(settings.increment) % 50);
     }
     const std::string raw = fuzz_with_lead_in(data + 8, size - 8);
-    const std::string text = raw.substr(0, raw.find('\x1a'));
 
     Run plain = rewrite(raw, settings, nullptr, false);
-    const std::string want = without_numbers(text);
+    const std::string want = without_numbers(raw);
     const std::string have = without_numbers(plain.output);
-    bool complete = plain.result.end == kordix::PassEnd::Complete;
-    if (complete)
+    bool whole = plain.result.end != kordix::PassEnd::NumberTooLarge;
+    if (whole)
         FUZZ_CHECK(have == want);
     else
         FUZZ_CHECK(want.compare(0, have.size(), have) == 0);
     FUZZ_CHECK(plain.result.lines >= 0);
-    bool stable = complete && allowed && short_lines(text) && plain.output.size() < (1u << 20);
+    bool complete = plain.result.end == kordix::PassEnd::Complete;
+    if (whole) {
+        Stripped before = strip(raw), after = strip(plain.output);
+        FUZZ_CHECK(after.result.end == before.result.end);
+        FUZZ_CHECK(after.result.percent_count == before.result.percent_count);
+        FUZZ_CHECK(without_numbers(after.target) == without_numbers(before.target));
+    }
+    bool stable = whole && allowed && plain.output.size() < (1u << 20);
     if (stable) {
         Run again = rewrite(plain.output, settings, nullptr, false);
         FUZZ_CHECK(again.output == plain.output);
-        FUZZ_CHECK(again.result.lines == plain.result.lines);
+        // (A text that ends right after an N ends, renumbered, after the blank behind
+        // its number: the same bytes, another early end.)
+        if (complete) FUZZ_CHECK(again.result.end == plain.result.end && again.result.lines == plain.result.lines);
     }
+    stable = stable && complete;
 
     kordix::References refs;
     references(raw, settings, refs, true);

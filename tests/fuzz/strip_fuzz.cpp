@@ -1,6 +1,7 @@
 // The stripping pass against a plain model of the body table, plus the properties of
-// every target: no brace, dollar or tab; a closed body ends in "%\r\n"; and it is
-// never longer than the source with a CR added to each line end.
+// every target: no tab (and no brace or dollar unless a "( )" keeps them); a closed
+// body ends in "%\r\n"; and it is never longer than the source with a CR added to
+// each line end.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,10 +24,10 @@ Model strip_model(const std::string& raw) {
     if (i == std::string::npos) return {StripEnd::EofBeforeClose, 0, ""};
     ++i;
     std::string out = "%";
-    // A line comment: at most 127 characters, through the first line end.
+    // A line comment: the whole rest of its line, through its line end.
     auto drop_line = [&] {
-        for (int k = 0; k < 127 && i < t.size();)
-            if (++k, t[i++] == '\n') break;
+        while (i < t.size())
+            if (t[i++] == '\n') break;
     };
     for (;;) {
         if (i == t.size()) return {StripEnd::EofBeforeClose, 1, out};
@@ -45,6 +46,13 @@ Model strip_model(const std::string& raw) {
         } else if (c == '$') {
             out += "\r\n";
             drop_line();
+        } else if (c == '(') {  // kept, to its ')' or line end, nothing acting inside
+            out += c;
+            while (i < t.size() && t[i] != '\n') {
+                char d = t[i++];
+                out += d == '\t' ? ' ' : d;
+                if (d == ')') break;
+            }
         } else if (c == '\t') {
             out += ' ';
         } else if (c == '\n') {
@@ -82,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(got == want.target);
     if (r.end == StripEnd::Counted) FUZZ_CHECK(r.percent_count == want.percents);
 
-    FUZZ_CHECK(got.find_first_of("{$\t") == std::string::npos);
+    FUZZ_CHECK(got.find('\t') == std::string::npos);
+    if (raw.find('(') == std::string::npos) FUZZ_CHECK(got.find_first_of("{$") == std::string::npos);
     if (r.end == StripEnd::Counted) FUZZ_CHECK(got.size() >= 4 && got.compare(got.size() - 3, 3, "%\r\n") == 0);
     size_t line_ends = 0;
     for (char c : raw) line_ends += c == '\n';

@@ -26,6 +26,7 @@ $T              ${T}Default target name will be "xxxxxx.274"
 $T              ${T}where "xxxxxx" is the source path\\basename.
 $T      /? or ?:${T}Display this HELP screen
 ${T}--receive FILE:${T}Receive a program from the serial line into FILE
+$T --whole-file:${T}A source without any % is all body
 END
 cat > kordix.txt <<END
 KORDIX
@@ -51,6 +52,7 @@ $T    --targets:${T}GOTO n, M99/M97/M96 P n follow their blocks
 $T              ${T}  =lathe: G70-G73 P and Q too; status 13 if one can't
 $T      --check:${T}Report faults (status 13) and notes; change nothing
 $T              ${T}  several programs may be named
+$T --whole-file:${T}A file without any % is all body
 END
 printf 'VELTRA Version 1.03\n' > veltra.version
 printf 'KORDIX Version 1.03\n' > kordix.version

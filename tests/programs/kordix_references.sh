@@ -60,7 +60,6 @@ status=0
 "$KORDIX" --check /S100 check.nc >out.txt 2>err.txt || status=$?
 [ "$status" -eq 13 ] || vk_fail "--check: status $status"
 expected='check.nc:3: duplicate block number N10 (first on line 2)
-check.nc:8: note: line over 127 characters: the renumbering reads it in pieces
 check.nc:4: M99 P10: N10 occurs twice
 check.nc:5: note: GOTO 50: N50 becomes N0140
 check.nc:6: GOTO #1: not a number
