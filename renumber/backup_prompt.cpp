@@ -49,7 +49,7 @@ void ask_overwrite_backup(char* backup) {
         case 'a':
             pos_cursor_clear(23, 17);
             console_puts(2, MSG_TERMINATED_BY_USER);
-            exit_program(0);
+            exit_program(Status::Done);
         case '\r':
         case 'O':
         case 'o':

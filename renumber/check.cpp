@@ -17,7 +17,6 @@
 namespace kordix {
 namespace {
 
-constexpr int STATUS_CANT_READ = 2;
 
 // One FILE:LINE: line on standard output, the form editors jump to. Faults of the
 // program decide the status; notes don't.
@@ -110,7 +109,7 @@ bool open_program(const char* name, const std::string& path, DosReader& in) {
 }
 
 // Checks one program; returns its status.
-int check_one(const char* name, const Settings& settings) {
+Status check_one(const char* name, const Settings& settings) {
     PassSettings pass = pass_settings(settings);
     const Following follow{true, settings.lathe_references};
     References refs;
@@ -120,7 +119,7 @@ int check_one(const char* name, const Settings& settings) {
     const std::string path = file_name_path(name);
     DosReader in;
     for (int read = 0; read < 2; ++read) {
-        if (!open_program(name, path, in)) return STATUS_CANT_READ;
+        if (!open_program(name, path, in)) return Status::CantOpenSource;
         if (read == 0) {
             result = read_pass(in, pass, &refs, &first);
             refs.seal();
@@ -132,7 +131,7 @@ int check_one(const char* name, const Settings& settings) {
         in.close();
         if (failed) {
             console_printf(2, "Error in reading source file %s.\n", path.c_str());
-            return STATUS_CANT_READ;
+            return Status::CantOpenSource;
         }
     }
     Findings findings(path);
@@ -151,16 +150,17 @@ int check_one(const char* name, const Settings& settings) {
             findings.fault(r.line, refs.problem(r));
         }
     }
-    return findings.faults() ? STATUS_REFERENCES_LEFT : 0;
+    return findings.faults() ? Status::ReferencesLeft : Status::Done;
 }
 
 }  // namespace
 
-int check_program(const Settings& settings) {
-    int status = 0;
+Status check_program(const Settings& settings) {
+    Status status = Status::Done;
     for (const std::string& name : settings.check_names) {
-        int one = check_one(name.c_str(), settings);
-        if (one == STATUS_CANT_READ || status == 0) status = one;  // what can't be read weighs most
+        Status one = check_one(name.c_str(), settings);
+        // what can't be read weighs most
+        if (one == Status::CantOpenSource || status == Status::Done) status = one;
     }
     return status;
 }

@@ -3,11 +3,13 @@
 // what a renumbering would change in it as FILE:LINE: note: lines.
 #pragma once
 #include "renumber/settings.h"
+#include "renumber/status.h"
 
 namespace kordix {
 
-// Returns the exit status: 0 when no program has a fault (notes aside), 13 when one
-// has, 2 when one can't be read (the others are checked all the same).
-int check_program(const Settings& settings);
+// Returns the exit status: Done when no program has a fault (notes aside),
+// ReferencesLeft when one has, CantOpenSource when one can't be read (the others are
+// checked all the same).
+Status check_program(const Settings& settings);
 
 }  // namespace kordix

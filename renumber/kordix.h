@@ -6,15 +6,13 @@
 
 #include "pc/dos/command_line.h"
 #include "renumber/settings.h"
+#include "renumber/status.h"
 
 namespace kordix {
 
 extern const char MAKER_NOTICE[];            // the maker's notice line, as veltra shows it
 extern const char MSG_NAMES_MUST_DIFFER[];   // "The source and backup file names MUST be different! "
 extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
-
-// An argument beginning with "--" that is none of kordix's options.
-constexpr int STATUS_UNKNOWN_OPTION = 14;
 
 // The command line into the settings; an unknown option stops it before the scan.
 using ParsedArgs = CommandLineResult<Settings>;
@@ -50,8 +48,8 @@ bool read_name(char* name, int row, int col);
 [[noreturn]] void input_ended_at_name();
 [[noreturn]] void input_ended_at_key();
 
-// The run: backup copy, rewrite, report. Returns the exit status (0, or 2 to 13).
-int renumber_run(const Settings& settings);
+// The run: backup copy, rewrite, report. Returns the exit status (Done, or 2 to 13).
+Status renumber_run(const Settings& settings);
 // The same, ending the program with that status.
 [[noreturn]] void renumber_and_exit(const Settings& settings);
 

@@ -181,11 +181,11 @@ struct Menu {
             case '?':
                 clear_below(9);
                 show_help();
-                exit_program(0);
+                exit_program(Status::Done);
             case 'E':
             case KEY_ESC:
                 show_message(MSG_TERMINATED_BY_USER);
-                exit_program(0);
+                exit_program(Status::Done);
             default: break;
             }
         }

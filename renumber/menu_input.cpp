@@ -21,7 +21,7 @@ constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Pl
     pos_cursor_clear(23, 17);
     console_puts(2, reason);
     console_puts(2, "  KORDIX terminated.\n");
-    exit_program(1);
+    exit_program(Status::Failed);
 }
 
 }  // namespace

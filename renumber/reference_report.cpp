@@ -31,7 +31,7 @@ ReferenceReport reference_report(const References& refs, const Following& follow
         RefState state = refs.state(r);
         if (state == RefState::Kept || state == RefState::Moved) continue;
         report.lines.push_back(refs.message(r));
-        report.status = STATUS_REFERENCES_LEFT;
+        report.status = Status::ReferencesLeft;
     }
     // The warning names the option that would follow the first reference it names.
     if (left != 0) {

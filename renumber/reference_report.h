@@ -8,10 +8,10 @@
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
 #include "renumber/settings.h"
+#include "renumber/status.h"
 
 namespace kordix {
 
-constexpr int STATUS_REFERENCES_LEFT = 13;  // a complete run left references it could not follow
 
 // The pass settings of a run: references of the lathe cycles are always noted, for
 // the warning, but followed only with --targets=lathe.
@@ -27,7 +27,7 @@ Following following(const Settings& settings);
 bool follows(const Following& following, const Reference& reference);
 
 struct ReferenceReport {
-    int status = 0;                  // 0, or STATUS_REFERENCES_LEFT
+    Status status = Status::Done;    // or ReferencesLeft: a complete run left references it could not follow
     std::vector<std::string> lines;  // each a line of its own; the first is shown in the menu
 };
 ReferenceReport reference_report(const References& refs, const Following& following);

@@ -67,7 +67,7 @@ void terminating(const MessageLine& line, const char* text, const char* name, co
 
 // The rewritten source could not be written: the original is back in the source, or
 // else still in the backup.
-int write_failed(const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
+Status write_failed(const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
     line.clear();
     bell();
     console_puts(2, "Error in writing source file ");
@@ -76,7 +76,19 @@ int write_failed(const MessageLine& line, const char* source_name, const char* b
     console_puts(2, backup_name);
     line.second_line();
     console_puts(2, MSG_TERMINATING);
-    return 12;
+    return Status::RewriteFailed;
+}
+
+// The status of a pass that ended early.
+Status pass_end_status(PassEnd end) {
+    switch (end) {
+    case PassEnd::NoFirstPercent: return Status::EndBeforeFirstPercent;
+    case PassEnd::EndAfterN: return Status::EndAfterN;
+    case PassEnd::EndInBody: return Status::EndBeforeSecondPercent;
+    case PassEnd::EndAfterDollar: return Status::EndAfterDollar;
+    case PassEnd::Complete: break;
+    }
+    return Status::Done;
 }
 
 void end_of_file_message(const MessageLine& line, PassEnd end) {
@@ -103,7 +115,7 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
 
 // The run stopped before writing a block number past the largest: the original is
 // back in the source, or else still in the backup.
-int number_too_large(const MessageLine& line, uint32_t at, const char* backup_name, bool restored) {
+Status number_too_large(const MessageLine& line, uint32_t at, const char* backup_name, bool restored) {
     line.clear();
     bell();
     console_printf(2, "Block numbers would pass 2147483647 at line %u.", unsigned(at));
@@ -111,12 +123,12 @@ int number_too_large(const MessageLine& line, uint32_t at, const char* backup_na
     console_puts(2, backup_name);
     line.second_line();
     console_puts(2, MSG_TERMINATING);
-    return 12;
+    return Status::RewriteFailed;
 }
 
-// Copy phase (source read, backup written). Returns 0 when the backup is complete and
-// safe on disk, or the failure's status.
-int backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name,
+// Copy phase (source read, backup written). Returns Done when the backup is complete
+// and safe on disk, or the failure's status.
+Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name,
                 const PassSettings& pass, References& refs) {
     DosReader source;
     DosWriter backup;
@@ -124,13 +136,13 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
         bell();
         RefusalText text = source_refusal_text(refusal);
         terminating(line, text.head, source_name, text.tail);
-        return 2;
+        return Status::CantOpenSource;
     }
     if (RunFiles::Refusal refusal = files.open_backup(backup_name, backup); refusal != RunFiles::Refusal::None) {
         bell();
         RefusalText text = backup_refusal_text(refusal);
         terminating(line, text.head, backup_name, text.tail);
-        return 3;
+        return Status::CantOpenBackup;
     }
     console_puts(2, "Backing up source file...");
     bool read_failed = !backup_pass(source, backup, pass, &refs);
@@ -139,7 +151,7 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
         line.clear();
         bell();
         terminating(line, "Error in closing backup file ", backup_name, "", true);
-        return 5;
+        return Status::BackupWriteFailed;
     }
     files.backup_written(backup.written());
     // A read error would leave the backup short: the source must then stay as it is.
@@ -147,22 +159,22 @@ int backup_copy(const MessageLine& line, RunFiles& files, const char* source_nam
         line.clear();
         bell();
         terminating(line, "Error in closing source file ", source_name, "", true);
-        return 4;
+        return Status::SourceCloseFailed;
     }
-    return 0;
+    return Status::Done;
 }
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
-int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
-            const char* backup_name, const PassSettings& settings, References& refs, bool follow,
-            PassResult& result) {
+Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
+               const char* backup_name, const PassSettings& settings, References& refs, bool follow,
+               PassResult& result) {
     DosWriter source;
     if (!files.reopen_source(source_name, source)) {
         line.clear();
         bell();
         terminating(line, "Unable to reopen source file ", source_name, " for writing.");
         backup.close();
-        return 6;
+        return Status::CantReopenSource;
     }
     if (line.batch()) {
         line.clear();
@@ -183,22 +195,23 @@ int rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const c
     if (!written) return write_failed(line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
         end_of_file_message(line, result.end);
-        return int(result.end);
+        return pass_end_status(result.end);
     }
     console_printf(1, "%d lines sucessfully renumbered.", int(result.lines));
-    return 0;
+    return Status::Done;
 }
 
 }  // namespace
 
-int renumber_run(const Settings& settings) {
+Status renumber_run(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* backup_name = settings.backup_name;
     MessageLine line(settings.renumber_now);
     RunFiles files;
     PassSettings pass = pass_settings(settings);
     References refs;
-    if (int status = backup_copy(line, files, source_name, backup_name, pass, refs)) return status;
+    if (Status status = backup_copy(line, files, source_name, backup_name, pass, refs); status != Status::Done)
+        return status;
 
     DosReader backup;
     bool follow = settings.follow_references;
@@ -214,18 +227,18 @@ int renumber_run(const Settings& settings) {
         line.clear();
         bell();
         terminating(line, "Unable to reopen backup file ", backup_name, " for reading.");
-        return 7;
+        return Status::CantReopenBackup;
     }
     // Up to here an interrupt ends the run with nothing changed; from the moment the
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
     signals_hold_exit(true);
     PassResult result{PassEnd::Complete, 0};
-    int status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow, result);
+    Status status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow, result);
     // The count line's end comes before an interrupt that waited may end the program.
-    if (status == 0 && line.batch()) console_puts(1, "\n");
+    if (status == Status::Done && line.batch()) console_puts(1, "\n");
     signals_hold_exit(false);
-    if (status != 0) return status;
+    if (status != Status::Done) return status;
 
     ReferenceReport report = reference_report(refs, following(settings));
     // Numbers past five digits are written, but many controls don't take them.

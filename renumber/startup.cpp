@@ -49,7 +49,7 @@ void illegal_switch(const char* arg) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
         show_header(true);
         show_help();
-        exit_program(1);
+        exit_program(Status::Failed);
     }
     clear_screen();
     show_header();
@@ -58,12 +58,12 @@ void illegal_switch(const char* arg) {
         console_puts(2, "Too many filenames... Program terminated");
     }
     show_help();
-    exit_program(1);
+    exit_program(Status::Failed);
 }
 
 [[noreturn]] void exit_name_too_long() {
     console_puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
-    exit_program(1);
+    exit_program(Status::Failed);
 }
 
 // kordix's switches and name buffers, for the shared command-line scan.
@@ -157,7 +157,7 @@ bool asks_check(int argc, char** argv) {
     console_puts(2, "\n");
     console_puts(2, USAGE_LINE);
     console_puts(2, "\n");
-    exit_program(STATUS_UNKNOWN_OPTION);
+    exit_program(Status::UnknownOption);
 }
 
 }  // namespace
@@ -229,7 +229,7 @@ int kordix_main(int argc, char** argv) {
     if (settings.check_only) {
         if (settings.check_names.empty()) {
             console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
-            exit_program(1);
+            exit_program(Status::Failed);
         }
         exit_program(check_program(settings));
     }

@@ -25,7 +25,7 @@ void push_screen_actions() {
     lifecycle_push({close_windows, nullptr, nullptr});
 }
 
-void exit_to_help(int status, bool too_many) {
+void exit_to_help(VeltraStatus status, bool too_many) {
     lifecycle_unwind_through(say_end_lines);
     if (help_as_text()) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");

@@ -45,7 +45,7 @@ void show_name(int row, const char* name) {
 
 // A warning window that can't be opened leaves no way to ask: end the run.
 [[noreturn]] void cannot_ask() {
-    exit_with_message(1, 2, "\nUnable to open Warning Window.  Program aborted.\n");
+    exit_with_message(VeltraStatus::Failed, 2, "\nUnable to open Warning Window.  Program aborted.\n");
 }
 
 // The buffer has room for the longest name and a new extension.
@@ -70,7 +70,7 @@ void show_source(Settings& settings) {
 void check_source(Settings& settings) {
     while (!dosfile_exists(settings.source_name)) {
         char reply = ask_file_reply(settings.source_name, 0);
-        if (reply == 'A') exit_program(1);
+        if (reply == 'A') exit_program(VeltraStatus::Failed);
         if (reply == 'N') {
             ask_source(settings);
             show_source(settings);
@@ -104,7 +104,7 @@ void check_target(Settings& settings) {
 void check_target_exists(Settings& settings) {
     while (dosfile_exists(settings.target_name)) {
         char reply = ask_file_reply(settings.target_name, 1);
-        if (reply == 'A') exit_program(1);
+        if (reply == 'A') exit_program(VeltraStatus::Failed);
         if (reply == 'N') {
             ask_target(settings);
             check_target(settings);

@@ -53,7 +53,7 @@ void end_unless_opened(const MessageWindow& wn) {
     if (wn.opened()) return;
     source_file.close();
     target_file.close();
-    exit_with_message(1, 1, msg_no_prompt_window);
+    exit_with_message(VeltraStatus::Failed, 1, msg_no_prompt_window);
 }
 
 // A fatal or warning window stays 10 seconds after its bell; should the wait end
@@ -90,7 +90,7 @@ struct FatalText {
     source_file.close();
     target_file.close();
     serial_close();
-    exit_program(1);
+    exit_program(VeltraStatus::Failed);
 }
 
 // Why a write failed, on the window's second line.
@@ -279,5 +279,5 @@ void run_filter(const Settings& settings) {
         wn.close();
     }
     bool printed = print_stage(settings);
-    exit_program(printed && percent_count == 2 ? 0 : 1);
+    exit_program(printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
 }

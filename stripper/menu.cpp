@@ -128,7 +128,7 @@ void menu_screen(Settings& settings) {
                 draw_yes_no(11, settings.print_target);
             }
         }
-        if (action == 'E' || action == 27) exit_program(0);
-        if (action == 'H' || action == '?') exit_to_help(0, false);
+        if (action == 'E' || action == 27) exit_program(VeltraStatus::Done);
+        if (action == 'H' || action == '?') exit_to_help(VeltraStatus::Done, false);
     }
 }

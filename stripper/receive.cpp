@@ -84,14 +84,14 @@ void show_count(const Reception& got, int64_t started_ms) {
                                                  : "error: " + why;
     transfer_log_append(settings.log_path.c_str(), record);
 
-    int status = end == ReceiveEnd::complete ? 0 : 1;
+    VeltraStatus status = end == ReceiveEnd::complete ? VeltraStatus::Done : VeltraStatus::Failed;
     std::string line = "veltra: received " + std::to_string(got.bytes) + " bytes from " + settings.line.path +
                        " into " + settings.receive_name + ": " + why + "\n";
     if (display_active()) {
         std::string row = std::string("   ") + outcome_text(end);
         row.resize(60, ' ');
         write_row(20, 9, row);
-        if (status != 0) write_row(20, 9, "\a");
+        if (status != VeltraStatus::Done) write_row(20, 9, "\a");
         delay_seconds(2);
     }
     exit_with_message(status, 2, line.c_str());
@@ -141,7 +141,7 @@ void run_receive(const Settings& settings) {
     int64_t started_ms = clock_now_ms();
     Reception got;
     if (!settings.idle_valid) {
-        exit_with_message(1, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
+        exit_with_message(VeltraStatus::Failed, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
     }
     if (display_active()) {
         write_main_at(7, 11, msg_receiving_from);

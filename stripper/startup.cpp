@@ -18,7 +18,7 @@ namespace {
 
 // Input ran out while a key was awaited: give the screen back and say so.
 void input_ended() {
-    exit_with_message(1, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
+    exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ int veltra_main(int argc, char** argv) {
     wn_init();
     push_screen_actions();
     main_window = wn_open(800, 0, 0, 78, 23, main_text_attr, main_border_attr);
-    if (main_window == nullptr) exit_with_message(1, 1, "\nUnable to open Main Window.  Program aborted.\n");
+    if (main_window == nullptr) exit_with_message(VeltraStatus::Failed, 1, "\nUnable to open Main Window.  Program aborted.\n");
     wn_titla(main_window, msg_title, blue * 16 + 15);
     write_main_at(1, 11, msg_what_it_is);
     write_main_at(3, 11, msg_notice);
@@ -47,13 +47,13 @@ int veltra_main(int argc, char** argv) {
     case CommandLineEnd::DONE:
         break;
     case CommandLineEnd::HELP:
-        exit_to_help(1, false);
+        exit_to_help(VeltraStatus::Failed, false);
     case CommandLineEnd::TOO_MANY_NAMES:
-        exit_to_help(1, true);
+        exit_to_help(VeltraStatus::Failed, true);
     case CommandLineEnd::NAME_TOO_LONG:
-        exit_with_message(1, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
+        exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
     case CommandLineEnd::STOPPED:
-        exit_program(1);
+        exit_program(VeltraStatus::Failed);
     }
     Settings& settings = parsed.settings;
     read_environment(settings);

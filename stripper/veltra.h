@@ -5,6 +5,7 @@
 
 #include "pc/dos/command_line.h"
 #include "stripper/settings.h"
+#include "stripper/status.h"
 #include "window/window.h"
 
 extern wcb* main_window;  // open from start-up to the end
@@ -38,7 +39,7 @@ void say_end_lines();
 // The way out to the banner and the help text on the cleared plain console (lines of
 // text where standard output is not the screen); with too_many, the refusal of a
 // third file name between them (on a line of its own on standard error then).
-[[noreturn]] void exit_to_help(int status, bool too_many);
+[[noreturn]] void exit_to_help(VeltraStatus status, bool too_many);
 
 // Menu screen (drawn in every run) and its key loop: completes the names and lets
 // the user change the settings until the run starts.

@@ -231,7 +231,7 @@ TEST(KordixStartup, EndsWithItsStatus) {
 
     // An option kordix doesn't know, wherever it stands: nothing read or written.
     KordixChild unknown = run_kordix(dir.path(), {"part.nc", "/Q", "--target=lathe", "/R"});
-    EXPECT_EQ(unknown.status, kordix::STATUS_UNKNOWN_OPTION);
+    EXPECT_EQ(unknown.status, 14);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n') + 1),
               "kordix: unknown option '--target=lathe' (did you mean '--targets=lathe'?)\n");

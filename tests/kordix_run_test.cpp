@@ -56,7 +56,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KordixScreen::SetUp());
         write_file("part.nc", SCRIPT);
     }
-    int run(const char* backup, bool batch) { return kordix::renumber_run(settings("part.nc", backup, true, batch)); }
+    int run(const char* backup, bool batch) { return int(kordix::renumber_run(settings("part.nc", backup, true, batch))); }
 };
 
 // The file size limit (ulimit -f) for one scope, with SIGXFSZ ignored so that a write
@@ -308,7 +308,7 @@ TEST(KordixInterrupt, BeforeTheRewriteLeavesTheSource) {
         dup2(devnull, 2);
         signals_install();
         raise(SIGINT);  // recorded, acted on between the blocks of the copy
-        _exit(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true)));
+        _exit(int(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true))));
     }
     int raw = 0;
     waitpid(early, &raw, 0);

@@ -74,7 +74,7 @@ TEST_P(ReferenceForms, FollowTheirBlocks) {
     // A warning alone leaves the status 0; a reference that can't be followed doesn't.
     bool left = false;
     for (const std::string& line : c.unfollowed) left |= line.rfind("Warning: ", 0) != 0;
-    EXPECT_EQ(got.report.status, left ? kordix::STATUS_REFERENCES_LEFT : 0) << c.what;
+    EXPECT_EQ(int(got.report.status), left ? 13 : 0) << c.what;
 }
 
 const std::vector<std::string> NONE;
@@ -133,7 +133,7 @@ TEST(ReferenceWarning, NamesTheFirstAndCountsAll) {
     EXPECT_EQ(got.report.lines, std::vector<std::string>{
                                     "Warning: 3 references to block numbers were not changed (line 3: GOTO 5).  "
                                     "Use --targets."});
-    EXPECT_EQ(got.report.status, 0);
+    EXPECT_EQ(int(got.report.status), 0);
     // References whose blocks keep their numbers need no warning.
     EXPECT_TRUE(run_references("%\nN10 X\nN20 GOTO 10\n%\n", false, false).report.lines.empty());
     // The option named is the one that would follow the first reference named.
@@ -151,7 +151,7 @@ TEST(ReferenceWarning, TargetsLeavesTheLatheCycles) {
               (std::vector<std::string>{"line 5: GOTO 99: no block N99",
                                         "Warning: 2 references to block numbers were not changed (line 3: G71 P5).  "
                                         "Use --targets=lathe."}));
-    EXPECT_EQ(got.report.status, kordix::STATUS_REFERENCES_LEFT);
+    EXPECT_EQ(int(got.report.status), 13);
 }
 
 }  // namespace

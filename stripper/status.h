@@ -1,0 +1,16 @@
+// veltra's exit statuses, one type made from the one list (statuses.def).
+#pragma once
+
+#include "screen/exit.h"
+
+enum class VeltraStatus : int {
+#define VELTRA_STATUS(number, name, when) name = number,
+#include "stripper/statuses.def"
+#undef VELTRA_STATUS
+};
+
+// The program's ends (screen/exit's way out) with one of its statuses.
+[[noreturn]] inline void exit_program(VeltraStatus status) { exit_program(int(status)); }
+[[noreturn]] inline void exit_with_message(VeltraStatus status, int fd, const char* message) {
+    exit_with_message(int(status), fd, message);
+}
