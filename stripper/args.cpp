@@ -1,5 +1,6 @@
 // VELTRA's command line: its switches and its two names, for the shared scan.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pc/dos/command_line.h"
@@ -54,34 +55,84 @@ private:
     Settings& settings_;
 };
 
+// The long options, taken out of the command line before the DOS switches and names.
+// A valued one is "--name VALUE" or "--name=VALUE".
+struct LongOptions {
+    bool receive = false;
+    bool whole_file = false;
+    bool from = false, from_line = false, force = false, dry_run = false;
+    std::string receive_name, from_value, line_value;
+};
+
+bool take_valued(std::vector<char*>& rest, size_t i, const char* name, std::string& value) {
+    const char* arg = rest[i];
+    size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0) return false;
+    if (arg[n] == '=') {
+        value = arg + n + 1;
+    } else if (arg[n] != '\0') {
+        return false;
+    } else if (i + 1 < rest.size()) {
+        value = rest[i + 1];
+        rest.erase(rest.begin() + long(i) + 1);
+    }
+    return true;
+}
+
+LongOptions take_long_options(std::vector<char*>& rest) {
+    LongOptions o;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        const char* arg = rest[i];
+        if (take_valued(rest, i, "--receive", o.receive_name)) o.receive = true;
+        else if (take_valued(rest, i, "--from-line", o.line_value)) o.from_line = true;
+        else if (take_valued(rest, i, "--from", o.from_value)) o.from = true;
+        else if (std::strcmp(arg, "--whole-file") == 0) o.whole_file = true;
+        else if (std::strcmp(arg, "--force") == 0) o.force = true;
+        else if (std::strcmp(arg, "--dry-run") == 0) o.dry_run = true;
+        else continue;
+        rest.erase(rest.begin() + long(i));
+        --i;
+    }
+    return o;
+}
+
+bool all_digits(const std::string& s) {
+    return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The restart options into the settings, or what is wrong with them.
+void take_restart(const LongOptions& o, Settings& settings) {
+    std::string& error = settings.option_error;
+    if (o.from && o.from_line) {
+        error = "veltra: --from and --from-line name two places; give one.\n";
+    } else if (o.from) {
+        std::string digits = o.from_value;
+        if (!digits.empty() && (digits[0] == 'N' || digits[0] == 'n')) digits.erase(0, 1);
+        if (all_digits(digits)) settings.restart.block_number = digits;
+        else error = "veltra: --from needs a block number, such as --from N48210.\n";
+    } else if (o.from_line) {
+        if (all_digits(o.line_value) && std::stoull(o.line_value) > 0) settings.restart.line = std::stoull(o.line_value);
+        else error = "veltra: --from-line needs a line number of the source, such as --from-line 2917.\n";
+    } else if (o.force || o.dry_run) {
+        error = std::string("veltra: ") + (o.dry_run ? "--dry-run" : "--force") + " goes with --from or --from-line.\n";
+    }
+    if (error.empty() && o.receive && settings.restarting()) error = "veltra: --receive can't be restarted.\n";
+    settings.restart.force = o.force;
+    settings.dry_run = o.dry_run;
+}
+
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, {}};
-    // "--receive FILE" (or --receive=FILE) and --whole-file are taken out first; the
-    // rest is the DOS command line, which then may name no file.
+    // The long options are taken out first; the rest is the DOS command line, which
+    // after --receive may name no file.
     std::vector<char*> rest(argv, argv + argc);
-    bool receive = false;
-    for (size_t i = 1; i < rest.size(); ++i) {
-        const char* arg = rest[i];
-        if (std::strcmp(arg, "--whole-file") == 0) {
-            parsed.settings.whole_file = true;
-            rest.erase(rest.begin() + long(i));
-            --i;
-            continue;
-        }
-        if (std::strncmp(arg, "--receive=", 10) == 0) {
-            parsed.settings.receive_name = arg + 10;
-        } else if (std::strcmp(arg, "--receive") == 0 && i + 1 < rest.size()) {
-            parsed.settings.receive_name = rest[i + 1];
-            rest.erase(rest.begin() + long(i) + 1);
-        } else if (std::strcmp(arg, "--receive") != 0) {
-            continue;
-        }
-        receive = true;
-        rest.erase(rest.begin() + long(i));
-        --i;
-    }
+    LongOptions options = take_long_options(rest);
+    bool receive = options.receive;
+    parsed.settings.receive_name = options.receive_name;
+    parsed.settings.whole_file = options.whole_file;
+    take_restart(options, parsed.settings);
     if (receive && parsed.settings.receive_name.empty()) {
         parsed.end = CommandLineEnd::HELP;
         return parsed;

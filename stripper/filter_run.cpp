@@ -17,6 +17,7 @@
 #include "screen/screen.h"
 #include "stripper/message_window.h"
 #include "stripper/print_stage.h"
+#include "stripper/restart_run.h"
 #include "stripper/send_progress.h"
 #include "stripper/strip.h"
 #include "stripper/transfer_log.h"
@@ -43,6 +44,7 @@ const char msg_may_be_incomplete[] = "                Target file may be incompl
 const char msg_aux_is_a_file[] = "    The serial device is the source or the target file.";
 const char msg_line_refused[] = "   Line settings refused for ";
 const char msg_bad_flow[] = "   VELTRA_FLOW must be xonxoff, rtscts or none.";
+const char msg_cannot_restart[] = "   VELTRA cannot restart the program at ";
 const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program aborted.\n";
 
 DosReader source_file;
@@ -154,6 +156,7 @@ void refuse_aux_on(const SerialSettings& line, const char* name) {
 struct SendUnderWay {
     const char* log_path = nullptr;
     const char* source_name = nullptr;
+    std::string restart;  // where a restarted send began, for its log line
     int64_t started_ms = 0;
     bool logged = true;
 };
@@ -176,13 +179,14 @@ void log_send(bool interrupted) {
     else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
     else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
     else record.result = "ok";
+    record.restart = send.restart;
     transfer_log_append(send.log_path, record);
 }
 
 void log_interrupted_send() { log_send(true); }
 
-void begin_send_log(const char* log_path, const char* source_name) {
-    send_under_way = {log_path, source_name, clock_now_ms(), false};
+void begin_send_log(const char* log_path, const char* source_name, std::string restart) {
+    send_under_way = {log_path, source_name, std::move(restart), clock_now_ms(), false};
     lifecycle_push_once({log_interrupted_send, nullptr, nullptr});
 }
 
@@ -209,6 +213,21 @@ void run_filter(const Settings& settings) {
     const SerialSettings& line = settings.line;
     const char* log_path = settings.log_path.c_str();
     if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    // A restart: read the program up to the block first; a refusal sends nothing.
+    restart::RestartPlan plan;
+    std::string head;
+    StripStart start;
+    bool restart_at = settings.restarting();
+    if (restart_at) {
+        if (!plan_source_restart(source_file, source_name, settings, plan))
+            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(errno)});
+        if (plan.refused(settings.restart.force))
+            fatal({msg_cannot_restart, nullptr, (plan.where + ":").c_str(), "",
+                   first_refusal(plan, settings.restart.force).text.c_str()});
+        for (const std::string& note : skipped_notes(plan)) say_at_the_end(note);
+        head = "%\r\n" + restart::preamble_text(plan);
+        start = {head, plan.offset};
+    }
     if (settings.transmit && line.flow == SerialFlow::invalid)
         fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
     if (settings.transmit) {
@@ -232,9 +251,10 @@ void run_filter(const Settings& settings) {
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
     serial_configure(line, &progress);
     int64_t send_started_ms = clock_now_ms();
-    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name);
+    std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
+    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit,
-                                        settings.whole_file);
+                                       settings.whole_file, restart_at ? &start : nullptr);
     unsigned percent_count = result.percent_count;
     // Finished means on the wire: the driver's queue empty before any report.
     bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());

@@ -1,6 +1,7 @@
 // The menu screen: drawn in every run, it completes and checks the file names and shows
 // the settings; its key loop lets the user change them until G or Enter.
 #include <cstring>
+#include <string>
 
 #include "pc/dos/fold.h"
 #include "screen/exit.h"
@@ -15,6 +16,7 @@ const char msg_menu_target_key[] = "<T>arget (274 format) file name:  ";
 const char msg_menu_copy[] = "<C>opy target file to COM1  . . . ";
 const char msg_menu_print_source[] = "<P>rint <S>ource file to LPT1 . . ";
 const char msg_menu_print_target[] = "<P>rint <T>arget file to LPT1 . . ";
+const char msg_menu_restart[] = "Restart the send from . . . . . . ";
 const char msg_menu_exit[] = "<E>xit or <ESC>ape to abort program";
 const char msg_menu_help[] = "<H>elp or <?> (aborts program)";
 const char msg_menu_go[] = "<G>o process source file (Default option)";
@@ -74,6 +76,14 @@ void menu_screen(Settings& settings) {
     draw_switch(9, msg_menu_copy, settings.transmit);
     draw_switch(10, msg_menu_print_source, settings.print_source);
     draw_switch(11, msg_menu_print_target, settings.print_target && !is_com1(target_name));
+    if (settings.restarting()) {
+        // Row 12 is free: a restart shows where it begins (set on the command line).
+        std::string where = settings.restart.block_number.empty() ? "line " + std::to_string(settings.restart.line)
+                                                                  : "N" + settings.restart.block_number;
+        write_main_at(12, 11, msg_menu_restart);
+        wn_locate(main_window, 12, 45);
+        wn_printf(main_window, "%.24s", where.c_str());
+    }
     write_main_at(13, 11, msg_menu_exit);
     write_main_at(14, 11, msg_menu_help);
     write_main_at(16, 11, msg_menu_go);

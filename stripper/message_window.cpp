@@ -1,6 +1,7 @@
 #include "stripper/message_window.h"
 
 #include <unistd.h>
+#include <vector>
 
 #include "pc/input/keyboard.h"
 #include "pc/term/console.h"
@@ -121,7 +122,19 @@ void MessageWindow::close() {
     window_ = nullptr;
 }
 
+static std::vector<std::string>& kept_notes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+void say_at_the_end(const std::string& line) {
+    if (message_windows_seen()) kept_notes().push_back(line);
+    else write_line(line);
+}
+
 void say_kept_message() {
+    for (const std::string& note : kept_notes()) write_line(note);
+    kept_notes().clear();
     if (kept_line().empty()) return;
     write_line(kept_line());
     kept_line().clear();

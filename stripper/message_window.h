@@ -68,5 +68,8 @@ bool message_windows_seen();
 
 // Writes the kept line, once the screen is back (one of the end lines).
 void say_kept_message();
+// A note for standard error: at once without a screen, else kept with the window's line
+// until the screen is given back.
+void say_at_the_end(const std::string& line);
 // Forgets a kept line (tests, between runs).
 void forget_kept_message();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/devices/serial.h"
+#include "stripper/restart/restart_plan.h"
 
 // A name buffer holds any path the system accepts, plus room for a new extension.
 constexpr size_t VELTRA_NAME_MAX = 4095;  // characters of a name, as PATH_MAX allows
@@ -19,6 +20,12 @@ struct Settings {
     bool go_at_once = false;                  // /G: no menu keys
     bool whole_file = false;                  // --whole-file: a source without any '%' is all body
     std::string receive_name;                 // --receive FILE: receive a program; empty: strip
+    // --from N48210, --from-line 2917 (--force): send from that block on, after the
+    // preamble that restores the state before it; the profile gives its retract lines.
+    restart::RestartRequest restart;
+    bool dry_run = false;                     // --dry-run: print the preamble and first blocks, send nothing
+    std::string option_error;                 // a long option that can't be taken, said at start-up
+    bool restarting() const { return !restart.block_number.empty() || restart.line != 0; }
 
     // From the environment (read_environment).
     SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW

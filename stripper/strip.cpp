@@ -92,15 +92,27 @@ void emit_text(StripOutput& out, const Piece& piece) {
 
 }  // namespace
 
-StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file) {
+StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file,
+                          const StripStart* start) {
     StripOutput out(target, transmit);
     program::ProgramReader reader(source, {program::Detail::Spans, whole_file}, &out);
     // Counted wide and saturated: a count that wrapped back to 2 would pass for a
     // clean program.
     uint64_t percents = 0;
     StripEnd end = StripEnd::Counted;
+    bool skipping = start != nullptr;
     for (bool more = true; more && !out.failed();) {
+        uint64_t at = skipping ? reader.offset() : 0;
         const Piece& piece = reader.next();
+        if (skipping && at >= start->offset) {
+            skipping = false;
+            out.emit(start->head.data(), start->head.size());
+        }
+        // Before the restart block only the reading's end counts.
+        if (skipping && piece.kind != Kind::End && piece.kind != Kind::Failed && piece.kind != Kind::Close) {
+            if (piece.kind == Kind::Open) percents = 1;
+            continue;
+        }
         switch (piece.kind) {
         case Kind::Head:
         case Kind::Block:

@@ -1,6 +1,9 @@
 // The stripping pass: the program body between the first two '%' of the source, without
 // comments, tabs as single blanks, to the target file and/or the auxiliary device.
 #pragma once
+#include <cstdint>
+#include <string_view>
+
 #include "pc/dos/dosfile.h"
 
 enum class StripEnd {
@@ -22,4 +25,13 @@ struct StripResult {
 // A failed write ends the pass at once; the target keeps what was written. With
 // whole_file, a source without any '%' is stripped as if it were all body, framed by
 // '%' lines.
-StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file = false);
+//
+// A restarted pass begins at start: its head goes out in place of the opening '%' (the
+// '%', a line end and the preamble), and the body is stripped on from the restart
+// block's offset; what lies before it is read but not written.
+struct StripStart {
+    std::string_view head;
+    uint64_t offset = 0;
+};
+StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file = false,
+                          const StripStart* start = nullptr);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "pc/process/io.h"
 #include "pc/process/signals.h"
@@ -53,9 +54,11 @@ std::string transfer_log_line(const TransferRecord& record) {
     int64_t ms = record.ended_ms > record.started_ms ? record.ended_ms - record.started_ms : 0;
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", (long long)(ms / 1000), (long long)(ms % 1000));
     std::string line = iso_time(record.started_ms);
-    for (const std::string& field : {std::string(record.direction), absolute_name(record.device, true),
-                                     absolute_name(record.file, false), std::to_string(record.bytes),
-                                     std::string(seconds), record.result, record.machine}) {
+    std::vector<std::string> fields = {record.direction, absolute_name(record.device, true),
+                                       absolute_name(record.file, false), std::to_string(record.bytes),
+                                       seconds, record.result, record.machine};
+    if (!record.restart.empty()) fields.push_back(record.restart);
+    for (const std::string& field : fields) {
         line += '\t';
         // A tab or line end inside a name would break the line's fields.
         for (char c : field) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;

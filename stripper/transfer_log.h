@@ -3,7 +3,8 @@
 // Fields, separated by tabs (names may hold blanks): the local start time in ISO 8601
 // with its offset, "send" or "receive", the device, the file (both as absolute names
 // where they are files), the bytes, the seconds, the result ("ok", "stopped: Esc",
-// "stopped: SIGTERM" or "error: reason") and the machine profile (empty without one).
+// "stopped: SIGTERM" or "error: reason"), the machine profile (empty without one), and
+// for a restarted send where it began ("from N48210").
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ struct TransferRecord {
     int64_t started_ms = 0, ended_ms = 0;  // clock times
     std::string result;
     std::string machine;  // the profile's name; empty: none
+    std::string restart;  // a restarted send: "from N48210", "from line 2917 forced"; empty: none
 };
 
 // The result of a transfer that a signal ended ("stopped: SIGINT").

@@ -5,13 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos/dosfile.h"
 #include "stripper/restart/restart_plan.h"
+#include "support/temp_files.h"
 
 namespace {
 
-using restart::plan_restart;
 using restart::RestartPlan;
 using restart::RestartRequest;
+
+// The program as a file, read as the run reads it.
+RestartPlan plan_restart(const std::string& program, const RestartRequest& request) {
+    TempDir dir;
+    std::string path = dir.file("part.nc");
+    write_file(path, program);
+    DosReader source;
+    EXPECT_TRUE(source.open(path.c_str()));
+    return restart::plan_restart(source, request);
+}
 
 RestartRequest from_block(const std::string& number) {
     RestartRequest r;
@@ -289,23 +300,37 @@ const char DRILL[] =
     "N8 X50.\n"                     // 9
     "%\n";
 
+// The block that ends a cycle is no hole of it.
+TEST(Preamble, TheBlockThatEndsACycleRestarts) {
+    RestartPlan plan = plan_restart(DRILL, from_block("4"));
+    EXPECT_EQ(refusals(plan), "");
+    EXPECT_EQ(shown(plan),
+              "G90 (line 2)\n"
+              "G54 (line 2)\n"
+              "G00 Z10. (line 2)\n"
+              "G00 X20. Y10. (lines 3, 4)\n"
+              "G01 Z10. F100. (lines 2, 3)\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, Refusals,
     testing::Values(
         RefusalCase{"canned_cycle", DRILL, from_block("3"), "line 3: inside the canned cycle G81\n", true},
+        RefusalCase{"cutter_compensation_cancelled_by_the_block", DRILL, from_block("7"),
+                    "line 6: cutter compensation G41 is on\n", true},
         RefusalCase{"cutter_compensation", DRILL, from_block("6"), "line 6: cutter compensation G41 is on\n", true},
         RefusalCase{"subprogram_call", "%\nN1 G90 X0\nN2 M98 P1001\nN3 X1\n%\n", from_block("3"),
                     "line 3: after the subprogram call M98\n", true},
         RefusalCase{"inside_a_subprogram", "%\nO1\nN1 G90 X0\nN2 M30\nO2\nN10 X1\nN20 M99\n%\n", from_block("10"),
                     "line 4: after the program's end M30\n", true},
         RefusalCase{"loop", "%\nN1 G90 X0\nWHILE [#1 LT 3] DO1\nN2 X1\nEND1\nN3 X2\n%\n", from_block("3"),
-                    "line 3: after WHILE, the state before the block is unknown\n"
-                    "line 3: after a macro variable, the state before the block is unknown\n",
+                    "line 3: after WHILE the state is unknown\n"
+                    "line 3: after a macro variable the state is unknown\n",
                     true},
         RefusalCase{"goto", "%\nN1 G90 X0\nGOTO 3\nN2 X1\nN3 X2\n%\n", from_block("2"),
-                    "line 3: after GOTO, the state before the block is unknown\n", true},
+                    "line 3: after GOTO the state is unknown\n", true},
         RefusalCase{"variable", "%\nN1 G90\nN2 X#100\nN3 Y1\n%\n", from_block("3"),
-                    "line 3: after a macro variable, the state before the block is unknown\n", true},
+                    "line 3: after a macro variable the state is unknown\n", true},
         // G91 from a position never known; and a restart block that itself steps from it.
         RefusalCase{"g91_from_nowhere", "%\nN1 G91 G01 X1. F100.\nN2 Y1.\nN3 X1.\n%\n", from_block("3"),
                     "line 2: the G91 position of X can't be known\n"

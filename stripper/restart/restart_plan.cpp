@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "pc/dos/dosfile.h"
 #include "stripper/restart/block_reader.h"
 
 namespace restart {
@@ -47,14 +46,14 @@ public:
         return by_number() ? !second_line_ : plan_.first_blocks.size() < FIRST_BLOCKS;
     }
 
-    void end(const BlockReader& reader) {
+    void end(const BlocksRead& read) {
         if (!plan_.found) {
             if (by_number()) refuse("no block N" + request_.block_number, false);
-            else if (reader.closing_line() == 0 && reader.opening_line() == 0)
+            else if (read.closing_line == 0 && read.opening_line == 0)
                 refuse(plan_.where + " is past the program's body (the source holds no body)", false);
             else
                 refuse(plan_.where + " is past the program's body (it ends at line " +
-                           std::to_string(reader.closing_line() ? reader.closing_line() : reader.line()) + ")",
+                           std::to_string(read.closing_line ? read.closing_line : read.last_line) + ")",
                        false);
             return;
         }
@@ -88,9 +87,13 @@ private:
         plan_.offset = b.offset;
         plan_.line = b.line;
         const ModalState& s = state_;
+        ModalState after = s;
+        after.take(b);
         auto word = [&](Hazard h) { return std::string(s.hazard_word[size_t(h)]); };
         hazard(Hazard::CutterComp, s, "cutter compensation " + word(Hazard::CutterComp) + " is on");
-        hazard(Hazard::CannedCycle, s, "inside the canned cycle " + word(Hazard::CannedCycle));
+        // A block that sets the motion itself (G80, G00, a new cycle) is no hole of the cycle.
+        if (after.motion.line != b.line)
+            hazard(Hazard::CannedCycle, s, "inside the canned cycle " + word(Hazard::CannedCycle));
         {
             std::string w = word(Hazard::Subprogram);
             if (w[0] == 'O') hazard(Hazard::Subprogram, s, "inside the subprogram " + w);
@@ -98,13 +101,11 @@ private:
             else if (w == "M30" || w == "M02" || w == "M2") hazard(Hazard::Subprogram, s, "after the program's end " + w);
             else hazard(Hazard::Subprogram, s, "after the subprogram call " + w);
         }
-        hazard(Hazard::ProgramFlow, s, "after " + word(Hazard::ProgramFlow) + ", the state before the block is unknown");
-        hazard(Hazard::Variable, s, "after a macro variable, the state before the block is unknown");
+        hazard(Hazard::ProgramFlow, s, "after " + word(Hazard::ProgramFlow) + " the state is unknown");
+        hazard(Hazard::Variable, s, "after a macro variable the state is unknown");
         hazard(Hazard::ToolChange, s, "tool change M06 with no T before it");
         hazard(Hazard::LongBlock, s, "a block too long to read");
         // The G91 position: lost before the block, or lost by the block's own steps.
-        ModalState after = s;
-        after.take(b);
         const char letters[] = "XYZABC";
         for (int ax = 0; ax < AXES; ++ax) {
             uint64_t at = s.axis[ax].lost_line ? s.axis[ax].lost_line
@@ -133,29 +134,10 @@ bool RestartPlan::refused(bool force) const {
     return false;
 }
 
-RestartPlan plan_restart(std::string_view program, const RestartRequest& request) {
+RestartPlan plan_restart(DosReader& source, const RestartRequest& request, bool whole_file) {
     RestartPlan plan;
     Planner planner(request, plan);
-    BlockReader reader(planner);
-    reader.feed(reinterpret_cast<const uint8_t*>(program.data()), program.size());
-    reader.finish();
-    planner.end(reader);
-    return plan;
-}
-
-RestartPlan plan_restart(DosReader& source, const RestartRequest& request) {
-    RestartPlan plan;
-    Planner planner(request, plan);
-    BlockReader reader(planner);
-    do {
-        const uint8_t* p = source.raw_begin();
-        size_t n = size_t(source.raw_end() - p);
-        bool more = reader.feed(p, n);
-        source.raw_consume(n);
-        if (!more) break;
-    } while (source.refill());
-    reader.finish();
-    planner.end(reader);
+    planner.end(read_blocks(source, planner, whole_file));
     return plan;
 }
 

@@ -45,10 +45,9 @@ struct RestartPlan {
     std::string where;
 };
 
-// Reads the program text from memory (for tests and the like).
-RestartPlan plan_restart(std::string_view program, const RestartRequest& request);
-// Reads the source from its current position to the end of its body.
-RestartPlan plan_restart(DosReader& source, const RestartRequest& request);
+// Reads the source from its current position to the end of its body (with whole_file
+// as the program reader reads it).
+RestartPlan plan_restart(DosReader& source, const RestartRequest& request, bool whole_file = false);
 
 // The text of the preamble as it is sent: each line, then CR LF.
 std::string preamble_text(const RestartPlan& plan);

@@ -1,0 +1,84 @@
+// The restart's glue to the run: the plan from the source file, and its texts.
+#include "stripper/restart_run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "pc/process/lifecycle.h"
+#include "pc/term/console.h"
+#include "screen/exit.h"
+
+bool plan_source_restart(const DosReader& source, const char* name, const Settings& settings,
+                         restart::RestartPlan& plan) {
+    DosReader again;
+    if (!again.open(name)) return false;
+    FileInfo a, b;
+    if (!file_info(source.descriptor(), a) || !file_info(again.descriptor(), b)) return false;
+    if (!a.same_file(b)) {
+        errno = ESTALE;  // the name now leads to another file
+        return false;
+    }
+    plan = restart::plan_restart(again, settings.restart, settings.whole_file);
+    if (again.failed()) {
+        errno = again.error();
+        return false;
+    }
+    return true;
+}
+
+const restart::Refusal& first_refusal(const restart::RestartPlan& plan, bool force) {
+    for (const restart::Refusal& r : plan.refusals)
+        if (!force || !r.can_force) return r;
+    return plan.refusals.front();
+}
+
+std::vector<std::string> skipped_notes(const restart::RestartPlan& plan) {
+    std::vector<std::string> notes;
+    for (const restart::Refusal& r : plan.refusals)
+        if (r.can_force) notes.push_back("--force: skipped: " + r.text);
+    return notes;
+}
+
+std::string restart_log_text(const restart::RestartPlan& plan, bool force) {
+    return "from " + plan.where + (force && !plan.refusals.empty() ? " forced" : "");
+}
+
+std::string dry_run_text(const restart::RestartPlan& plan) {
+    std::string s;
+    for (const restart::PreambleLine& l : plan.preamble) s += restart::annotated(l) + "\n";
+    for (const restart::SentBlock& b : plan.first_blocks) s += b.text + " (line " + std::to_string(b.line) + ")\n";
+    return s;
+}
+
+void run_dry_run(const Settings& settings) {
+    const char* name = settings.source_name;
+    DosReader source;
+    if (name[0] == '\0') exit_with_message(1, 2, "veltra: --dry-run needs the source file's name.\n");
+    if (!source.open(name)) {
+        std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(errno) + "\n";
+        exit_with_message(1, 2, why.c_str());
+    }
+    restart::RestartPlan plan;
+    if (!plan_source_restart(source, name, settings, plan)) {
+        std::string why = "veltra: unable to read file " + std::string(name) + ": " + std::strerror(errno) + "\n";
+        exit_with_message(1, 2, why.c_str());
+    }
+    bool force = settings.restart.force;
+    lifecycle_run_exit();  // the screen given back before the text
+    if (plan.refused(force)) {
+        for (const restart::Refusal& r : plan.refusals) {
+            if (force && r.can_force) continue;
+            std::string line = "veltra: cannot restart at " + plan.where + ": " + r.text + "\n";
+            console_write(2, line.data(), line.size());
+        }
+        exit_program(1);
+    }
+    if (force)
+        for (const std::string& note : skipped_notes(plan)) {
+            std::string line = "veltra: " + note + "\n";
+            console_write(2, line.data(), line.size());
+        }
+    std::string text = dry_run_text(plan);
+    console_write(1, text.data(), text.size());
+    exit_program(0);
+}

@@ -1,0 +1,29 @@
+// veltra's restarted send: the plan read from the source, what --dry-run prints, and
+// the notes of --force.
+#pragma once
+#include <string>
+
+#include "pc/dos/dosfile.h"
+#include "stripper/restart/restart_plan.h"
+#include "stripper/settings.h"
+
+// Plans the restart on a reading of its own of the source that source holds open (the
+// same file, by its device and inode). False when it can't be read (errno set).
+bool plan_source_restart(const DosReader& source, const char* name, const Settings& settings,
+                         restart::RestartPlan& plan);
+
+// The first check that refuses the restart, for the fatal window.
+const restart::Refusal& first_refusal(const restart::RestartPlan& plan, bool force);
+
+// "--force: skipped: line 2890: cutter compensation G41 is on", one for each check skipped.
+std::vector<std::string> skipped_notes(const restart::RestartPlan& plan);
+
+// What the log records: "from N48210", "from line 2917 forced".
+std::string restart_log_text(const restart::RestartPlan& plan, bool force);
+
+// The preamble with its sources and the first blocks sent, one a line.
+std::string dry_run_text(const restart::RestartPlan& plan);
+
+// --dry-run: prints the plan on standard output and ends the program (status 0), or
+// the refusals on standard error (status 1); sends and writes nothing.
+[[noreturn]] void run_dry_run(const Settings& settings);
