@@ -9,6 +9,7 @@
 #include "pc/dos/command_line.h"
 #include "pc/dos/file_name.h"
 #include "pc/input/keyboard.h"
+#include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "renumber/check.h"
@@ -245,6 +246,9 @@ int kordix_main(int argc, char** argv) {
         console_puts(2, "\n");
         console_puts(2, MAKER_NOTICE);
         console_puts(2, "\n");
+        // In a log each message is a line of its own that names the program's file.
+        console_log_lines(std::string("kordix: ") + settings.source_name + ": ");
+        lifecycle_push({console_end_log, nullptr, nullptr});
         if (!batch_backup_name(settings)) exit_name_too_long();
     }
     renumber_and_exit(settings);

@@ -2,6 +2,7 @@
 // Between clock readings it sleeps in the keyboard wait instead of spinning.
 #include "pc/dos/clock.h"
 #include "pc/input/keyboard.h"
+#include "pc/process/tty.h"
 #include "screen/screen.h"
 
 namespace {
@@ -15,8 +16,8 @@ int ms_to_next_second() {
 
 void delay_seconds(int16_t seconds) {
     // Nobody can cut the hold short or read the message: keys from a terminal that
-    // isn't there.
-    if (!keyboard_keys_can_come()) return;
+    // isn't there, or a run told not to use the screen.
+    if (!keyboard_keys_can_come() || tty_forgone()) return;
     int64_t target = int64_t(seconds) + 1;
     int64_t elapsed = 0;
     int64_t start = clock_seconds();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "pc/process/tty.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "pc/term/video.h"
@@ -56,11 +57,12 @@ void clear_current_line() {
 }
 
 void clear_console_line() {
-    if (console_is_screen(STDERR_FILENO) || isatty(STDERR_FILENO) == 1) {
+    if (console_is_screen(STDERR_FILENO) || (isatty(STDERR_FILENO) == 1 && !tty_forgone())) {
         console_puts(STDERR_FILENO, "\r");
         clear_current_line();
     } else {
-        // A file or a pipe can't take a line back: the text so far keeps a line of its own.
+        // A file or a pipe can't take a line back (nor a run told not to use the
+        // terminal's screen): the text so far keeps a line of its own.
         console_puts(STDERR_FILENO, "\n");
     }
 }

@@ -5,10 +5,12 @@
 #include "pc/dos/command_line.h"
 #include "pc/process/io.h"
 #include "pc/process/signals.h"
+#include "pc/process/tty.h"
 #include "screen/exit.h"
 
 void start_program(int argc, char** argv, int (*program)(int argc, char** argv)) {
     io_open_std_streams();
+    if (command_line_asks_no_screen(argc, argv)) tty_forgo();
     signals_install();
     program(argc, argv);
 }

@@ -2,8 +2,9 @@
 // before anything else, and the version answered before any screen.
 #pragma once
 
-// Opens closed standard streams on /dev/null, installs the signal handling (with or
-// without a terminal) and runs the program, which ends the process.
+// Opens closed standard streams on /dev/null, gives up the terminal for a run with
+// --no-screen, installs the signal handling (with or without a terminal) and runs
+// the program, which ends the process.
 void start_program(int argc, char** argv, int (*program)(int argc, char** argv));
 
 // When the arguments ask for the version: the line on standard output, and the end

@@ -282,7 +282,7 @@ TEST(KordixBatch, WholeRunThroughTheCommandLine) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err,
               "KORDIX\tVersion 1.03\n   Free software for the shop floor.  Use at your own risk.\n"
-              "Backing up source file...\nRenumbering source file...");
+              "kordix: part.nc: Backing up source file...\nkordix: part.nc: Renumbering source file...\n");
     EXPECT_EQ(child.out, "4 lines sucessfully renumbered.\n");
     EXPECT_EQ(read_file(dir.file("part.nc")), RENUMBERED);
     EXPECT_EQ(read_file(dir.file("part.org")), SCRIPT);
@@ -290,6 +290,10 @@ TEST(KordixBatch, WholeRunThroughTheCommandLine) {
     KordixChild missing = run_kordix(dir.path(), {"none.nc", "/R"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");  // the bell is dropped: standard output is a pipe here
+    EXPECT_NE(missing.err.find("\nkordix: none.nc: Unable to open source file none.nc for reading.\n"
+                               "kordix: none.nc: Terminating KORDIX.\n"),
+              std::string::npos)
+        << missing.err;
 }
 
 // An interrupt before the rewrite ends the run with the source untouched (one during

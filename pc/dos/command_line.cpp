@@ -8,7 +8,7 @@
 #include "pc/dos/option_spelling.h"
 
 bool command_line_is_switch(const char* arg, const CommandLineProgram& program) {
-    if (arg[0] == '-') return true;
+    if (arg[0] == '-') return arg[1] != '\0' || !program.dash_is_name();
     if (arg[0] != '/') return false;
     if (std::strchr(arg + 1, '/') == nullptr) return true;
     for (const char* const* word = program.own_switches(); *word != nullptr; ++word)
@@ -17,19 +17,41 @@ bool command_line_is_switch(const char* arg, const CommandLineProgram& program) 
 }
 
 namespace {
-enum class ArgKind { HELP, SWITCH, NAME };
+// PASSED: "--" and "--no-screen", which the scan steps over.
+enum class ArgKind { HELP, SWITCH, NAME, PASSED };
+
+bool is_end_of_switches(const char* arg) { return std::strcmp(arg, "--") == 0; }
+bool is_no_screen(const char* arg) { return std::strcmp(arg, "--no-screen") == 0; }
 
 ArgKind kind_of(const char* arg, const CommandLineProgram& program) {
+    if (is_end_of_switches(arg) || is_no_screen(arg)) return ArgKind::PASSED;
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return ArgKind::HELP;
     if (command_line_is_switch(arg, program)) return fold_upper(arg[1]) == '?' ? ArgKind::HELP : ArgKind::SWITCH;
     return arg[0] == '?' ? ArgKind::HELP : ArgKind::NAME;
 }
+
+// The kind of each argument in turn; after "--" every one is a name.
+class ArgKinds {
+public:
+    explicit ArgKinds(const CommandLineProgram& program) : program_(program) {}
+    ArgKind next(const char* arg) {
+        if (names_only_) return ArgKind::NAME;
+        names_only_ = is_end_of_switches(arg);
+        return kind_of(arg, program_);
+    }
+
+private:
+    const CommandLineProgram& program_;
+    bool names_only_ = false;
+};
 }  // namespace
 
 CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program) {
+    ArgKinds kinds(program);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        ArgKind kind = kind_of(arg, program);
+        ArgKind kind = kinds.next(arg);
+        if (kind == ArgKind::PASSED) continue;
         if (kind == ArgKind::HELP) return CommandLineEnd::HELP;
         if (kind == ArgKind::SWITCH) {
             if (!program.take_switch(fold_upper(arg[1]), arg)) return CommandLineEnd::STOPPED;
@@ -46,7 +68,7 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
 }
 
 namespace {
-const char* const COMMON_OPTIONS[] = {"--help", "--version", nullptr};
+const char* const COMMON_OPTIONS[] = {"--help", "--version", "--no-screen", nullptr};
 
 // Whether arg is one of the options in the list: exactly, or a "name=" entry and its value.
 bool in_options(const char* arg, const char* const* options) {
@@ -74,17 +96,29 @@ std::string command_line_closest_option(const char* arg, const CommandLineProgra
 }
 
 bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& program, char letter) {
-    bool batch_switch = false, name = false;
-    for (int i = 1; i < argc; ++i) {
-        ArgKind kind = kind_of(argv[i], program);
-        if (kind == ArgKind::SWITCH && fold_upper(argv[i][1]) == letter) batch_switch = true;
-        if (kind == ArgKind::NAME) name = true;
-    }
-    return batch_switch && name;
+    bool batch_switch = false;
+    ArgKinds kinds(program);
+    for (int i = 1; i < argc; ++i)
+        if (kinds.next(argv[i]) == ArgKind::SWITCH && fold_upper(argv[i][1]) == letter) batch_switch = true;
+    return batch_switch && !command_line_names(argc, argv, program).empty();
+}
+
+std::vector<const char*> command_line_names(int argc, char** argv, const CommandLineProgram& program) {
+    std::vector<const char*> names;
+    ArgKinds kinds(program);
+    for (int i = 1; i < argc; ++i)
+        if (kinds.next(argv[i]) == ArgKind::NAME) names.push_back(argv[i]);
+    return names;
+}
+
+bool command_line_asks_no_screen(int argc, char** argv) {
+    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); ++i)
+        if (is_no_screen(argv[i])) return true;
+    return false;
 }
 
 bool command_line_asks_version(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); ++i)
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) return true;
     return false;
 }

@@ -2,10 +2,12 @@
 // argument, from the first to the last, is a switch ("/G", "-x", "/I20": its letter
 // is the second character, folded to upper case), a call for help ("?", "/?",
 // "--help", "-h"), or a file name: the first names the source, the second the target (or
-// backup), a third is one too many.
+// backup), a third is one too many. "--" ends the switches: every argument after it
+// is a file name. "--no-screen" is taken before the scan (start-up) and passed over.
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // What the scan needs to know of the program it reads the command line for.
 class CommandLineProgram {
@@ -38,6 +40,8 @@ public:
         (void)name;
         return false;
     }
+    // True when a lone "-" is a file name (a standard stream) rather than a switch.
+    virtual bool dash_is_name() const { return false; }
 
 protected:
     ~CommandLineProgram() = default;
@@ -77,3 +81,10 @@ bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& pr
 // True when an argument asks for the version ("--version" or "-V"), which the
 // programs answer before anything else.
 bool command_line_asks_version(int argc, char** argv);
+
+// True when an argument (before any "--") asks for a run without the screen
+// ("--no-screen").
+bool command_line_asks_no_screen(int argc, char** argv);
+
+// The arguments that are file names, in order.
+std::vector<const char*> command_line_names(int argc, char** argv, const CommandLineProgram& program);

@@ -14,6 +14,7 @@ namespace {
 int g_fd = -1;
 bool g_tried = false;
 bool g_own_fd = false;
+bool g_forgone = false;  // --no-screen: no terminal for this run
 termios g_saved{};
 TtyMode g_mode = TtyMode::saved;
 
@@ -24,9 +25,13 @@ void tty_apply(const termios& t) {
 }
 }  // namespace
 
+void tty_forgo() { g_forgone = true; }
+bool tty_forgone() { return g_forgone; }
+
 bool tty_open() {
     if (g_tried) return g_fd >= 0;
     g_tried = true;
+    if (g_forgone) return false;
     int fd = -1;
     if (isatty(STDOUT_FILENO)) {
         fd = STDOUT_FILENO;
@@ -47,7 +52,7 @@ bool tty_open() {
 bool tty_present() { return g_fd >= 0; }
 int tty_fd() { return g_fd; }
 
-bool tty_stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+bool tty_stdin_is_terminal() { return !g_forgone && isatty(STDIN_FILENO) == 1; }
 
 void tty_key_mode() {
     if (g_fd < 0) return;

@@ -4,6 +4,10 @@
 
 // Finds and opens the terminal (once). False when there is none.
 bool tty_open();
+// The run acts as if it had no terminal (--no-screen): tty_open() finds none, and
+// standard input counts as no terminal. Call before tty_open().
+void tty_forgo();
+bool tty_forgone();
 bool tty_present();
 int tty_fd();  // -1 without a terminal
 

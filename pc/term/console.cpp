@@ -19,6 +19,13 @@
 namespace {
 bool g_forced = false;
 
+// Standard error as a log (console_log_lines).
+struct LogLines {
+    bool on = false;
+    std::string prefix;
+    bool open = false;  // a line begun and not yet ended
+} g_log;
+
 constexpr size_t CONSOLE_PRINTF_MAX = 1023;
 
 // The same terminal device as the display's (a stream may be another terminal).
@@ -83,9 +90,33 @@ void console_write_terminal(int fd, const char* bytes, size_t n) {
     cp437_terminal_text(bytes, n, utf8, text);
     io_write_all(fd, text.data(), text.size());
 }
+
+void log_write(const char* bytes, size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) {
+        if (!g_log.open) text += g_log.prefix;
+        text += bytes[i];
+        g_log.open = bytes[i] != '\n';
+    }
+    if (isatty(STDERR_FILENO) == 1)
+        console_write_terminal(STDERR_FILENO, text.data(), text.size());
+    else
+        io_write_all(STDERR_FILENO, text.data(), text.size());
+}
 }  // namespace
 
 void console_force_screen(bool on) { g_forced = on; }
+
+void console_log_lines(const std::string& prefix) {
+    g_log.on = !console_is_screen(STDERR_FILENO) && (isatty(STDERR_FILENO) != 1 || tty_forgone());
+    g_log.prefix = prefix;
+    g_log.open = false;
+}
+
+void console_end_log() {
+    if (g_log.on && g_log.open) log_write("\n", 1);
+    g_log = LogLines{};
+}
 
 bool console_is_screen(int fd) {
     if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return false;
@@ -95,8 +126,11 @@ bool console_is_screen(int fd) {
 
 void console_write(int fd, const char* bytes, size_t n) {
     if (!console_is_screen(fd)) {
+        if (fd == STDOUT_FILENO && g_log.open && io_same_file(STDOUT_FILENO, STDERR_FILENO)) log_write("\n", 1);
         // a failed console write is not reported, as on DOS
-        if (isatty(fd) == 1) {
+        if (g_log.on && fd == STDERR_FILENO) {
+            log_write(bytes, n);
+        } else if (isatty(fd) == 1) {
             console_write_terminal(fd, bytes, n);
         } else if (fd == STDOUT_FILENO && std::memchr(bytes, '\a', n) != nullptr) {
             // A bell means nothing in a file or a pipe: it is dropped there.

@@ -12,6 +12,15 @@ void console_puts(int fd, const char* text);
 // Formatted console text; the format is always one of the program's fixed texts.
 void console_printf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Standard error as a log: when it is neither the screen nor a terminal (a file, a
+// pipe; or any stream in a run with --no-screen), each line written there from now on begins with prefix ("kordix: part.nc: "),
+// so a loop's log says what each line is about. A line left open is ended before
+// standard output writes when both streams are the
+// same file, so the two never share a line. console_end_log() ends an open line and
+// the prefixing (the program's end).
+void console_log_lines(const std::string& prefix);
+void console_end_log();
+
 // True when that stream reaches the screen.
 bool console_is_screen(int fd);
 

@@ -31,7 +31,7 @@ vk_run "clear && $KORDIX part.nc /R 2> $VK_WORK/err.txt"
 vk_expect_status 0
 vk_expect_row 0 '^18 lines sucessfully renumbered\.$'
 if grep -q $'\e' "$VK_WORK/err.txt"; then vk_fail "escape sequences in the redirected standard error"; fi
-expected=$'KORDIX\tVersion 1.03\n   Free software for the shop floor.  Use at your own risk.\nBacking up source file...\nRenumbering source file...'
+expected=$'KORDIX\tVersion 1.03\n   Free software for the shop floor.  Use at your own risk.\nkordix: part.nc: Backing up source file...\nkordix: part.nc: Renumbering source file...\n'
 cmp -s "$VK_WORK/err.txt" <(printf '%s' "$expected") || vk_fail "standard error was: $(od -c "$VK_WORK/err.txt" | head)"
 
 vk_run "$KORDIX missing.nc /R"

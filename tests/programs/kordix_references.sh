@@ -3,7 +3,7 @@
 # --targets), followed with --targets=lathe, a jump that can't be followed (status 13,
 # in batch and in the menu), and --check, which changes nothing and fails only for
 # faults of the program; an option kordix doesn't know, refused before anything is done.
-# (Standard error carries no line end of the count line: that goes to standard output.)
+# (In a file each message on standard error is a line of its own that names the file.)
 source "$(dirname "$0")/lib.sh"
 cd "$VK_WORK"
 lathe="$CORPUS/lathe_hp_2.nc"
@@ -12,7 +12,7 @@ cp "$lathe" lathe.nc
 status=0
 "$KORDIX" lathe.nc /S100 /I5 /R </dev/null >out.txt 2>err.txt || status=$?
 [ "$status" -eq 0 ] || vk_fail "default run: status $status"
-grep -q '^Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets=lathe\.$' err.txt ||
+grep -q '^kordix: lathe\.nc: Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets=lathe\.$' err.txt ||
   vk_fail "no warning on a line of its own: $(tail -c 300 err.txt)"
 grep -q '^G71 P10 Q20 ' lathe.nc || vk_fail "the default run changed the cycle"
 grep -q '^N0100 G00 G42' lathe.nc || vk_fail "the default run did not renumber"
@@ -35,12 +35,12 @@ status=0
 "$KORDIX" --targets lathe.nc /S100 /I5 /R </dev/null >out.txt 2>err.txt || status=$?
 [ "$status" -eq 0 ] || vk_fail "--targets: status $status"
 grep -q '^G71 P10 Q20 ' lathe.nc || vk_fail "--targets changed a lathe cycle"
-grep -q '^Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets=lathe\.$' err.txt ||
+grep -q '^kordix: lathe\.nc: Warning: 4 references to block numbers were not changed (line 23: G71 P10)\.  Use --targets=lathe\.$' err.txt ||
   vk_fail "--targets: no warning: $(tail -c 300 err.txt)"
 # A jump first: the warning of a run without --targets names --targets.
 printf '%%\nN5 X1\nN6 GOTO 5\nN7 G70 P5 Q6\n%%\n' > mixed.nc
 "$KORDIX" mixed.nc /R </dev/null >out.txt 2>err.txt || vk_fail "mixed: status $?"
-grep -q '^Warning: 3 references to block numbers were not changed (line 3: GOTO 5)\.  Use --targets\.$' err.txt ||
+grep -q '^kordix: [^:]*: Warning: 3 references to block numbers were not changed (line 3: GOTO 5)\.  Use --targets\.$' err.txt ||
   vk_fail "mixed: $(tail -c 300 err.txt)"
 
 # A jump that names no block: left as it is, said, status 13 after a whole renumbering.

@@ -57,7 +57,7 @@ cmp -s bare.nc <(printf 'N0010 G90 (NO PERCENT)\nN0020 X1\nN0030 M30\n') ||
 { printf '%%\n'; printf 'N1 X1\nN99990 X2\nN2 X3\n'; printf '%%\n'; } > big.nc
 vk_batch "$KORDIX" big.nc /R
 [ "$VK_STATUS" -eq 0 ] || vk_fail "big: status $VK_STATUS"
-grep -q '^block numbers pass 99999 from line 4: many controls take 4 or 5 digits$' "$VK_WORK/batch.err" ||
+grep -q '^kordix: big\.nc: block numbers pass 99999 from line 4: many controls take 4 or 5 digits$' "$VK_WORK/batch.err" ||
   vk_fail "big: no warning: $(cat "$VK_WORK/batch.err")"
 [ "$(grep -c 'pass 99999' "$VK_WORK/batch.err")" -eq 1 ] || vk_fail "big: warned more than once"
 printf '%%\nN1 X1\nN2147483640 X2\nN3 X3\n%%\n' > huge.nc
