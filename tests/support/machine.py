@@ -15,12 +15,15 @@ DC1, DC3 = b"\x11", b"\x13"
 
 
 class Machine:
-    def __init__(self, ixon=True):
+    def __init__(self, ixon=True, raw=True):
         self.master, self.slave = os.openpty()
         self.path = os.ttyname(self.slave)
         # As a line set up for a control: raw bytes, no echo, the kernel's XON/XOFF
-        # as asked. The slave stays open here, so the line outlives veltra's close.
-        tty.setraw(self.slave)
+        # as asked; or (raw False) as Linux gives a fresh port: echo, line editing,
+        # signal characters. The slave stays open here, so the line outlives
+        # veltra's close.
+        if raw:
+            tty.setraw(self.slave)
         attrs = termios.tcgetattr(self.slave)
         attrs[0] = (attrs[0] | termios.IXON) if ixon else (attrs[0] & ~termios.IXON)
         termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
@@ -92,11 +95,12 @@ class Machine:
                 pass
 
 
-def play(directory, rate, hold_after, ixon):
+def play(directory, rate, hold_after, ixon, close_after=None):
     """A machine in its own process, for screen tests: reads `rate` bytes a second;
     after `hold_after` bytes it sends DC3 and holds it for ever. The line's name is in
     DIR/path; at SIGTERM the bytes read go to DIR/got and whether the line's settings
-    are still those from before to DIR/settings ("same" or "changed")."""
+    are still those from before to DIR/settings ("same" or "changed"). With
+    close_after, the line closes that many seconds after the hold began."""
     import signal
     m = Machine(ixon=ixon)
     before = m.settings()
@@ -105,7 +109,11 @@ def play(directory, rate, hold_after, ixon):
         with open(os.path.join(directory, "got"), "w") as f:
             f.write(str(len(m.got)))
         with open(os.path.join(directory, "settings"), "w") as f:
-            f.write("same" if m.settings() == before else f"changed {before} -> {m.settings()}")
+            try:
+                now = m.settings()
+            except termios.error:
+                now = None  # the line was closed
+            f.write("closed" if now is None else "same" if now == before else f"changed {before} -> {now}")
         os._exit(0)
 
     signal.signal(signal.SIGTERM, end)
@@ -113,11 +121,17 @@ def play(directory, rate, hold_after, ixon):
         f.write(m.path)
     os.rename(os.path.join(directory, "path.new"), os.path.join(directory, "path"))
     held = False
+    held_at = None
     while True:
+        if held and close_after is not None and time.monotonic() - held_at >= close_after:
+            m.close()
+            while True:
+                time.sleep(1)
         limit = hold_after - len(m.got) if not held else 1 << 16
         if not held and limit <= 0:
             m.send(DC3)
             held = True
+            held_at = time.monotonic()
             continue
         r, _, _ = select.select([m.master], [], [], 0.05)
         if r:
@@ -137,5 +151,6 @@ if __name__ == "__main__":
     parser.add_argument("--rate", type=int, default=2000)
     parser.add_argument("--hold-after", type=int, default=1 << 62)
     parser.add_argument("--no-ixon", action="store_true")
+    parser.add_argument("--close-after", type=float)
     args = parser.parse_args()
-    play(args.directory, args.rate, args.hold_after, not args.no_ixon)
+    play(args.directory, args.rate, args.hold_after, not args.no_ixon, args.close_after)
