@@ -61,7 +61,8 @@ struct LongOptions {
     bool receive = false;
     bool whole_file = false;
     bool from = false, from_line = false, force = false, dry_run = false;
-    std::string receive_name, from_value, line_value;
+    bool serve = false, machine = false, machines = false;
+    std::string receive_name, from_value, line_value, machine_name;
 };
 
 bool take_valued(std::vector<char*>& rest, size_t i, const char* name, std::string& value) {
@@ -72,7 +73,8 @@ bool take_valued(std::vector<char*>& rest, size_t i, const char* name, std::stri
         value = arg + n + 1;
     } else if (arg[n] != '\0') {
         return false;
-    } else if (i + 1 < rest.size()) {
+    } else if (i + 1 < rest.size() && std::strncmp(rest[i + 1], "--", 2) != 0) {
+        // The next word, unless it is the next option (--receive --serve).
         value = rest[i + 1];
         rest.erase(rest.begin() + long(i) + 1);
     }
@@ -86,6 +88,9 @@ LongOptions take_long_options(std::vector<char*>& rest) {
         if (take_valued(rest, i, "--receive", o.receive_name)) o.receive = true;
         else if (take_valued(rest, i, "--from-line", o.line_value)) o.from_line = true;
         else if (take_valued(rest, i, "--from", o.from_value)) o.from = true;
+        else if (take_valued(rest, i, "--machine", o.machine_name)) o.machine = true;
+        else if (std::strcmp(arg, "--machines") == 0) o.machines = true;
+        else if (std::strcmp(arg, "--serve") == 0) o.serve = true;
         else if (std::strcmp(arg, "--whole-file") == 0) o.whole_file = true;
         else if (std::strcmp(arg, "--force") == 0) o.force = true;
         else if (std::strcmp(arg, "--dry-run") == 0) o.dry_run = true;
@@ -130,10 +135,15 @@ ParsedArgs parse_args(int argc, char** argv) {
     std::vector<char*> rest(argv, argv + argc);
     LongOptions options = take_long_options(rest);
     bool receive = options.receive;
-    parsed.settings.receive_name = options.receive_name;
-    parsed.settings.whole_file = options.whole_file;
+    Settings& s = parsed.settings;
+    s.receive = receive;
+    s.receive_name = options.receive_name;
+    s.whole_file = options.whole_file;
+    s.serve = options.serve;
+    s.machine = options.machine_name;
+    s.list_machines = options.machines;
     take_restart(options, parsed.settings);
-    if (receive && parsed.settings.receive_name.empty()) {
+    if ((options.machine && s.machine.empty()) || (s.serve && !receive)) {
         parsed.end = CommandLineEnd::HELP;
         return parsed;
     }

@@ -1,23 +1,29 @@
-// veltra --receive FILE: a program that the control punches out, from the serial line
-// into a new file, bytes exactly as they came. Leader bytes (NUL, DEL) before the
-// first other byte are dropped; the program ends at its second '%', at a Ctrl-Z or
-// EOT (neither stored), when the line has been quiet for VELTRA_IDLE seconds after the
-// first byte, when the line closes, or at Esc. The main window shows the line, the
-// file, the bytes and the time; the outcome is one line on standard error.
+// veltra --receive FILE | DIR/ [--serve]: programs that the control punches out, from
+// the serial line into files, bytes exactly as they came (stripper/receive_stream.h
+// takes them apart, stripper/receive_store.h names and keeps them). Into a file: one
+// program, ended at its second '%'. Into a directory: each program of the punching
+// under its O number (or the time), until the line has been quiet for the idle time
+// after one. With --serve: program after program until a signal. The main window shows
+// the line, the file, the bytes and the time; each program kept (or not) is one line
+// on standard error and in the transfer log.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "pc/devices/device_wait.h"
 #include "pc/devices/serial.h"
 #include "pc/dos/clock.h"
-#include "pc/process/io.h"
+#include "pc/process/lifecycle.h"
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
+#include "stripper/receive_store.h"
+#include "stripper/receive_stream.h"
+#include "stripper/send_progress.h"
 #include "stripper/transfer_log.h"
 #include "stripper/veltra.h"
 
@@ -27,17 +33,10 @@ const char msg_receiving_from[] = "Receiving from . . . . . . . . . . ";
 const char msg_into_file[] = "Into file  . . . . . . . . . . . . ";
 const char msg_waiting[] = "   Waiting for the program from the machine.  Esc stops.  ";
 
-constexpr unsigned char NUL = 0x00, DEL = 0x7F, EOT = 0x04, CTRL_Z = 0x1A;
 constexpr int REDRAW_MS = 250;
+constexpr int REOPEN_MS = 1000;
 
 enum class ReceiveEnd { complete, end_byte, quiet, line_closed, stopped, failed };
-
-struct Reception {
-    uint64_t bytes = 0;      // stored in the file
-    unsigned percents = 0;   // '%' among them
-    bool started = false;    // a byte other than leader came
-    int64_t last_byte_ms = -1;
-};
 
 // The outcome as the user reads it, and as the log records it.
 const char* outcome_text(ReceiveEnd end) {
@@ -58,132 +57,197 @@ void write_row(int row, int col, const std::string& text) {
     display_present();
 }
 
-void show_count(const Reception& got, int64_t started_ms) {
-    int64_t s = (clock_now_ms() - started_ms) / 1000;
+void show_name(const std::string& name) {
+    if (!display_active()) return;
+    wn_locate(main_window, 8, 45);
+    std::string shown = cp437_from_utf8(name.c_str());
+    shown.resize(32, ' ');
+    wn_printf(main_window, "%.32s", shown.c_str());
+}
+
+// The receive under way: what a program's end (or a signal's) keeps, says and logs.
+struct Receiving : ReceiveStream::Keeper {
+    const Settings* settings = nullptr;
+    ReceiveStore* store = nullptr;
+    ReceiveStream* stream = nullptr;  // its line under way belongs to a program cut short
+    int64_t started_ms = 0;  // the receive's, then each program's
+    uint64_t total = 0;      // bytes kept in all
+    unsigned whole_count = 0, cut_count = 0;
+
+    int begin() override {
+        started_ms = clock_now_ms();
+        int err = store->begin(started_ms);
+        if (!err) show_name(store->planned_name());
+        return err;
+    }
+    int bytes(const char* data, size_t n) override {
+        total += n;
+        return store->write(data, n);
+    }
+    void onumber(const std::string& name) override {
+        store->name_hint(name);
+        show_name(store->planned_name());
+    }
+    int whole() override {
+        int err = 0;
+        uint64_t n = store->bytes();
+        std::string name = store->keep_whole(err);
+        if (name.empty()) return err ? err : EIO;
+        ++whole_count;
+        tell(ReceiveEnd::complete, n, name, "");
+        return 0;
+    }
+    // A program given up: kept as a partial when a byte came.
+    void cut(ReceiveEnd end, const std::string& reason, const std::string& result = "") {
+        uint64_t n = store->bytes();
+        bool had = store->open();
+        std::string name = store->keep_partial();
+        if (!had) return;
+        ++cut_count;
+        tell(end, n, name.empty() ? store->planned_name() : name, reason, result);
+    }
+    void tell(ReceiveEnd end, uint64_t n, const std::string& name, const std::string& reason,
+              const std::string& result = "") {
+        const std::string why = reason.empty() ? outcome_text(end) : reason;
+        TransferRecord record;
+        record.direction = "receive";
+        record.device = settings->line.path;
+        record.file = name;
+        record.bytes = n;
+        record.started_ms = started_ms;
+        record.ended_ms = clock_now_ms();
+        record.machine = settings->machine;
+        record.result = !result.empty()                  ? result
+                        : end == ReceiveEnd::complete ? "ok"
+                        : end == ReceiveEnd::stopped  ? "stopped: Esc"
+                                                      : "error: " + why;
+        transfer_log_append(settings->log_path.c_str(), record);
+        std::string kept = name.empty() ? ", nothing kept" : " into " + name;
+        std::string line = "veltra: received " + std::to_string(n) + " bytes from " + settings->line.path +
+                           kept + ": " + why + "\n";
+        console_say(line);
+    }
+    static void console_say(const std::string& line);
+};
+
+// The lines said at the end, once the terminal is the shell's again.
+std::string kept_lines;
+
+Receiving* under_way = nullptr;
+
+void Receiving::console_say(const std::string& line) {
+    // With a screen the lines wait for the end, when the terminal is the shell's again.
+    if (display_active()) kept_lines += line;
+    else std::fputs(line.c_str(), stderr);
+}
+
+// A signal ends the receive: the program under way is kept as a partial and logged.
+void receive_interrupted() {
+    if (!under_way) return;
+    Receiving* r = under_way;
+    under_way = nullptr;
+    if (r->stream) r->stream->flush();
+    r->cut(ReceiveEnd::stopped, "ended by a signal", transfer_result_signal());
+}
+
+void show_count(uint64_t bytes, int64_t started_ms) {
     char text[80];
-    std::snprintf(text, sizeof text, "Received %llu bytes   %lld:%02lld", (unsigned long long)got.bytes,
-                  (long long)(s / 60), (long long)(s % 60));
+    std::snprintf(text, sizeof text, "Received %llu bytes   %s", (unsigned long long)bytes,
+                  minutes_seconds((clock_now_ms() - started_ms) / 1000).c_str());
     std::string row = text;
     row.resize(60, ' ');
     write_row(21, 9, row);
 }
 
-[[noreturn]] void finish(const Settings& settings, ReceiveEnd end, const Reception& got, int64_t started_ms,
-                         const std::string& reason) {
-    serial_close();
-    const std::string why = reason.empty() ? outcome_text(end) : reason;
+[[noreturn]] void refuse(const Settings& settings, const std::string& name, const std::string& why) {
     TransferRecord record;
     record.direction = "receive";
     record.device = settings.line.path;
-    record.file = settings.receive_name;
-    record.bytes = got.bytes;
-    record.started_ms = started_ms;
-    record.ended_ms = clock_now_ms();
-    record.result = end == ReceiveEnd::complete ? "ok"
-                    : end == ReceiveEnd::stopped ? "stopped"
-                                                 : "error: " + why;
+    record.file = name;
+    record.started_ms = record.ended_ms = clock_now_ms();
+    record.machine = settings.machine;
+    record.result = "error: " + why;
     transfer_log_append(settings.log_path.c_str(), record);
-
-    VeltraStatus status = end == ReceiveEnd::complete ? VeltraStatus::Done : VeltraStatus::Failed;
-    std::string line = "veltra: received " + std::to_string(got.bytes) + " bytes from " + settings.line.path +
-                       " into " + settings.receive_name + ": " + why + "\n";
-    if (display_active()) {
-        std::string row = std::string("   ") + outcome_text(end);
-        row.resize(60, ' ');
-        write_row(20, 9, row);
-        if (status != VeltraStatus::Done) write_row(20, 9, "\a");
-        delay_seconds(2);
-    }
-    exit_with_message(status, 2, line.c_str());
+    std::string line = "veltra: received 0 bytes from " + settings.line.path + " into " + name + ": " + why + "\n";
+    exit_with_message(VeltraStatus::Failed, 2, line.c_str());
 }
 
-// The bytes of one read: leader dropped, the end found; what is kept goes to the file.
-bool take(int fd, const char* bytes, size_t n, Reception& got, ReceiveEnd& end, int& error) {
-    size_t keep_from = 0, i = 0;
-    bool ended = false;
-    for (; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (!got.started) {
-            if (c == NUL || c == DEL) {
-                keep_from = i + 1;
-                continue;
-            }
-            got.started = true;
-        }
-        if (c == EOT || c == CTRL_Z) {
-            end = ReceiveEnd::end_byte;
-            ended = true;
-            break;
-        }
-        if (c == '%' && ++got.percents == 2) {
-            end = ReceiveEnd::complete;
-            ended = true;
-            ++i;  // the closing '%' is the program's
-            break;
-        }
-    }
-    size_t keep = i > keep_from ? i - keep_from : 0;
-    if (keep) {
-        error = io_write_all(fd, bytes + keep_from, keep);
-        if (error) {
-            end = ReceiveEnd::failed;
-            return true;
-        }
-        got.bytes += keep;
-    }
-    return ended;
+bool is_directory(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 void run_receive(const Settings& settings) {
     const std::string& name = settings.receive_name;
-    int64_t started_ms = clock_now_ms();
-    Reception got;
-    if (!settings.idle_valid) {
+    if (name.empty())
+        exit_with_message(VeltraStatus::Failed, 2, "veltra: --receive needs a file or a directory (or a machine's receive_dir).\n");
+    if (!settings.idle_valid)
         exit_with_message(VeltraStatus::Failed, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
-    }
+    bool library = name.back() == '/' || is_directory(name);
+    if (library && !is_directory(name)) refuse(settings, name, "no such directory");
+    struct stat st;
+    // A file that exists is never overwritten, nor one reached through a link.
+    if (!library && lstat(name.c_str(), &st) == 0) refuse(settings, name, "the file exists and is kept");
+
     if (display_active()) {
         write_main_at(7, 11, msg_receiving_from);
         wn_locate(main_window, 7, 45);
         wn_printf(main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
         write_main_at(8, 11, msg_into_file);
-        wn_locate(main_window, 8, 45);
-        wn_printf(main_window, "%.32s", cp437_from_utf8(name.c_str()).c_str());
+        show_name(name);
         write_row(20, 9, msg_waiting);
     }
-    // A file that exists is never overwritten, nor one reached through a link.
-    int fd = io_open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666, IoAfterOpen::blocking);
-    if (fd < 0) {
-        int err = errno;
-        finish(settings, ReceiveEnd::failed, got, started_ms,
-               err == EEXIST ? "the file exists and is kept" : std::strerror(err));
-    }
+    ReceiveStore store(library ? name : "", library ? "" : name, settings.receive_naming);
+    Receiving receiving;
+    receiving.settings = &settings;
+    receiving.store = &store;
+    receiving.started_ms = clock_now_ms();
+    int64_t shown_from = receiving.started_ms;
+    under_way = &receiving;
+    lifecycle_push({receive_interrupted, nullptr, nullptr});
+
     serial_configure(settings.line, nullptr);
     if (!serial_open_for_receive()) {
-        ::close(fd);
         std::string why = !serial_stty_message().empty() ? serial_stty_message()
                           : settings.line.flow == SerialFlow::invalid
                               ? std::string("VELTRA_FLOW must be xonxoff, rtscts or none")
                               : std::strerror(serial_error());
-        finish(settings, ReceiveEnd::failed, got, started_ms, "cannot open the line: " + why);
+        under_way = nullptr;
+        serial_close();
+        refuse(settings, name, "cannot open the line: " + why);
     }
 
+    ReceiveStream stream(receiving, library);
+    receiving.stream = &stream;
     int64_t idle_ms = int64_t(settings.idle_seconds * 1000);
-    int64_t drawn_ms = -1;
+    int64_t drawn_ms = -1, last_byte_ms = -1;
     ReceiveEnd end = ReceiveEnd::failed;
-    int error = 0;
+    std::string reason;
     char buffer[4096];
     for (;;) {
         int64_t now = clock_now_ms();
         if (drawn_ms < 0 || now - drawn_ms >= REDRAW_MS) {
-            show_count(got, started_ms);
+            show_count(receiving.total, shown_from);
             drawn_ms = now;
         }
         int timeout = REDRAW_MS;
-        if (got.started && idle_ms > 0) {
-            int64_t left = idle_ms - (now - got.last_byte_ms);
+        // Quiet counts once a byte came: inside a program, or after one into a directory.
+        bool counting = last_byte_ms >= 0 && idle_ms > 0 &&
+                        (stream.state() == ReceiveStream::State::in_program || (!settings.serve && library));
+        if (counting) {
+            int64_t left = idle_ms - (now - last_byte_ms);
             if (left <= 0) {
+                if (stream.state() == ReceiveStream::State::in_program) {
+                    stream.flush();
+                    receiving.cut(ReceiveEnd::quiet, "");
+                    if (settings.serve || library) {
+                        stream.reset();
+                        last_byte_ms = -1;
+                        if (settings.serve) continue;
+                    }
+                }
                 end = ReceiveEnd::quiet;
                 break;
             }
@@ -196,22 +260,65 @@ void run_receive(const Settings& settings) {
             end = ReceiveEnd::stopped;
             break;
         }
+        if (r == SerialRead::ended && settings.serve) {
+            // A service outlives a line that went away: the program under way is cut
+            // short, and the line is opened again until it is back.
+            stream.flush();
+            receiving.cut(ReceiveEnd::line_closed, "");
+            stream.reset();
+            last_byte_ms = -1;
+            serial_close();
+            for (;;) {
+                device_wait(-1, 0, REOPEN_MS, 0);
+                serial_configure(settings.line, nullptr);
+                if (serial_open_for_receive()) break;
+                serial_close();
+            }
+            continue;
+        }
         if (r == SerialRead::ended) {
             end = ReceiveEnd::line_closed;
             break;
         }
         if (r == SerialRead::failed) {
-            error = serial_error();
+            reason = std::strerror(serial_error());
             break;
         }
-        if (take(fd, buffer, n, got, end, error)) break;
-        if (got.started) got.last_byte_ms = clock_now_ms();
+        int err = stream.take(buffer, n);
+        last_byte_ms = clock_now_ms();
+        if (err) {
+            reason = std::strerror(err);
+            break;
+        }
+        if (stream.state() == ReceiveStream::State::machine_ended) {
+            end = ReceiveEnd::end_byte;
+            break;
+        }
+        if (!library && receiving.whole_count > 0) {
+            end = ReceiveEnd::complete;
+            break;
+        }
     }
-    show_count(got, started_ms);
-    std::string reason = error ? std::strerror(error) : "";
-    if (::close(fd) != 0 && end != ReceiveEnd::failed) {
-        reason = std::strerror(errno);
-        end = ReceiveEnd::failed;
+    show_count(receiving.total, shown_from);
+    under_way = nullptr;
+    bool in_program = store.open();
+    if (in_program) stream.flush();
+    if (in_program) receiving.cut(end, reason);
+    serial_close();
+
+    bool ok = receiving.whole_count > 0 && receiving.cut_count == 0 && end != ReceiveEnd::stopped &&
+              end != ReceiveEnd::failed && !(end == ReceiveEnd::end_byte && stream.cut_short());
+    if (receiving.whole_count == 0 && receiving.cut_count == 0) {
+        // Nothing came: nothing is left behind, and the outcome is said all the same.
+        std::string why = !reason.empty() ? reason : end == ReceiveEnd::quiet ? "nothing came" : outcome_text(end);
+        receiving.tell(end == ReceiveEnd::complete ? ReceiveEnd::failed : end, 0, "", why);
     }
-    finish(settings, end, got, started_ms, reason);
+    if (display_active()) {
+        std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::complete) : outcome_text(end));
+        row.resize(60, ' ');
+        write_row(20, 9, row);
+        if (!ok) write_row(20, 9, "\a");
+        delay_seconds(2);
+    }
+    exit_with_message(ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());
 }

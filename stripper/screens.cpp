@@ -32,9 +32,12 @@ void show_help() {
         "\t      /? or ?:\tDisplay this HELP screen",
         // As text only: the screen has no row left for them.
         "\t--receive FILE:\tReceive a program from the serial line into FILE",
+        "\t--receive DIR/:\tReceive programs into DIR, one file each",
+        "\t     --serve:\tReceive program after program until a signal",
+        "\t--machine NAME:\tUse the machine profile NAME (--machines lists them)",
         "\t --whole-file:\tA source without any % is all body",
     };
-    constexpr size_t TEXT_ONLY = 2;
+    constexpr size_t TEXT_ONLY = 5;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));

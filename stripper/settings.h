@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/devices/serial.h"
+#include "stripper/receive_store.h"
 #include "stripper/restart/restart_plan.h"
 
 // A name buffer holds any path the system accepts, plus room for a new extension.
@@ -19,7 +20,12 @@ struct Settings {
     bool print_target = false;                // /PT, menu P T; never with a COM1 target
     bool go_at_once = false;                  // /G: no menu keys
     bool whole_file = false;                  // --whole-file: a source without any '%' is all body
-    std::string receive_name;                 // --receive FILE: receive a program; empty: strip
+    bool receive = false;                     // --receive: receive programs instead of stripping
+    std::string receive_name;                 // its FILE or DIR/; empty: the machine's receive_dir
+    bool serve = false;                       // --serve: receive program after program until a signal
+    ReceiveNaming receive_naming = ReceiveNaming::onumber;  // names in a directory
+    std::string machine;                      // --machine, VELTRA_MACHINE: the profile's name; empty: none
+    bool list_machines = false;               // --machines: list the profiles found
     // --from N48210, --from-line 2917 (--force): send from that block on, after the
     // preamble that restores the state before it; the profile gives its retract lines.
     restart::RestartRequest restart;

@@ -60,7 +60,7 @@ int veltra_main(int argc, char** argv) {
     read_environment(settings);
     if (!settings.option_error.empty()) exit_with_message(1, 2, settings.option_error.c_str());
     if (settings.dry_run) run_dry_run(settings);
-    if (!settings.receive_name.empty()) run_receive(settings);
+    if (settings.receive) run_receive(settings);
     if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
 
     menu_screen(settings);

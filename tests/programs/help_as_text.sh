@@ -26,6 +26,9 @@ $T              ${T}Default target name will be "xxxxxx.274"
 $T              ${T}where "xxxxxx" is the source path\\basename.
 $T      /? or ?:${T}Display this HELP screen
 ${T}--receive FILE:${T}Receive a program from the serial line into FILE
+${T}--receive DIR/:${T}Receive programs into DIR, one file each
+${T}     --serve:${T}Receive program after program until a signal
+${T}--machine NAME:${T}Use the machine profile NAME (--machines lists them)
 $T --whole-file:${T}A source without any % is all body
 END
 cat > kordix.txt <<END

@@ -92,7 +92,7 @@ vk_wait_for 'Received 0 bytes'
 vk_send Escape
 vk_wait_status
 vk_expect_status 1
-[ -f got.nc ] && [ ! -s got.nc ] || vk_fail "the received file should be there and empty"
+[ ! -e got.nc ] && [ -z "$(ls -A | grep veltra-receive)" ] || vk_fail "a receive that got no byte left a file"
 machine_stop m3
 vk_stty after3
 cmp -s "$VK_WORK"/stty.*.before "$VK_WORK"/stty.*.after3 || vk_fail "terminal settings changed by the receive"

@@ -1,0 +1,122 @@
+#include "stripper/receive_store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "pc/process/io.h"
+
+namespace {
+
+std::string time_name(int64_t ms) {
+    time_t t = time_t(ms / 1000);
+    struct tm local {};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "received-%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::string in_dir(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string dir_of(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+}  // namespace
+
+int ReceiveStore::begin(int64_t now_ms) {
+    discard();
+    started_ms_ = now_ms;
+    hint_.clear();
+    bytes_ = 0;
+    std::string temp = in_dir(file_.empty() ? dir_ : dir_of(file_), ".veltra-receive-XXXXXX");
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    fd_ = fd;
+    temp_ = temp;
+    return 0;
+}
+
+int ReceiveStore::write(const char* bytes, size_t n) {
+    if (fd_ < 0 || n == 0) return 0;
+    int err = io_write_all(fd_, bytes, n);
+    if (!err) bytes_ += n;
+    return err;
+}
+
+void ReceiveStore::name_hint(const std::string& onumber) {
+    if (hint_.empty()) hint_ = onumber;
+}
+
+std::string ReceiveStore::planned_name() const {
+    if (!file_.empty()) return file_;
+    return in_dir(dir_, (naming_ == ReceiveNaming::onumber && !hint_.empty() ? hint_ : time_name(started_ms_)) + ".nc");
+}
+
+std::string ReceiveStore::publish(const std::string& base, const std::string& ext, int& err) {
+    err = 0;
+    if (::close(fd_) != 0) err = errno;
+    fd_ = -1;
+    if (err) return "";
+    for (int n = 0; n < 10000; ++n) {
+        std::string name = n == 0 ? base + ext : base + "." + std::to_string(n) + ext;
+        // Never over an existing name: a hard link, or a rename that refuses to replace
+        // where the file system has no links.
+        if (link(temp_.c_str(), name.c_str()) == 0) {
+            unlink(temp_.c_str());
+            temp_.clear();
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            temp_.clear();
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        err = errno;
+        return "";
+    }
+    err = EEXIST;
+    return "";
+}
+
+std::string ReceiveStore::keep_whole(int& err) {
+    err = 0;
+    if (fd_ < 0) return "";
+    if (!file_.empty()) {
+        // The file named: it must still be free, else the program stays as a partial.
+        std::string name = publish(file_, "", err);
+        if (name != file_ && !name.empty()) {
+            // Taken meanwhile: what was received is kept under the next free name.
+            err = EEXIST;
+        }
+        return name;
+    }
+    std::string planned = planned_name();
+    return publish(planned.substr(0, planned.size() - 3), ".nc", err);
+}
+
+std::string ReceiveStore::keep_partial() {
+    if (fd_ < 0) return "";
+    if (bytes_ == 0) {
+        discard();
+        return "";
+    }
+    int err = 0;
+    return publish(planned_name(), ".partial", err);
+}
+
+void ReceiveStore::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+}
