@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/dos/dosfile.h"
@@ -37,45 +38,55 @@ private:
     bool faults_ = false;
 };
 
+// A block number in its program: numbers belong to their program.
+using ProgramNumber = std::pair<uint32_t, int64_t>;
+
 // What the first read finds beside the references, in reading order: block numbers
-// met before. The numbers are kept as runs, so the memory stays small for a program
-// whose numbers mostly rise.
+// met before in the same program. The numbers of the program being read are kept as
+// runs, so the memory stays small for a program whose numbers mostly rise.
 class FirstRead final : public PassObserver {
 public:
     struct Finding {
         uint32_t line;
-        int64_t number;
+        ProgramNumber number;
     };
 
     void block_number(uint32_t line, int64_t old_number) override {
         if (!numbers_.insert(old_number)) {
-            findings_.push_back({line, old_number});
-            first_line_.emplace(old_number, 0);
+            findings_.push_back({line, {program_, old_number}});
+            first_line_.emplace(ProgramNumber{program_, old_number}, 0);
         }
+    }
+    void program_start(uint32_t) override {
+        numbers_.clear();
+        ++program_;
     }
 
     const std::vector<Finding>& findings() const { return findings_; }
     // Each duplicated number's first line, which the second read fills in.
-    std::map<int64_t, uint32_t>& first_lines() { return first_line_; }
+    std::map<ProgramNumber, uint32_t>& first_lines() { return first_line_; }
 
 private:
     NumberRuns numbers_;
+    uint32_t program_ = 0;
     std::vector<Finding> findings_;
-    std::map<int64_t, uint32_t> first_line_;
+    std::map<ProgramNumber, uint32_t> first_line_;
 };
 
 // The second read: where each duplicated number stands first.
 class SecondRead final : public PassObserver {
 public:
-    explicit SecondRead(std::map<int64_t, uint32_t>& first_lines) : first_lines_(first_lines) {}
+    explicit SecondRead(std::map<ProgramNumber, uint32_t>& first_lines) : first_lines_(first_lines) {}
     void block_number(uint32_t line, int64_t old_number) override {
         if (first_lines_.empty()) return;
-        auto it = first_lines_.find(old_number);
+        auto it = first_lines_.find({program_, old_number});
         if (it != first_lines_.end() && it->second == 0) it->second = line;
     }
+    void program_start(uint32_t) override { ++program_; }
 
 private:
-    std::map<int64_t, uint32_t>& first_lines_;
+    std::map<ProgramNumber, uint32_t>& first_lines_;
+    uint32_t program_ = 0;
 };
 
 const char* end_text(PassEnd end) {
@@ -136,7 +147,7 @@ Status check_one(const char* name, const Settings& settings) {
     }
     Findings findings(path);
     for (const FirstRead::Finding& f : first.findings())
-        findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
+        findings.fault(f.line, "duplicate block number N" + std::to_string(f.number.second) + " (first on line " +
                                    std::to_string(first.first_lines()[f.number]) + ")");
     if (result.end != PassEnd::Complete) findings.fault(result.last_line, end_text(result.end));
     for (const Reference& r : refs.list()) {

@@ -10,6 +10,7 @@ PassSettings pass_settings(const Settings& settings) {
     pass.lathe = true;
     pass.follow_lathe = settings.lathe_references;
     pass.whole_file = settings.whole_file;
+    pass.per_program = settings.per_program;
     return pass;
 }
 

@@ -12,27 +12,34 @@ void References::seal() {
     std::sort(list_.begin(), list_.end(),
               [](const Reference& a, const Reference& b) { return a.ordinal < b.ordinal; });
     targets_.clear();
-    for (const Reference& r : list_)
-        if (r.numeric) targets_.push_back(Target{r.target});
-    std::sort(targets_.begin(), targets_.end(), [](const Target& a, const Target& b) { return a.number < b.number; });
+    for (Reference& r : list_) {
+        r.scope = r.kind == RefKind::Return ? scopes_.return_scope(r.program) : r.program;
+        if (r.numeric && r.scope != ProgramScopes::NO_SCOPE) targets_.push_back(Target{r.scope, r.target});
+    }
+    std::sort(targets_.begin(), targets_.end());
     targets_.erase(std::unique(targets_.begin(), targets_.end(),
-                               [](const Target& a, const Target& b) { return a.number == b.number; }),
+                               [](const Target& a, const Target& b) { return !(a < b) && !(b < a); }),
                    targets_.end());
     targets_.shrink_to_fit();
     next_ = 0;
     sealed_ = true;
 }
 
-const References::Target* References::find(int64_t number) const {
-    auto it = std::lower_bound(targets_.begin(), targets_.end(), number,
-                               [](const Target& t, int64_t n) { return t.number < n; });
-    return it != targets_.end() && it->number == number ? &*it : nullptr;
+const References::Target* References::find(uint32_t program, int64_t number) const {
+    Target key{program, number};
+    auto it = std::lower_bound(targets_.begin(), targets_.end(), key);
+    return it != targets_.end() && !(key < *it) ? &*it : nullptr;
 }
 
-void References::learn(int64_t old_number, int32_t new_number) {
-    // Called for every block: most numbers lie outside the targets' range.
-    if (targets_.empty() || old_number < targets_.front().number || old_number > targets_.back().number) return;
-    auto* target = const_cast<Target*>(find(old_number));
+const References::Target* References::find(const Reference& reference) const {
+    return reference.scope == ProgramScopes::NO_SCOPE ? nullptr : find(reference.scope, reference.target);
+}
+
+void References::learn(uint32_t program, int64_t old_number, int32_t new_number) {
+    // Called for every block: most lie outside the targets' range.
+    Target key{program, old_number};
+    if (targets_.empty() || key < targets_.front() || targets_.back() < key) return;
+    auto* target = const_cast<Target*>(find(program, old_number));
     if (!target) return;
     if (target->blocks++ == 0) target->new_number = new_number;
 }
@@ -45,17 +52,18 @@ const Reference* References::at(uint64_t ordinal) {
 
 RefState References::state(const Reference& reference) const {
     if (!reference.numeric) return RefState::NotNumber;
-    const Target* target = find(reference.target);
+    if (reference.scope == ProgramScopes::NO_SCOPE) return RefState::NoReturn;
+    const Target* target = find(reference);
     if (!target || target->blocks == 0) return RefState::NoBlock;
     if (target->blocks > 1) return RefState::Twice;
     return target->new_number == reference.target ? RefState::Kept : RefState::Moved;
 }
 
-int32_t References::new_number(const Reference& reference) const { return find(reference.target)->new_number; }
+int32_t References::new_number(const Reference& reference) const { return find(reference)->new_number; }
 
 bool References::points_elsewhere(const Reference& reference) const {
     if (!reference.numeric) return false;
-    const Target* target = find(reference.target);
+    const Target* target = find(reference);
     return target && target->blocks != 0 && target->new_number != reference.target;
 }
 
@@ -71,6 +79,10 @@ std::string References::problem(const Reference& reference) const {
         break;
     case RefState::Twice:
         std::snprintf(text, sizeof text, "%s: N%lld occurs twice", written, (long long)reference.target);
+        break;
+    case RefState::NoReturn:
+        std::snprintf(text, sizeof text, "%s: %s is called by %zu programs", written,
+                      scopes_.name(reference.program).c_str(), scopes_.callers(reference.program));
         break;
     case RefState::Moved:
         std::snprintf(text, sizeof text, "%s: N%lld becomes N%04d", written, (long long)reference.target,
@@ -111,9 +123,25 @@ std::string shown(const uint8_t* p, size_t n) {
 
 }  // namespace
 
+void ReferenceScanner::program_start() {
+    ++program_;
+    program_word_ = true;
+    if (collecting_) refs_->scopes().start_program(false, 0);
+}
+
 ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
     const uint8_t* v = word.data + word.letters;
     size_t n = word.size - word.letters;
+    if (program_word_) {  // O0100 or :0100
+        program_word_ = false;
+        if (collecting_ && n > 0 && is_digit(v[0])) {
+            int64_t number = 0;
+            for (size_t k = 0; k < n && is_digit(v[k]); ++k)
+                number = number > (INT64_MAX - 9) / 10 ? INT64_MAX : number * 10 + (v[k] - '0');
+            refs_->scopes().number_current(number);
+        }
+        return {};
+    }
     if (letters_are(word, "GOTO")) {
         size_t at = word.letters;
         while (at < word.size && word.data[at] == ' ') ++at;
@@ -138,6 +166,8 @@ ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
             m_call_ = true;
             m_return_ = value == 99;
             m_text_ = text;
+        } else if ((letter == 'M' && value == 98) || (letter == 'G' && value == 65)) {
+            calls_ = true;
         }
         return {};
     }
@@ -191,6 +221,7 @@ void ReferenceScanner::add(const Candidate& found, const std::string& word, RefK
     r.target = found.value;
     r.numeric = found.digits > 0 && found.whole;
     r.digits = found.digits;
+    r.program = program_;
     std::snprintf(r.text, sizeof r.text, "%s %s", word.c_str(), found.text.c_str());
     refs_->add(r);
 }
@@ -202,8 +233,9 @@ void ReferenceScanner::block_end() {
             if (!m_call_) add(p_, g_text_, RefKind::Lathe);
             add(q_, g_text_, RefKind::Lathe);
         }
+        if (calls_ && p_.seen && p_.digits && p_.whole) refs_->scopes().call(p_.value);
     }
-    g_cycle_ = m_call_ = false;
+    g_cycle_ = m_call_ = calls_ = false;
     p_.seen = q_.seen = false;
 }
 

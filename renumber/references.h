@@ -1,14 +1,16 @@
 // The words of a program that name a block by its number: GOTO n, the P of a block
 // holding M99, M97 or M96, and (for lathes) the P and Q of the cycles G70 to G73. A
 // pass collects them while the backup is copied, learns the new number of every block
-// they name while it renumbers, and can then rewrite them. Memory grows with the
-// references only, never with the program.
+// they name while it renumbers, and can then rewrite them. Each names a block of the
+// program its number belongs to (ProgramScopes). Memory grows with the references and
+// the programs only, never with the blocks.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "program/program_reader.h"
+#include "renumber/program_scopes.h"
 
 namespace kordix {
 
@@ -23,6 +25,8 @@ struct Reference {
     bool numeric;      // a plain number, which can be followed
     uint8_t digits;    // the old number's digits, kept at least when rewritten
     RefKind kind;
+    uint32_t program;  // the program it stands in (0: the text before the first O word)
+    uint32_t scope;    // the program whose block it names (once sealed), or NO_SCOPE
     char text[32];     // as written: "G71 P10", "GOTO 77", "GOTO #1"
 };
 
@@ -33,18 +37,21 @@ enum class RefState {
     NoBlock,    // no block has the number
     Twice,      // more than one block has it
     NotNumber,  // not a plain number
+    NoReturn,   // an M99 P of a program that more than one program calls
 };
 
 class References {
 public:
-    // While collecting: one more reference (any order).
+    // While collecting: one more reference (any order), and the programs and calls met.
     void add(const Reference& reference);
+    ProgramScopes& scopes() { return scopes_; }
+    const ProgramScopes& scopes() const { return scopes_; }
     // Collecting ends: the references in reading order, their targets known.
     void seal();
     bool sealed() const { return sealed_; }
 
-    // While renumbering: the block numbered old_number gets new_number.
-    void learn(int64_t old_number, int32_t new_number);
+    // While renumbering: the block of the program numbered old_number gets new_number.
+    void learn(uint32_t program, int64_t old_number, int32_t new_number);
 
     // The reference that is the ordinal-th number-taking word, or null.
     const Reference* at(uint64_t ordinal);
@@ -64,14 +71,20 @@ public:
 
 private:
     struct Target {
+        uint32_t program;
         int64_t number;
         uint32_t blocks = 0;
         int32_t new_number = 0;  // the first block's
+        bool operator<(const Target& other) const {
+            return program != other.program ? program < other.program : number < other.number;
+        }
     };
-    const Target* find(int64_t number) const;
+    const Target* find(uint32_t program, int64_t number) const;
+    const Target* find(const Reference& reference) const;
 
     std::vector<Reference> list_;
-    std::vector<Target> targets_;  // sorted by number
+    std::vector<Target> targets_;  // sorted by program and number
+    ProgramScopes scopes_;
     size_t next_ = 0;              // at(): where the last lookup stood
     bool sealed_ = false;
 };
@@ -100,6 +113,10 @@ public:
     Rewrite word(const program::Piece& word);
     // A block ends at its line end (and at the body's end): its P and Q are settled.
     void block_end();
+    // A block whose first word is O or ':' starts a new program (its number is that
+    // word's); the references and calls that follow belong to it.
+    void program_start();
+    uint32_t program() const { return program_; }
 
 private:
     struct Candidate {
@@ -118,6 +135,9 @@ private:
     const bool lathe_, follow_lathe_, collecting_, follow_;
     uint64_t ordinal_ = 0;  // number-taking words so far
     bool g_cycle_ = false, m_call_ = false, m_return_ = false;
+    bool calls_ = false;           // the block holds M98 or G65: its P is a program number
+    bool program_word_ = false;    // the next word is the O word that starts a program
+    uint32_t program_ = 0;
     std::string g_text_, m_text_;
     Candidate p_, q_;
 };

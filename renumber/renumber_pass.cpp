@@ -83,6 +83,7 @@ private:
         switch (piece.kind) {
         case Kind::Block:
             if (piece.numbered) return n_word(piece);
+            if (piece.program_start) program_start(piece);
             break;
         case Kind::Word:
             word(piece);
@@ -137,7 +138,7 @@ private:
         if (number > BLOCK_NUMBER_MAX) return false;
         if (number > BLOCK_NUMBER_WARN && past_warn_line_ == 0) past_warn_line_ = piece.line;
         if (observer_) observer_->block_number(piece.line, piece.has_digits ? piece.number : 0);
-        if (learning_) refs_->learn(piece.has_digits ? piece.number : 0, int32_t(number));
+        if (learning_) refs_->learn(scanner_.program(), piece.has_digits ? piece.number : 0, int32_t(number));
         count_line();
         n_last_ = true;
         if (out_) {
@@ -150,9 +151,21 @@ private:
         return true;
     }
 
+    // A new program: its blocks are its own; with per_program its numbering starts
+    // again, Maintain Blocking too.
+    void program_start(const Piece& piece) {
+        scanner_.program_start();
+        if (observer_) observer_->program_start(piece.line);
+        if (s_.per_program) {
+            skipval_ = 0;
+            restart_ = true;
+        }
+    }
+
     int64_t new_number(int64_t old_number) {
         if (s_.keep_blocking && old_number >= skipval_) block_ = old_number;
-        if (lines_ == 0) block_ = s_.start_value;
+        if (lines_ == 0 || restart_) block_ = s_.start_value;
+        restart_ = false;
         int64_t number = block_;
         if (number > BLOCK_NUMBER_MAX) return number;
         block_ += s_.increment;
@@ -183,6 +196,7 @@ private:
 
     const int64_t minskip_;
     int64_t block_ = 0, skipval_ = 0;
+    bool restart_ = false;  // the next block is its program's first (per_program)
     int32_t lines_ = 0;
     bool counted_ = false;      // the current line is counted
     bool n_last_ = false;       // the last piece was an N word

@@ -20,6 +20,7 @@ struct PassSettings {
     bool lathe = false;         // the P and Q of G70 to G73 are references too ...
     bool follow_lathe = true;   // ... and are followed where references are
     bool whole_file = false;    // a text without any '%' is all body
+    bool per_program = false;   // each program of the file numbered from the start value
 };
 
 // The largest block number written; the next past it stops the run.
@@ -51,6 +52,8 @@ class PassObserver {
 public:
     virtual ~PassObserver() = default;
     virtual void block_number(uint32_t line, int64_t old_number) = 0;
+    // A block whose first word is O or ':' starts a new program.
+    virtual void program_start(uint32_t line) { (void)line; }
 };
 
 // Rewrites backup's text into source. With refs sealed, the pass learns the new

@@ -47,8 +47,9 @@ void show_help() {
         "\t      --check:\tReport faults (status 13) and notes; change nothing",
         "\t              \t  several programs may be named",
         "\t --whole-file:\tA file without any % is all body",
+        "\t--per-program:\tEach program (O word) numbered from the start value",
     };
-    constexpr size_t TEXT_ONLY = 5;
+    constexpr size_t TEXT_ONLY = 6;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));

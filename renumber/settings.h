@@ -32,6 +32,7 @@ struct Settings {
     bool check_only = false;  // --check: read the programs and report, change nothing
     std::vector<std::string> check_names;  // the programs --check reads
     bool whole_file = false;  // --whole-file: a program without any '%' is all body
+    bool per_program = false;  // --per-program: each program of the file numbered from start_value
 };
 
 bool has_source_name(const Settings& settings);

@@ -23,10 +23,11 @@
 namespace kordix {
 namespace {
 
-const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", "--whole-file", nullptr};
+const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", "--whole-file", "--per-program", nullptr};
 const char USAGE_LINE[] =
     "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?] [--targets[=lathe]] [--whole-file]\n"
-    "       KORDIX --check [--targets=lathe] [--whole-file] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
+    "              [--per-program]\n"
+    "       KORDIX --check [--targets=lathe] [--whole-file] [--per-program] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
 
 // The run time's string-to-integer conversion; a value past 16 bits saturates.
 int16_t switch_value(const char* text) {
@@ -113,6 +114,8 @@ public:
             settings_.check_only = true;
         } else if (std::strcmp(arg, "--whole-file") == 0) {
             settings_.whole_file = true;
+        } else if (std::strcmp(arg, "--per-program") == 0) {
+            settings_.per_program = true;
         } else {
             return false;
         }

@@ -24,12 +24,13 @@ struct Outcome {
 
 // What kordix's run does with the program: the copy collects, then (following) a read
 // learns, then the rewrite. lathe: --targets=lathe rather than --targets.
-Outcome run_references(const std::string& program, bool follow, bool lathe) {
+Outcome run_references(const std::string& program, bool follow, bool lathe, bool per_program = false) {
     TempDir dir;
     write_file(dir.file("source"), program);
     kordix::Settings run;
     run.follow_references = follow;
     run.lathe_references = lathe;
+    run.per_program = per_program;
     PassSettings settings = kordix::pass_settings(run);
     kordix::References refs;
     {
@@ -124,6 +125,57 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 4: M99 P#3: not a number"}},
         RefCase{"a bracket never closed: named up to the next word", "%\nN5 GOTO [#1 + M96 P5\n%\n", false,
                 "%\nN0010 GOTO [#1 + M96 P10\n%\n", {"line 2: GOTO [#1 +: not a number"}}));
+
+// A file of several programs (O words, or ':'): block numbers belong to their program,
+// jumps stay in it, M99 P returns into the one program that calls its own.
+struct ScopeCase {
+    const char* what;
+    std::string program;
+    bool per_program;
+    std::string followed;
+    std::vector<std::string> unfollowed;
+};
+
+void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.what; }
+
+class ProgramScopeForms : public ::testing::TestWithParam<ScopeCase> {};
+
+TEST_P(ProgramScopeForms, ReferencesStayInTheirPrograms) {
+    const ScopeCase& c = GetParam();
+    Outcome got = run_references(c.program, true, false, c.per_program);
+    EXPECT_EQ(got.output, c.followed) << c.what;
+    EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
+    EXPECT_EQ(got.report.status, c.unfollowed.empty() ? 0 : kordix::STATUS_REFERENCES_LEFT) << c.what;
+}
+
+const std::string MAIN_AND_SUB = "%\nO0100\nN10 M98 P200\nN20 GOTO 10\nN30 M30\nO0200\nN10 X1\nN20 GOTO 10\nN30 M99\n%\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramScopeForms,
+    ::testing::Values(
+        ScopeCase{"numbering runs through the file, jumps stay in their program", MAIN_AND_SUB, false,
+                  "%\nO0100\nN0010 M98 P200\nN0020 GOTO 10\nN0030 M30\nO0200\nN0040 X1\nN0050 GOTO 40\nN0060 M99\n%\n",
+                  NONE},
+        ScopeCase{"--per-program: each program from the start value", MAIN_AND_SUB, true,
+                  "%\nO0100\nN0010 M98 P200\nN0020 GOTO 10\nN0030 M30\nO0200\nN0010 X1\nN0020 GOTO 10\nN0030 M99\n%\n",
+                  NONE},
+        ScopeCase{"--per-program: Maintain Blocking starts afresh", "%\nN10 X\nN20 X\nO0200\nN500 X\nN510 X\n%\n", true,
+                  "%\nN0010 X\nN0020 X\nO0200\nN0010 X\nN0510 X\n%\n", NONE},
+        ScopeCase{"M99 P returns into its one caller",
+                  "%\nO0100\nN5 M98 P200\nN6 X1\nN7 M30\nO0200\nN5 X2\nN6 M99 P6\n%\n", false,
+                  "%\nO0100\nN0010 M98 P200\nN0020 X1\nN0030 M30\nO0200\nN0040 X2\nN0050 M99 P20\n%\n", NONE},
+        ScopeCase{"tape form ':', a G65 call, and an M99 P of a program nothing calls",
+                  "%\n:0100\nN5 G65 P200 A1\nN6 M30\n:0200\nN5 X1\nN6 M99 P5\nO0300\nN5 X1\nN6 M99 P5\n%\n", false,
+                  "%\n:0100\nN0010 G65 P200 A1\nN0020 M30\n:0200\nN0030 X1\nN0040 M99 P10\nO0300\nN0050 X1\nN0060 M99 "
+                  "P50\n%\n",
+                  NONE},
+        ScopeCase{"M99 P of a program two programs call", "%\nO0100\nN5 M98 P300\nO0200\nN5 M98 P300\nO0300\nN5 M99 P5\n%\n",
+                  false, "%\nO0100\nN0010 M98 P300\nO0200\nN0020 M98 P300\nO0300\nN0030 M99 P5\n%\n",
+                  {"line 7: M99 P5: O0300 is called by 2 programs"}},
+        ScopeCase{"a number twice in one program is still ambiguous",
+                  "%\nO0100\nN10 X1\nN10 X2\nN30 GOTO 10\nO0200\nN10 X3\n%\n", false,
+                  "%\nO0100\nN0010 X1\nN0020 X2\nN0030 GOTO 10\nO0200\nN0040 X3\n%\n",
+                  {"line 5: GOTO 10: N10 occurs twice"}}));
 
 // Without --targets nothing but block numbers changes; what now points elsewhere is
 // counted, the first one named.

@@ -56,6 +56,7 @@ $T              ${T}  =lathe: G70-G73 P and Q too; status 13 if one can't
 $T      --check:${T}Report faults (status 13) and notes; change nothing
 $T              ${T}  several programs may be named
 $T --whole-file:${T}A file without any % is all body
+$T--per-program:${T}Each program (O word) numbered from the start value
 END
 printf 'VELTRA Version 1.03\n' > veltra.version
 printf 'KORDIX Version 1.03\n' > kordix.version

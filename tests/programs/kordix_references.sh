@@ -109,6 +109,28 @@ done
 kill "$writer" 2>/dev/null || true
 wait "$writer" 2>/dev/null || true
 
+# A file of a main program and its subprogram, each numbered from N10 as CAM posts
+# write them: the numbers belong to their program, GOTO stays in it, M99 P returns
+# into the one caller; --per-program numbers each program from the start value.
+printf '%%\nO0100\nN10 M98 P200\nN20 GOTO 10\nN30 M30\nO0200\nN10 X1\nN20 GOTO 10\nN30 M99 P20\n%%\n' > multi.nc
+cp multi.nc multi.before
+status=0
+"$KORDIX" --check multi.nc >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || vk_fail "multi --check: status $status, $(cat out.txt err.txt)"
+[ "$(cat out.txt)" = 'multi.nc:8: note: GOTO 10: N10 becomes N0040' ] || vk_fail "multi --check said: $(cat out.txt)"
+"$KORDIX" --targets multi.nc /R </dev/null >out.txt 2>err.txt || vk_fail "multi --targets: status $?, $(cat err.txt)"
+cmp -s multi.nc <(printf '%%\nO0100\nN0010 M98 P200\nN0020 GOTO 10\nN0030 M30\nO0200\nN0040 X1\nN0050 GOTO 40\nN0060 M99 P20\n%%\n') ||
+  vk_fail "multi --targets: $(cat multi.nc)"
+cp multi.before multi.nc
+"$KORDIX" --targets --per-program multi.nc /S100 /R </dev/null >out.txt 2>err.txt || vk_fail "--per-program: status $?"
+cmp -s multi.nc <(printf '%%\nO0100\nN0100 M98 P200\nN0110 GOTO 100\nN0120 M30\nO0200\nN0100 X1\nN0110 GOTO 100\nN0120 M99 P110\n%%\n') ||
+  vk_fail "--per-program: $(cat multi.nc)"
+# Without --targets, the same file warns about what now points elsewhere.
+cp multi.before multi.nc
+"$KORDIX" multi.nc /R </dev/null >out.txt 2>err.txt || vk_fail "multi plain: status $?"
+grep -q '^Warning: 1 references to block numbers were not changed (line 8: GOTO 10)\.  Use --targets\.$' err.txt ||
+  vk_fail "multi plain: $(tail -c 300 err.txt)"
+
 # An option kordix doesn't know: refused before any file is opened, the usage shown,
 # nothing written; the DOS switches keep their warning, naming the whole argument.
 for typo in --target=lathe --Targets --targets=yes --targets=mill; do
