@@ -145,7 +145,7 @@ TEST_P(ProgramScopeForms, ReferencesStayInTheirPrograms) {
     Outcome got = run_references(c.program, true, false, c.per_program);
     EXPECT_EQ(got.output, c.followed) << c.what;
     EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
-    EXPECT_EQ(got.report.status, c.unfollowed.empty() ? 0 : kordix::STATUS_REFERENCES_LEFT) << c.what;
+    EXPECT_EQ(int(got.report.status), c.unfollowed.empty() ? 0 : 13) << c.what;
 }
 
 const std::string MAIN_AND_SUB = "%\nO0100\nN10 M98 P200\nN20 GOTO 10\nN30 M30\nO0200\nN10 X1\nN20 GOTO 10\nN30 M99\n%\n";

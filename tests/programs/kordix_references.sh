@@ -128,7 +128,7 @@ cmp -s multi.nc <(printf '%%\nO0100\nN0100 M98 P200\nN0110 GOTO 100\nN0120 M30\n
 # Without --targets, the same file warns about what now points elsewhere.
 cp multi.before multi.nc
 "$KORDIX" multi.nc /R </dev/null >out.txt 2>err.txt || vk_fail "multi plain: status $?"
-grep -q '^Warning: 1 references to block numbers were not changed (line 8: GOTO 10)\.  Use --targets\.$' err.txt ||
+grep -q '^kordix: multi\.nc: Warning: 1 references to block numbers were not changed (line 8: GOTO 10)\.  Use --targets\.$' err.txt ||
   vk_fail "multi plain: $(tail -c 300 err.txt)"
 
 # An option kordix doesn't know: refused before any file is opened, the usage shown,
