@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/dos/command_line.h"
+#include "pc/dos/dosfile.h"
 #include "pc/dos/fold.h"
 #include "pc/input/keyboard.h"
 #include "stripper/veltra.h"
@@ -48,8 +49,13 @@ public:
 
     size_t name_max() const override { return VELTRA_NAME_MAX; }
 
-    // A target COM1 is the serial line, not a file: it gets no '.'.
-    bool takes_as_given(int which, const char* name) const override { return which == 1 && is_com1(name); }
+    // A target COM1 is the serial line, not a file: it gets no '.'; nor does a
+    // standard stream.
+    bool takes_as_given(int which, const char* name) const override {
+        return (which == 1 && is_com1(name)) || is_stream_name(name);
+    }
+    // "-": the source from standard input, the target to standard output.
+    bool dash_is_name() const override { return true; }
 
 private:
     Settings& settings_;
@@ -128,6 +134,13 @@ void take_restart(const LongOptions& o, Settings& settings) {
 
 }  // namespace
 
+bool target_is_standard_output(int argc, char** argv) {
+    Settings settings;
+    VeltraCommandLine program(settings);
+    std::vector<const char*> names = command_line_names(argc, argv, program);
+    return names.size() >= 2 && dosfile_standard_stream(open_name(names[1], true)) == 1;
+}
+
 ParsedArgs parse_args(int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::DONE, {}};
     // The long options are taken out first; the rest is the DOS command line, which
@@ -150,8 +163,10 @@ ParsedArgs parse_args(int argc, char** argv) {
     VeltraCommandLine program(parsed.settings);
     // A script's standard input is the script's: a batch run (/G, --receive) takes its
     // keys from the terminal only, from the first one on (an illegal switch's warning
-    // ahead of /G).
-    if (receive || command_line_asks_batch(int(rest.size()), rest.data(), program, 'G'))
+    // ahead of /G); so does a run whose program comes on standard input ("-").
+    std::vector<const char*> names = command_line_names(int(rest.size()), rest.data(), program);
+    bool program_on_stdin = !names.empty() && std::strcmp(names[0], "-") == 0;
+    if (receive || program_on_stdin || command_line_asks_batch(int(rest.size()), rest.data(), program, 'G'))
         keyboard_set_origin(KeyOrigin::terminal_only);
     parsed.end = command_line_read(int(rest.size()), rest.data(), program);
     if (receive && parsed.end == CommandLineEnd::DONE && parsed.settings.source_name[0])

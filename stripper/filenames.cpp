@@ -33,9 +33,10 @@ bool enter_name(int row, char* buffer) {
     return buffer[0] != ' ' && buffer[0] != '\0';
 }
 
-// The '.' of a name without extension (none for the serial line, COM1, as target).
+// The '.' of a name without extension (none for the serial line, COM1, as target,
+// nor for a standard stream).
 void add_dot(char* name, bool allow_com1) {
-    if (!(allow_com1 && is_com1(name))) file_name_add_dot(name, VELTRA_NAME_MAX);
+    if (!(allow_com1 && is_com1(name)) && !is_stream_name(name)) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
 
 void show_name(int row, const char* name) {
@@ -68,7 +69,7 @@ void show_source(Settings& settings) {
 }
 
 void check_source(Settings& settings) {
-    while (!dosfile_exists(settings.source_name)) {
+    while (!is_stream_name(settings.source_name) && !dosfile_exists(settings.source_name)) {
         char reply = ask_file_reply(settings.source_name, 0);
         if (reply == 'A') exit_program(VeltraStatus::Failed);
         if (reply == 'N') {
@@ -93,6 +94,7 @@ void check_target(Settings& settings) {
     const char* source_name = settings.source_name;
     add_dot(target_name, true);
     show_name(8, target_name);
+    if (is_stream_name(target_name)) return;
     NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
     if (step == NameApart::APART) return;
     warn_same_names(!settings.go_at_once);
@@ -102,7 +104,7 @@ void check_target(Settings& settings) {
 }
 
 void check_target_exists(Settings& settings) {
-    while (dosfile_exists(settings.target_name)) {
+    while (!is_stream_name(settings.target_name) && dosfile_exists(settings.target_name)) {
         char reply = ask_file_reply(settings.target_name, 1);
         if (reply == 'A') exit_program(VeltraStatus::Failed);
         if (reply == 'N') {

@@ -212,7 +212,11 @@ void run_filter(const Settings& settings) {
     bool target_file_wanted = writes_target_file(settings);
     const SerialSettings& line = settings.line;
     const char* log_path = settings.log_path.c_str();
-    if (!source_file.open(source_name)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    // Opened by the names of the files behind them ("-": a standard stream); the
+    // windows keep the names as given.
+    const char* source_path = open_name(source_name, false);
+    const char* target_path = open_name(target_name, true);
+    if (!source_file.open(source_path)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
     // A restart: read the program up to the block first; a refusal sends nothing.
     restart::RestartPlan plan;
     std::string head;
@@ -231,20 +235,20 @@ void run_filter(const Settings& settings) {
     if (settings.transmit && line.flow == SerialFlow::invalid)
         fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
     if (settings.transmit) {
-        refuse_aux_on(line, source_name);
-        if (target_file_wanted) refuse_aux_on(line, target_name);
+        refuse_aux_on(line, source_path);
+        if (target_file_wanted) refuse_aux_on(line, target_path);
     }
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        if (file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-        if (!target_file.open(target_name, target_how())) {
+        if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+        if (!target_file.open(target_path, target_how())) {
             bool link = dosfile_name_kind(target_name) == NameKind::Link;
             fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
     // A target just created under the device's name.
-    if (settings.transmit && target_file_wanted) refuse_aux_on(line, target_name);
+    if (settings.transmit && target_file_wanted) refuse_aux_on(line, target_path);
     write_main_at(20, 9, msg_a_moment);
     display_present();
 

@@ -1,6 +1,9 @@
 #include "stripper/veltra.h"
 
+#include <cstring>
 #include <strings.h>
+
+#include "pc/dos/dosfile.h"
 
 wcb* main_window = nullptr;
 int blue = 1;
@@ -13,6 +16,18 @@ void write_main_at(int row, int col, const char* text) {
 bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }
 
 bool writes_target_file(const Settings& settings) { return !is_com1(settings.target_name); }
+
+bool is_stream_name(const char* name) { return std::strcmp(name, "-") == 0 || dosfile_standard_stream(name) >= 0; }
+
+const char* open_name(const char* name, bool target) {
+    if (std::strcmp(name, "-") != 0) return name;
+    return target ? "/dev/stdout" : "/dev/stdin";
+}
+
+void default_target(Settings& settings) {
+    std::strcpy(settings.target_name, settings.source_name);
+    if (std::strcmp(settings.source_name, "-") != 0) set_new_ext(settings.target_name, "274");
+}
 
 const char msg_blank_line[] = "                                                            ";
 const char field_mask[] = "AAAAAAAAAAAAAAAAAAAAAAAA";

@@ -63,8 +63,7 @@ void menu_screen(Settings& settings) {
 
     write_main_at(8, 11, msg_menu_target);
     if (target_name[0] == '\0') {
-        std::strcpy(target_name, source_name);
-        set_new_ext(target_name, "274");
+        default_target(settings);
         if (!settings.go_at_once) ask_target(settings);
     }
     check_target(settings);
@@ -102,8 +101,7 @@ void menu_screen(Settings& settings) {
             ask_source(settings);
             show_source(settings);
             check_source(settings);
-            std::strcpy(target_name, source_name);
-            set_new_ext(target_name, "274");
+            default_target(settings);
             action = 'T';
         }
         if (action == 'T') {

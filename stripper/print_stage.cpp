@@ -47,8 +47,10 @@ void report_printer_fault(const char* reason) {
 }  // namespace
 
 bool print_stage(const Settings& settings) {
-    bool target = writes_target_file(settings);
-    if (!settings.print_source && !(target && settings.print_target)) return true;
+    // A standard stream was read or written once, as it went: it has no listing.
+    bool target = writes_target_file(settings) && !is_stream_name(settings.target_name);
+    bool source = settings.print_source && !is_stream_name(settings.source_name);
+    if (!source && !(target && settings.print_target)) return true;
     // A printer that is one of the run's files would overwrite it: nothing is sent.
     const char* refused = printer_is_file(settings.source_name)          ? msg_printer_is_source
                           : target && printer_is_file(settings.target_name) ? msg_printer_is_target
@@ -57,7 +59,7 @@ bool print_stage(const Settings& settings) {
         report_printer_fault(refused);
         return false;
     }
-    if (settings.print_source) print_one(msg_printing_source, settings.source_name);
+    if (source) print_one(msg_printing_source, settings.source_name);
     if (target && settings.print_target) print_one(msg_printing_target, settings.target_name);
     if (!printer_close()) report_printer_fault(printer_fault());
     return true;

@@ -54,3 +54,13 @@ bool idle_from_text(const char* text, double& seconds);
 bool is_com1(const char* name);
 // The run writes a target file (the target is not COM1).
 bool writes_target_file(const Settings& settings);
+// A standard stream as a name: "-" (standard input as the source, standard output as
+// the target), "/dev/stdin", "/dev/stdout", "/dev/stderr". Such a name is taken as it
+// is: no '.' added, never renamed apart from the source, never asked about.
+bool is_stream_name(const char* name);
+// The name a run's file is opened by: "-" as the source is "/dev/stdin", as the target
+// "/dev/stdout"; any other name is itself.
+const char* open_name(const char* name, bool target);
+// The target the menu offers for a source: the source with the extension 274, or
+// standard output for a source read from standard input.
+void default_target(Settings& settings);

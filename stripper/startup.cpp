@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "pc/dos/command_line.h"
+#include "pc/process/tty.h"
+#include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "pc/input/keyboard.h"
 #include "screen/exit.h"
@@ -26,6 +30,12 @@ void input_ended() {
 
 int veltra_main(int argc, char** argv) {
     start_answer_version(argc, argv, "VELTRA Version 1.03\n");
+    // The target on standard output: nothing else goes there, and a terminal there
+    // shows the program, not the screen.
+    if (target_is_standard_output(argc, argv)) {
+        console_keep_stdout();
+        if (isatty(STDOUT_FILENO) == 1) tty_forgo();
+    }
     display_open();
     notice_without_screen("veltra", "/G");
     keyboard_set_end_handler(input_ended);

@@ -28,6 +28,9 @@ extern const char msg_title[];
 // not be shown).
 using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(int argc, char** argv);
+// True when the command line's target is standard output ("-", "/dev/stdout"): known
+// before the screen is set up, since the stream then carries the program only.
+bool target_is_standard_output(int argc, char** argv);
 
 // The undo actions of veltra's screen, pushed once the window library runs: the lines
 // said at the end once the screen is back (say_end_lines), then above them the closing

@@ -21,7 +21,9 @@ constexpr uint8_t CTRL_Z = 26;
 // never becomes the controlling terminal. st: what the open file is (zeroed when
 // fstat fails).
 int dosfile_open(const char* name, int flags, mode_t mode, struct stat& st) {
-    int fd = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
+    int stream = dosfile_standard_stream(name);
+    int fd = stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 3)
+                         : io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
     if (fd < 0) return fd;
     if (fstat(fd, &st) != 0) st = {};
     if (S_ISDIR(st.st_mode)) return io_close_failed(fd, EISDIR);
@@ -31,6 +33,13 @@ int dosfile_open(const char* name, int flags, mode_t mode, struct stat& st) {
 }  // namespace
 
 // ---- what a file is --------------------------------------------------------
+
+int dosfile_standard_stream(const char* name) {
+    static const char* const NAMES[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    for (int fd = 0; fd < 3; ++fd)
+        if (std::strcmp(name, NAMES[fd]) == 0) return fd;
+    return -1;
+}
 
 bool FileInfo::regular() const { return S_ISREG(mode); }
 
@@ -193,6 +202,7 @@ bool DosWriter::open_without_emptying(const char* path, const How& how) {
     int fd = dosfile_open(path, flags, how.mode, st);
     if (fd < 0) return false;
     fd_ = fd;
+    stream_ = dosfile_standard_stream(path) >= 0;
     buf_ = new char[BLOCK];
     error_ = 0;
     len_ = 0;
@@ -203,6 +213,7 @@ bool DosWriter::open_without_emptying(const char* path, const How& how) {
 
 bool DosWriter::empty() {
     if (fd_ < 0) return false;
+    if (stream_) return true;  // the shell set the stream up: `>>` keeps appending
     FileInfo info;
     if (!file_info(fd_, info) || (info.regular() && ::ftruncate(fd_, 0) != 0)) {
         int err = errno;

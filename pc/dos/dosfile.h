@@ -147,6 +147,7 @@ private:
     bool send(const char* bytes, size_t n);
     void fail(int err);
     int fd_ = -1;
+    bool stream_ = false;  // a standard stream, never emptied
     int error_ = 0;
     size_t len_ = 0;
     uint64_t written_size_ = 0;
@@ -158,6 +159,11 @@ private:
 // descriptor's position stays). With copy_to, each block read is also written there
 // as it is. False when a read or that write failed.
 bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to = nullptr);
+
+// A standard stream's own name ("/dev/stdin", "/dev/stdout", "/dev/stderr"): its
+// descriptor, else -1. Opening such a name takes the stream as the shell set it up
+// (a copy of the descriptor): no link refused, nothing emptied.
+int dosfile_standard_stream(const char* name);
 
 // The run time's existence test (access with mode 0).
 bool dosfile_exists(const char* name);

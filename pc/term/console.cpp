@@ -18,6 +18,7 @@
 
 namespace {
 bool g_forced = false;
+bool g_stdout_kept = false;  // standard output carries data
 
 // Standard error as a log (console_log_lines).
 struct LogLines {
@@ -107,6 +108,8 @@ void log_write(const char* bytes, size_t n) {
 
 void console_force_screen(bool on) { g_forced = on; }
 
+void console_keep_stdout() { g_stdout_kept = true; }
+
 void console_log_lines(const std::string& prefix) {
     g_log.on = !console_is_screen(STDERR_FILENO) && (isatty(STDERR_FILENO) != 1 || tty_forgone());
     g_log.prefix = prefix;
@@ -125,6 +128,8 @@ bool console_is_screen(int fd) {
 }
 
 void console_write(int fd, const char* bytes, size_t n) {
+    bool for_stdout = fd == STDOUT_FILENO;
+    if (for_stdout && g_stdout_kept) fd = STDERR_FILENO;
     if (!console_is_screen(fd)) {
         if (fd == STDOUT_FILENO && g_log.open && io_same_file(STDOUT_FILENO, STDERR_FILENO)) log_write("\n", 1);
         // a failed console write is not reported, as on DOS
@@ -132,7 +137,7 @@ void console_write(int fd, const char* bytes, size_t n) {
             log_write(bytes, n);
         } else if (isatty(fd) == 1) {
             console_write_terminal(fd, bytes, n);
-        } else if (fd == STDOUT_FILENO && std::memchr(bytes, '\a', n) != nullptr) {
+        } else if (for_stdout && std::memchr(bytes, '\a', n) != nullptr) {
             // A bell means nothing in a file or a pipe: it is dropped there.
             std::string text(bytes, n);
             std::erase(text, '\a');

@@ -21,6 +21,10 @@ void console_printf(int fd, const char* format, ...) __attribute__((format(print
 void console_log_lines(const std::string& prefix);
 void console_end_log();
 
+// Standard output carries data (a program written there): from now on console text
+// meant for it goes to standard error instead.
+void console_keep_stdout();
+
 // True when that stream reaches the screen.
 bool console_is_screen(int fd);
 
