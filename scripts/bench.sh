@@ -84,6 +84,16 @@ for where in mem disk; do
 done
 cd "$mem"
 
+# A restart near the end (the tenth block from the last): the program read up to it for
+# the state, then stripped from it, against stripping the whole.
+cp pristine.nc big.nc
+near_end=$(tail -n 11 big.nc | head -n 1 | cut -d' ' -f1)
+compare "veltra --from $near_end vs /G" ":" \
+    "run_quiet $veltra big.nc big.274 /G" \
+    "run_quiet $veltra big.nc big.274 /G --from $near_end"
+fig[restart]="$a_us $b_us"
+rm -f big.274
+
 # kordix following a thousand references (two reads of the backup) against the plain
 # run, which copies the program twice (backup, rewrite).
 "$gen" refs.nc "$size" 1000
@@ -168,6 +178,7 @@ echo "== summary"
 printf '  %-34s %s\n' \
     "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
+    "restart near the end / stripping" "$(ratio ${fig[restart]#* } ${fig[restart]% *})   target <= 1.5" \
     "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "peak RSS KiB kordix --check" "${fig[rss_check_$size]}${fig[rss_check_$big_size]:+ / ${fig[rss_check_$big_size]}}   target <= 8192" \

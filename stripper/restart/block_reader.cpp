@@ -44,26 +44,38 @@ public:
         len_ = 0;
     }
 
-    // Bytes of the stripped text; where they start in it, or TEXT_MAX when cut.
-    size_t put(const char* p, size_t n) {
+    // Bytes of the stripped text; where they start in it, or TEXT_MAX when cut. Only an
+    // N word and a "( )" comment can hold tabs (text pieces and words never do).
+    size_t put(const char* p, size_t n, bool tabs = false) {
         size_t at = len_;
         if (n > Block::TEXT_MAX - len_) {
             block_.too_long = true;
             return Block::TEXT_MAX;
         }
-        for (size_t i = 0; i < n; ++i) text_[len_++] = p[i] == '\t' ? ' ' : p[i];
+        std::memcpy(text_ + len_, p, n);
+        if (tabs)
+            for (size_t i = 0; i < n; ++i)
+                if (text_[len_ + i] == '\t') text_[len_ + i] = ' ';
+        len_ += n;
         return at;
     }
 
     void text(const Piece& piece) {
-        if (block_.count == 0 && !block_.keyword[0] && std::memchr(piece.data, '/', piece.size)) block_.block_delete = true;
-        if (holds_macro(piece.text(), piece.size)) block_.macro = true;
+        if (piece.kind == Kind::Tab) {
+            put(" ", 1);
+            return;
+        }
+        for (size_t i = 0; i < piece.size; ++i) {
+            char c = piece.text()[i];
+            if (c == '#' || c == '[' || c == '=') block_.macro = true;
+            if (c == '/' && block_.count == 0 && !block_.keyword[0]) block_.block_delete = true;
+        }
         put(piece.text(), piece.size);
     }
 
     // A word: letters, blanks, its value (the N word that opens a block: a sign and digits).
     void word(const Piece& piece, uint64_t line) {
-        size_t at = put(piece.text(), piece.size);
+        size_t at = put(piece.text(), piece.size, piece.kind == Kind::Block);
         if (at == Block::TEXT_MAX) return;
         size_t letters = piece.kind == Kind::Block ? 1 : piece.letters;
         size_t v = letters;
@@ -136,7 +148,7 @@ BlocksRead read_blocks(DosReader& source, BlockSink& sink, bool whole_file) {
                 continue;
             }
             a.begin(at, p.line);
-            if (p.comment == Comment::Paren) a.put(p.text(), p.size);
+            if (p.comment == Comment::Paren) a.put(p.text(), p.size, true);
             continue;
         case Kind::Text:
         case Kind::Tab:

@@ -2,7 +2,6 @@
 // codes only into the position.
 #include "stripper/restart/modal_state.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -10,11 +9,22 @@ namespace restart {
 
 namespace {
 
+// A value as written: a sign, digits and a point. Anything after is ignored.
 double number(std::string_view v) {
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    double d = 0;
-    std::from_chars(v.data(), v.data() + v.size(), d);
-    return d;
+    static constexpr double TENTHS[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
+    size_t i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    double whole = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) whole = whole * 10 + (v[i] - '0');
+    if (i < v.size() && v[i] == '.') {
+        uint64_t frac = 0;
+        size_t digits = 0;
+        for (++i; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+            if (digits < 9) frac = frac * 10 + uint64_t(v[i] - '0'), ++digits;
+        whole += double(frac) * TENTHS[digits];
+    }
+    return negative ? -whole : whole;
 }
 
 bool has_point(std::string_view v) { return v.find('.') != std::string_view::npos; }
@@ -94,10 +104,11 @@ void ModalState::note_z() {
 
 void ModalState::move_axis(int ax, const Word& w, uint64_t line, bool incremental) {
     Axis& a = axis[ax];
-    double v = number(w.value);
     if (!incremental) {
         a.text.assign(w.value, line);
-        a.value = v;
+        // Only Z is compared (the highest); the others are read when a G91 step comes.
+        a.valued = ax == AX_Z;
+        if (a.valued) a.value = number(w.value);
         a.known = true;
         a.decimal = has_point(w.value);
         a.lost_line = 0;
@@ -107,7 +118,9 @@ void ModalState::move_axis(int ax, const Word& w, uint64_t line, bool incrementa
         if (a.lost_line == 0) a.lost_line = line;
         return;
     }
-    a.value += v;
+    if (!a.valued) a.value = number(a.text.view());
+    a.valued = true;
+    a.value += number(w.value);
     a.decimal = a.decimal || has_point(w.value);
     char buf[32];
     double shown = a.value == 0 ? 0.0 : a.value;  // no "-0"

@@ -34,7 +34,8 @@ struct Text {
 // One axis of the program's position, in the coordinates the program writes.
 struct Axis {
     Text text;               // the position as written, or as the sum of G91 steps
-    double value = 0;
+    double value = 0;        // read from the text when needed (valued)
+    bool valued = false;
     bool known = false;
     bool decimal = false;    // some value of it had a decimal point
     uint64_t lost_line = 0;  // a G91 step from an unknown position, at this line
