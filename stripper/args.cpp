@@ -91,6 +91,7 @@ LongOptions take_long_options(std::vector<char*>& rest) {
     LongOptions o;
     for (size_t i = 1; i < rest.size(); ++i) {
         const char* arg = rest[i];
+        if (std::strcmp(arg, "--") == 0) break;  // names only from here
         if (take_valued(rest, i, "--receive", o.receive_name)) o.receive = true;
         else if (take_valued(rest, i, "--from-line", o.line_value)) o.from_line = true;
         else if (take_valued(rest, i, "--from", o.from_value)) o.from = true;
