@@ -86,6 +86,8 @@ Status pass_end_status(PassEnd end) {
     case PassEnd::EndAfterN: return Status::EndAfterN;
     case PassEnd::EndInBody: return Status::EndBeforeSecondPercent;
     case PassEnd::EndAfterDollar: return Status::EndAfterDollar;
+    case PassEnd::NumberTooLarge:  // both put the original back first
+    case PassEnd::ReadFailed: return Status::RewriteFailed;
     case PassEnd::Complete: break;
     }
     return Status::Done;

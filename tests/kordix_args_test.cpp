@@ -19,13 +19,17 @@
 namespace {
 
 
-kordix::ParsedArgs parse(std::vector<std::string> args) {
+// The parse's pointers into the arguments (an unknown option) stay valid as long
+// as args does, as they do for a real command line.
+kordix::ParsedArgs parse_kept(std::vector<std::string>& args) {
     args.insert(args.begin(), "kordix");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     return kordix::parse_args(int(args.size()), argv.data());
 }
+
+kordix::ParsedArgs parse(std::vector<std::string> args) { return parse_kept(args); }
 
 struct ArgsCase {
     std::vector<std::string> args;
@@ -130,7 +134,8 @@ TEST(KordixArgs, UnknownOptionsAreRefusedFirst) {
     for (const Case& c : cases) {
         ScriptKeysScope keys;
         FdCapture out(1), err(2);
-        kordix::ParsedArgs parsed = parse(c.args);
+        std::vector<std::string> args = c.args;
+        kordix::ParsedArgs parsed = parse_kept(args);
         EXPECT_STREQ(parsed.unknown_option, c.unknown) << c.args[0];
         // Refused before the scan: no warning held, no name taken.
         if (c.unknown) {
