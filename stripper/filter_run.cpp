@@ -223,10 +223,12 @@ void run_filter(const Settings& settings) {
     StripStart start;
     bool restart_at = settings.restarting();
     if (restart_at) {
-        if (!plan_source_restart(source_file, source_name, settings, plan))
+        std::string where = settings.restart_where() + ":";
+        if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
+        if (!plan_source_restart(source_file, settings, plan))
             fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(errno)});
         if (plan.refused(settings.restart.force))
-            fatal({msg_cannot_restart, nullptr, (plan.where + ":").c_str(), "",
+            fatal({msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});
         for (const std::string& note : skipped_notes(plan)) say_at_the_end(note);
         head = "%\r\n" + restart::preamble_text(plan);

@@ -77,8 +77,7 @@ void menu_screen(Settings& settings) {
     draw_switch(11, msg_menu_print_target, settings.print_target && !is_com1(target_name));
     if (settings.restarting()) {
         // Row 12 is free: a restart shows where it begins (set on the command line).
-        std::string where = settings.restart.block_number.empty() ? "line " + std::to_string(settings.restart.line)
-                                                                  : "N" + settings.restart.block_number;
+        std::string where = settings.restart_where();
         write_main_at(12, 11, msg_menu_restart);
         wn_locate(main_window, 12, 45);
         wn_printf(main_window, "%.24s", where.c_str());

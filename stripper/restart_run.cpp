@@ -7,11 +7,20 @@
 #include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
 #include "screen/exit.h"
+#include "stripper/veltra.h"
 
-bool plan_source_restart(const DosReader& source, const char* name, const Settings& settings,
-                         restart::RestartPlan& plan) {
+const char msg_restart_needs_file[] = "the source is no file (a restart reads it twice)";
+
+bool source_read_twice(const DosReader& source) {
+    FileInfo info;
+    return file_info(source.descriptor(), info) && info.regular();
+}
+
+bool plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan) {
+    // The open file anew, from its start, whatever name (or standard input) it came by.
     DosReader again;
-    if (!again.open(name)) return false;
+    std::string path = "/dev/fd/" + std::to_string(source.descriptor());
+    if (!again.open(path.c_str())) return false;
     FileInfo a, b;
     if (!file_info(source.descriptor(), a) || !file_info(again.descriptor(), b)) return false;
     if (!a.same_file(b)) {
@@ -54,12 +63,17 @@ void run_dry_run(const Settings& settings) {
     const char* name = settings.source_name;
     DosReader source;
     if (name[0] == '\0') exit_with_message(1, 2, "veltra: --dry-run needs the source file's name.\n");
-    if (!source.open(name)) {
+    if (!source.open(open_name(name, false))) {
         std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(errno) + "\n";
         exit_with_message(1, 2, why.c_str());
     }
     restart::RestartPlan plan;
-    if (!plan_source_restart(source, name, settings, plan)) {
+    if (!source_read_twice(source)) {
+        std::string why = "veltra: cannot restart at " + std::string(settings.restart_where()) + ": " +
+                          msg_restart_needs_file + "\n";
+        exit_with_message(1, 2, why.c_str());
+    }
+    if (!plan_source_restart(source, settings, plan)) {
         std::string why = "veltra: unable to read file " + std::string(name) + ": " + std::strerror(errno) + "\n";
         exit_with_message(1, 2, why.c_str());
     }

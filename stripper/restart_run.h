@@ -7,10 +7,13 @@
 #include "stripper/restart/restart_plan.h"
 #include "stripper/settings.h"
 
-// Plans the restart on a reading of its own of the source that source holds open (the
-// same file, by its device and inode). False when it can't be read (errno set).
-bool plan_source_restart(const DosReader& source, const char* name, const Settings& settings,
-                         restart::RestartPlan& plan);
+// A restart reads its source twice: it must be a regular file (not a pipe or a FIFO).
+bool source_read_twice(const DosReader& source);
+extern const char msg_restart_needs_file[];
+
+// Plans the restart on a reading of its own of the file that source holds open. False
+// when it can't be read (errno set).
+bool plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan);
 
 // The first check that refuses the restart, for the fatal window.
 const restart::Refusal& first_refusal(const restart::RestartPlan& plan, bool force);

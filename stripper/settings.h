@@ -32,6 +32,10 @@ struct Settings {
     bool dry_run = false;                     // --dry-run: print the preamble and first blocks, send nothing
     std::string option_error;                 // a long option that can't be taken, said at start-up
     bool restarting() const { return !restart.block_number.empty() || restart.line != 0; }
+    // "N48210" or "line 2917".
+    std::string restart_where() const {
+        return restart.block_number.empty() ? "line " + std::to_string(restart.line) : "N" + restart.block_number;
+    }
 
     // From the environment (read_environment).
     SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW

@@ -100,6 +100,13 @@ expect_refused "veltra: VELTRA cannot restart the program at N77: no block N77" 
 expect_refused "veltra: VELTRA cannot restart the program at line 40: line 40 is past the program's body (it ends at line 20)" --from-line 40
 expect_refused "veltra: --from needs a block number, such as --from N48210." --from X12
 expect_refused "veltra: --dry-run goes with --from or --from-line." --dry-run
+# The source is read twice: a pipe can't be restarted; a file as standard input can.
+status=0
+cat mill.nc | "$VELTRA" - --from N100 --dry-run >/dev/null 2>dry.err || status=$?
+[ "$status" = 1 ] && grep -qxF "veltra: cannot restart at N100: the source is no file (a restart reads it twice)" dry.err ||
+  vk_fail "a restart from a pipe: status $status: $(cat dry.err)"
+"$VELTRA" - --from N100 --dry-run <mill.nc >dry.out 2>dry.err || vk_fail "a restart from a redirected file: $(cat dry.err)"
+[ "$(head -n 1 dry.out)" = "G21 (line 3)" ] || vk_fail "a restart from a redirected file printed $(cat dry.out)"
 status=0
 "$VELTRA" mill.nc --from N140 --dry-run </dev/null >dry.out 2>dry.err || status=$?
 [ "$status" = 1 ] && [ ! -s dry.out ] || vk_fail "a refused --dry-run: status $status, printed $(cat dry.out)"
