@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "pc/dos/fold.h"
 #include "pc/process/signals.h"
 
 namespace program {
@@ -33,7 +34,6 @@ constexpr ByteSet PERCENT_OR_CTRL_Z{'%', char(CTRL_Z)};
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
 int64_t add_digit(int64_t value, int digit) {
     return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
@@ -266,7 +266,7 @@ const Piece& ProgramReader::block_start() {
         }
         if (c == '\r' && avail() >= 2 && begin()[1] == '\n') return line_end(2);
         emit(Kind::Block, 0);
-        piece_.first = upper(c);
+        piece_.first = fold_upper(c);
         piece_.program_start = piece_.first == 'O' || c == ':';
         state_ = State::InBlock;
         colon_word_ = c == ':' && options_.detail == Detail::Words;
@@ -334,7 +334,7 @@ const Piece& ProgramReader::word() {
     if (end == j) end = k;  // no value: the blanks are not the word's
     emit(Kind::Word, end);
     piece_.letters = uint8_t(std::min<size_t>(k, 255));
-    piece_.first = upper(piece_.data[0]);
+    piece_.first = fold_upper(piece_.data[0]);
     return piece_;
 }
 

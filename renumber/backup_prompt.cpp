@@ -2,6 +2,7 @@
 // another name, or abort.
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/input/keys.h"
 #include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
@@ -50,7 +51,7 @@ void ask_overwrite_backup(char* backup) {
             pos_cursor_clear(23, 17);
             console_puts(2, MSG_TERMINATED_BY_USER);
             exit_program(Status::Done);
-        case '\r':
+        case key_char::ENTER:
         case 'O':
         case 'o':
             return;

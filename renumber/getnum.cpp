@@ -1,6 +1,7 @@
 // Numeric entry: up to four digits, an optional leading '-', typed at the cursor.
 #include "pc/term/console.h"
 #include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 #include "renumber/kordix.h"
 
 namespace kordix {
@@ -27,7 +28,7 @@ int16_t read_number(int16_t default_val) {
         }
     }
     if (count == 1) return default_val;
-    if (key == 27) return default_val;  // Esc after digits cancels
+    if (key == key_char::ESC) return default_val;  // Esc after digits cancels
     return int16_t(sign * total);
 }
 

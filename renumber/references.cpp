@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/dos/fold.h"
+
 namespace kordix {
 
 void References::add(const Reference& reference) { list_.push_back(reference); }
@@ -106,14 +108,13 @@ namespace {
 constexpr size_t WORD_TEXT_MAX = 12;  // what a message shows of one word
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 // The word's letters are exactly these (any case).
 bool letters_are(const program::Piece& word, const char* name) {
     size_t n = std::strlen(name);
     if (word.letters != n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (upper(word.data[i]) != name[i]) return false;
+        if (fold_upper(word.data[i]) != name[i]) return false;
     return true;
 }
 
@@ -152,7 +153,7 @@ ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
         return rewrite;
     }
     if (word.letters != 1 || n == 0) return {};
-    int letter = upper(word.data[0]);
+    int letter = fold_upper(word.data[0]);
     if (letter == 'G' || letter == 'M') {
         if (!is_digit(v[0])) return {};
         int64_t value = 0;

@@ -2,6 +2,7 @@
 // Between clock readings it sleeps in the keyboard wait instead of spinning.
 #include "pc/dos/clock.h"
 #include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 #include "pc/process/tty.h"
 #include "screen/screen.h"
 
@@ -26,7 +27,7 @@ void delay_seconds(int16_t seconds) {
         if (keyboard_hit()) {
             had_key = true;
             int key = keyboard_getch();
-            if (key == 27 || key == 13) return;
+            if (key == key_char::ESC || key == key_char::ENTER) return;
             if (key == 32) keyboard_getch();  // held until any key, which is dropped
         }
         // After a key read the clock at once, so a hold that outlasted the delay ends it.

@@ -7,6 +7,7 @@
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
+#include "pc/input/keys.h"
 #include "pc/term/cp437.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
@@ -133,12 +134,12 @@ char ask_file_reply(const char* name, int mode) {
     for (;;) {
         wn.bell();
         char key = char(v_getch() & 0xFF);
-        if (key == 'A' || key == 'a' || key == 27) {
+        if (key == 'A' || key == 'a' || key == key_char::ESC) {
             wn.keep_for_the_end();  // the abort ends the run
             return 'A';
         }
-        if (key == 'N' || key == 'n' || (key == '\r' && mode == 0)) return 'N';
-        if (mode == 1 && (key == 'O' || key == 'o' || key == '\r')) return 'O';
+        if (key == 'N' || key == 'n' || (key == key_char::ENTER && mode == 0)) return 'N';
+        if (mode == 1 && (key == 'O' || key == 'o' || key == key_char::ENTER)) return 'O';
         wn.text(1, 0, "               Illegal reply.  Please try again.        ");
         wn.text(2, 0, prompts[mode]);
         wn.locate(2, 53);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/dos/fold.h"
+#include "pc/input/keys.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
 #include "stripper/veltra.h"
@@ -87,7 +88,7 @@ void menu_screen(Settings& settings) {
     write_main_at(16, 11, msg_menu_go);
 
     char action = settings.go_at_once ? 'G' : '\0';
-    while (action != 'G' && action != '\r') {
+    while (action != 'G' && action != key_char::ENTER) {
         write_main_at(20, 9, msg_choose_action);
         wn_locate(main_window, 20, 65);
         unsigned key = v_getch();
@@ -95,7 +96,7 @@ void menu_screen(Settings& settings) {
         write_main_at(20, 9, msg_blank_line);
         if (action == '\0' || (unsigned char)action == 255) action = '\0';
         action = fold_upper(action);
-        if (action == 'G' || action == '\r') break;
+        if (action == 'G' || action == key_char::ENTER) break;
         if (action == 'S') {
             ask_source(settings);
             show_source(settings);
@@ -135,7 +136,7 @@ void menu_screen(Settings& settings) {
                 draw_yes_no(11, settings.print_target);
             }
         }
-        if (action == 'E' || action == 27) exit_program(VeltraStatus::Done);
+        if (action == 'E' || action == key_char::ESC) exit_program(VeltraStatus::Done);
         if (action == 'H' || action == '?') exit_to_help(VeltraStatus::Done, false);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "pc/input/keys.h"
 #include "pc/term/console.h"
 #include "stripper/message_window.h"
 
@@ -60,11 +61,11 @@ PrinterCheck check_printer(PrinterStatusRead read_status) {
                 return PrinterCheck::Ignore;
             case 'A':
             case 'a':
-            case 27:
+            case key_char::ESC:
                 return PrinterCheck::Abort;
             case 'R':
             case 'r':
-            case 13:
+            case key_char::ENTER:
                 window->clear();
                 retry = true;
                 break;

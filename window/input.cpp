@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 #include "pc/term/cp437.h"
 #include "window/internal.h"
 
@@ -69,7 +70,7 @@ bool is_extended(uint16_t word) {
 
 bool ends_entry(uint16_t word) {
     uint8_t ch = word & 0xFF, scan = word >> 8;
-    if (ch == 13 || ch == 27 || ch == 9) return true;
+    if (ch == key_char::ENTER || ch == key_char::ESC || ch == key_char::TAB) return true;
     return is_extended(word) && (scan == ks::SHIFT_TAB || scan == ks::UP || scan == ks::DOWN);
 }
 

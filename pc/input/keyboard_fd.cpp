@@ -12,7 +12,8 @@
 #include "pc/process/tty.h"
 
 namespace {
-// How long the rest of an escape sequence may take, as tmux waits.
+// How long the rest of an escape sequence may take: more than a terminal needs to send
+// one, too little to be noticed after a lone Esc.
 constexpr int ESC_TIME_MS = 50;
 
 int remaining_ms(int64_t deadline) {

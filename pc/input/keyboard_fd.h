@@ -1,5 +1,5 @@
 // Keys read from a file descriptor: the terminal in key mode, its escape sequences
-// decoded (pc/keys), or a pipe whose bytes are the keys. Used by pc/keyboard.
+// decoded (pc/input/keys), or a pipe whose bytes are the keys. Used by pc/input/keyboard.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -113,7 +113,7 @@ uint8_t keys_scan_code(uint8_t ch) {
     case 127:
     case 8: return ks::BACKSPACE;
     case 9: return ks::TAB;
-    case 27: return ks::ESC;
+    case key_char::ESC: return ks::ESC;
     case ' ': return ks::SPACE;
     case 0: return 0x03;  // Ctrl-@ is Ctrl-2 on the PC
     case 28: return keys_scan_code('\\');

@@ -21,6 +21,12 @@ constexpr uint8_t END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
 constexpr uint8_t SHIFT_TAB = 0x0F;  // with character code 0
 }  // namespace key_scan
 
+// Character codes of the keys that have one and that the programs name (the low byte
+// of their key words).
+namespace key_char {
+constexpr int BACKSPACE = 8, TAB = 9, ENTER = 13, ESC = 27;
+}  // namespace key_char
+
 struct KeysEntry {
     std::string bytes;
     uint16_t word;

@@ -28,8 +28,7 @@ bool g_active = false;
 bool g_suspended = false;
 TtyMode g_suspended_mode = TtyMode::saved;
 RenderCaps g_caps;
-int g_colors = 0;
-bool g_monochrome = false;
+bool g_monochrome = false;  // fewer than 8 colours, or NO_COLOR
 
 RenderFront g_front;         // the screen in use (normal or alternate)
 RenderFront g_normal_front;  // the normal screen, kept while the alternate one is in use
@@ -108,8 +107,7 @@ bool display_open() {
         if (result == TerminfoResult::unknown) g_caps = render_ansi_caps();
         usable = result != TerminfoResult::no_cursor;
         g_caps.utf8 = cp437_locale_is_utf8();
-        g_colors = std::getenv("NO_COLOR") ? 0 : g_caps.colors;
-        g_monochrome = g_colors < 8;
+        g_monochrome = std::getenv("NO_COLOR") || g_caps.colors < 8;
         if (g_monochrome) g_caps.colors = 0;
     }
     // Key reads may change the terminal's settings even when nothing can be drawn
@@ -133,10 +131,6 @@ bool display_open() {
 }
 
 bool display_active() { return g_active; }
-
-int display_colors() { return g_active ? g_colors : 0; }
-
-bool display_monochrome() { return g_active ? g_monochrome : std::getenv("NO_COLOR") != nullptr; }
 
 void display_present() {
     if (!g_active || g_suspended) return;

@@ -1,4 +1,4 @@
-// Shows the screen model (pc/video) on the terminal. Frames are diffs against what
+// Shows the screen model (pc/term/video) on the terminal. Frames are diffs against what
 // was last drawn, sent with one write. Without a terminal nothing is ever written.
 #pragma once
 #include <cstddef>
@@ -6,11 +6,6 @@
 // Sets up terminfo and the colour count once the terminal is open. Idempotent.
 bool display_open();
 bool display_active();
-
-// Colour count from terminfo; 0 with NO_COLOR set or no terminal.
-int display_colors();
-// True when the terminal can show no colours (fewer than 8, or NO_COLOR).
-bool display_monochrome();
 
 // Draws what changed in the model since the last frame (one write).
 void display_present();

@@ -1,6 +1,6 @@
 // The PC text screen as a model: 25 rows of 80 cells (code page 437 character and
 // attribute byte), the cursor and the video mode. Everything the programs draw lands
-// here first; pc/display shows the model on a terminal when there is one.
+// here first; pc/term/display shows the model on a terminal when there is one.
 #pragma once
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "pc/dos/fold.h"
 #include "program/program_reader.h"
 
 namespace restart {
@@ -15,7 +16,6 @@ using program::Comment;
 using program::Kind;
 using program::Piece;
 
-char upper(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
 
 bool holds_macro(const char* p, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -85,7 +85,7 @@ public:
         if (letters > 1) {  // GOTO, WHILE, IF: no address
             if (!block_.keyword[0]) {
                 size_t n = letters < sizeof block_.keyword - 1 ? letters : sizeof block_.keyword - 1;
-                for (size_t i = 0; i < n; ++i) block_.keyword[i] = upper(uint8_t(text_[at + i]));
+                for (size_t i = 0; i < n; ++i) block_.keyword[i] = fold_upper(text_[at + i]);
                 block_.keyword[n] = '\0';
             }
             return;
@@ -95,7 +95,7 @@ public:
             return;
         }
         if (block_.count == 0) block_.line = line;
-        block_.words[block_.count++] = Word{upper(uint8_t(text_[at])), value};
+        block_.words[block_.count++] = Word{fold_upper(text_[at]), value};
     }
 
     bool end(uint64_t line, bool closes) {
