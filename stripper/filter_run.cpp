@@ -140,8 +140,12 @@ const char* device_line(const char* before, const char* after) {
     }
     if (!serial_stty_message().empty())
         fatal({msg_line_refused, nullptr, serial_path(), "", serial_stty_message().c_str()});
-    if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", reason_text(serial_error())});
-    write_failed(serial_path(), serial_error());
+    // A connection's reason (refused, unknown host, ...) says more than its errno.
+    static std::string reason;
+    reason = serial_reason().substr(0, 55);
+    const char* why = !reason.empty() ? reason.c_str() : reason_text(serial_error());
+    if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", why});
+    fatal({msg_cannot_write, nullptr, serial_path(), "     ", why});
 }
 
 // The serial device must not be one of the run's own files: writing it would destroy
@@ -175,7 +179,9 @@ void log_send(bool interrupted) {
     record.ended_ms = clock_now_ms();
     if (interrupted) record.result = transfer_result_signal();
     else if (serial_stopped()) record.result = "stopped: Esc";
-    else if (serial_line_closed()) record.result = "error: the line closed";
+    else if (serial_line_closed())
+        record.result = serial_reason().empty() ? "error: the line closed" : "error: " + serial_reason();
+    else if (!serial_reason().empty()) record.result = "error: " + serial_reason();
     else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
     else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
     else record.result = "ok";

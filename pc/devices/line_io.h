@@ -22,6 +22,7 @@ struct LineOpen {
     std::string stty;                  // words for stty; empty: none
     SerialFlow flow = SerialFlow::line;
     bool receive = false;              // the line is read for a program
+    int stop_key = 0;                  // the caller's stop key, for a wait inside the open; 0: none
 };
 
 // The result of one wait.
@@ -60,7 +61,11 @@ public:
     // True once, when the first byte found the line already stopped by the machine
     // (a DC3 that came before the program, taken by the kernel's own XON/XOFF).
     virtual bool held() { return false; }
+    // Why the open failed or the line was lost, in the line's own words (a network
+    // connection's reason); empty: the errno says it.
+    virtual std::string reason() const { return {}; }
 };
 
-// The line for a device name: a path (a terminal, a file, a FIFO).
+// The line for a device name: tcp:HOST:PORT or rfc2217:HOST:PORT (a device server),
+// else a path (a terminal, a file, a FIFO).
 std::unique_ptr<LineIo> line_for_device(const std::string& device);

@@ -1,5 +1,11 @@
-// Which kind of line a device name means.
 #include "pc/devices/line_io.h"
+#include "pc/devices/net_address.h"
+#include "pc/devices/network_line.h"
 #include "pc/devices/tty_line.h"
 
-std::unique_ptr<LineIo> line_for_device(const std::string&) { return std::make_unique<TtyLine>(); }
+std::unique_ptr<LineIo> line_for_device(const std::string& device) {
+    NetAddress address;
+    std::string why;
+    if (net_address_parse(device, address, why) != NetParse::not_network) return std::make_unique<NetworkLine>();
+    return std::make_unique<TtyLine>();
+}

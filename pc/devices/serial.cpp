@@ -140,8 +140,11 @@ bool serial_open(bool receive) {
     how.stty = s.settings.stty;
     how.flow = s.settings.flow;
     how.receive = receive;
+    how.stop_key = s.settings.stop_key;
     int err = s.line->open(s.path, how, s.stty_message);
     if (err) {
+        // The stop key during a wait of the open (a connection being made).
+        if (err == ECANCELED) s.stopped = true;
         // Still held, so that the settings found come back at the close.
         return serial_fail(err);
     }
@@ -277,6 +280,8 @@ const std::string& serial_stty_message() { return serial_state.stty_message; }
 bool serial_stopped() { return serial_state.stopped; }
 
 bool serial_line_closed() { return serial_state.closed; }
+
+std::string serial_reason() { return serial_state.line ? serial_state.line->reason() : std::string(); }
 
 uint64_t serial_bytes_out() {
     SerialState& s = serial_state;

@@ -67,6 +67,10 @@ const std::string& serial_stty_message();
 bool serial_stopped();
 // The other side hung up (or the line failed in a wait): the transfer ended there.
 bool serial_line_closed();
+// Why the open failed or the line was lost, in the line's own words where it has
+// them (a connection to a device server: refused, unknown host, a setting not
+// taken); else empty, and serial_error() says it.
+std::string serial_reason();
 // Bytes that went out: handed to the device, less those still queued at a stop.
 uint64_t serial_bytes_out();
 

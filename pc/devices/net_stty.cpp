@@ -1,0 +1,93 @@
+#include "pc/devices/net_stty.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr unsigned SPEEDS[] = {50,     75,     110,    134,     150,     200,     300,     600,
+                               1200,   1800,   2400,   4800,    9600,    19200,   38400,   57600,
+                               115200, 230400, 460800, 500000,  576000,  921600,  1000000, 1152000,
+                               1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
+
+// Words for the local terminal's own processing: nothing of them reaches the wire.
+const char* const LOCAL_WORDS[] = {"raw",   "-raw",   "cooked", "clocal", "-clocal", "cread", "-cread",
+                                   "hupcl", "-hupcl", "echo",   "-echo",  "icanon",  "-icanon", "isig",
+                                   "-isig", "opost",  "-opost", "ixoff",  "-ixoff",  "sane"};
+
+bool speed_word(const std::string& word, unsigned& baud) {
+    if (word.empty() || word.size() > 7) return false;
+    unsigned n = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + unsigned(c - '0');
+    }
+    for (unsigned s : SPEEDS)
+        if (s == n) {
+            baud = n;
+            return true;
+        }
+    return false;
+}
+
+bool local_word(const std::string& word) {
+    for (const char* w : LOCAL_WORDS)
+        if (word == w) return true;
+    return false;
+}
+
+enum class Tri { unset, on, off };
+
+}  // namespace
+
+bool net_stty_parse(const std::string& words, NetLineParams& params, std::string& message) {
+    std::istringstream in(words);
+    std::string word;
+    Tri parenb = Tri::unset, parodd = Tri::unset, cmspar = Tri::unset, ixon = Tri::unset, crtscts = Tri::unset;
+    while (in >> word) {
+        bool off = word[0] == '-';
+        std::string bare = off ? word.substr(1) : word;
+        Tri value = off ? Tri::off : Tri::on;
+        if (!off && (word == "ospeed" || word == "ispeed")) {
+            std::string speed;
+            if (!(in >> speed) || !speed_word(speed, params.baud)) {
+                message = "invalid speed after '" + word + "'";
+                return false;
+            }
+        } else if (!off && speed_word(word, params.baud)) {
+        } else if (!off && word.size() == 3 && word[0] == 'c' && word[1] == 's' && word[2] >= '5' && word[2] <= '8') {
+            params.data_bits = unsigned(word[2] - '0');
+        } else if (bare == "parenb") {
+            parenb = value;
+        } else if (bare == "parodd") {
+            parodd = value;
+        } else if (bare == "cmspar") {
+            cmspar = value;
+        } else if (bare == "cstopb") {
+            params.stop_bits = off ? 1 : 2;
+        } else if (bare == "ixon") {
+            ixon = value;
+        } else if (bare == "crtscts") {
+            crtscts = value;
+        } else if (!local_word(word)) {
+            message = "'" + word + "' can't be set on a network line";
+            return false;
+        }
+    }
+    if (parenb == Tri::off) params.parity = NetParity::none;
+    else if (parenb == Tri::on) {
+        bool odd = parodd == Tri::on;
+        if (cmspar == Tri::on) params.parity = odd ? NetParity::mark : NetParity::space;
+        else params.parity = odd ? NetParity::odd : NetParity::even;
+    }
+    if (crtscts == Tri::on) params.flow = NetFlow::rtscts;
+    else if (ixon == Tri::on) params.flow = NetFlow::xonxoff;
+    else if (crtscts == Tri::off || ixon == Tri::off) params.flow = NetFlow::none;
+    return true;
+}
+
+unsigned net_bits_per_char(const NetLineParams& params) {
+    unsigned data = params.data_bits ? params.data_bits : 8;
+    unsigned parity = params.parity == NetParity::keep || params.parity == NetParity::none ? 0 : 1;
+    unsigned stop = params.stop_bits ? params.stop_bits : 1;
+    return 1 + data + parity + stop;
+}
