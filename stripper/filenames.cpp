@@ -98,7 +98,7 @@ void check_target(Settings& settings) {
     if (is_stream_name(target_name)) return;
     NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
     if (step == NameApart::APART) return;
-    warn_same_names(!settings.go_at_once);
+    warn_same_names(!settings.go_at_once, source_name);
     for (int steps = 1; step == NameApart::RENAMED; ++steps)
         step = file_name_keep_apart(target_name, source_name, steps, NAME_ROOM, false);
     show_name(8, target_name);
@@ -146,9 +146,10 @@ char ask_file_reply(const char* name, int mode) {
     }
 }
 
-void warn_same_names(bool interactive) {
+void warn_same_names(bool interactive, const char* source_name) {
     MessageWindow wn(" WARNING ");
     if (!wn.opened()) return;
+    wn.about(source_name);
     wn.text(1, 5, "The Source and Target file names MUST be different!");
     wn.bell();
     if (interactive) delay_seconds(3);

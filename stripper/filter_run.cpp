@@ -49,6 +49,7 @@ const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program ab
 
 DosReader source_file;
 DosWriter target_file;
+const char* run_source_name = nullptr;  // the program the run's windows are about
 
 // The prompt window that can't be opened ends the run at once.
 void end_unless_opened(const MessageWindow& wn) {
@@ -80,6 +81,7 @@ struct FatalText {
 [[noreturn]] void fatal(const FatalText& text) {
     MessageWindow wn(" FATAL ERROR ");
     end_unless_opened(wn);
+    if (!text.value1) wn.about(run_source_name);  // a window with a name names its file
     wn.text(1, 0, text.fixed1);
     if (text.fixed1b) wn.text(text.fixed1b);
     if (text.value1) wn.value(text.value1);
@@ -220,6 +222,7 @@ void run_filter(const Settings& settings) {
     const char* log_path = settings.log_path.c_str();
     // Opened by the names of the files behind them ("-": a standard stream); the
     // windows keep the names as given.
+    run_source_name = is_stream_name(source_name) ? nullptr : source_name;
     const char* source_path = open_name(source_name, false);
     const char* target_path = open_name(target_name, true);
     if (!source_file.open(source_path)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
@@ -305,6 +308,7 @@ void run_filter(const Settings& settings) {
     } else {
         MessageWindow wn(" WARNING ");
         end_unless_opened(wn);
+        wn.about(run_source_name);
         wn.text(1, 0, msg_too_many_percents);
         wn.text(2, 0, msg_may_be_incomplete);
         hold_window(wn);

@@ -92,10 +92,16 @@ std::string MessageWindow::line() const {
     return line;
 }
 
+std::string MessageWindow::named_line() const {
+    std::string text = line();
+    if (about_.empty() || text.find(about_) != std::string::npos) return text;
+    return about_ + ": " + text;
+}
+
 void MessageWindow::tell() {
     if (window_ == nullptr || told_ || text_.empty()) return;
     told_ = true;
-    told_line_ = line();
+    told_line_ = named_line();
     if (!message_windows_seen()) write_line(told_line_);
 }
 
@@ -107,7 +113,7 @@ bool MessageWindow::answered_without_terminal(const char* answer) {
 }
 
 void MessageWindow::keep_for_the_end() {
-    if (window_ != nullptr && message_windows_seen()) kept_line() = told_ ? told_line_ : line();
+    if (window_ != nullptr && message_windows_seen()) kept_line() = told_ ? told_line_ : named_line();
 }
 
 void MessageWindow::close() {

@@ -26,6 +26,10 @@ public:
 
     bool opened() const { return window_ != nullptr; }
 
+    // The file the window is about: without a screen its line begins "NAME: " when its
+    // text doesn't name it already, so a loop's log says which program it is about.
+    void about(const char* name) { about_ = name ? name : ""; }
+
     // One of the program's fixed texts at an interior position, or at the cursor: a
     // stored "%%" shows as one '%', as it always did through the formatter.
     void text(int row, int col, const char* fixed);
@@ -56,10 +60,14 @@ public:
     std::string line() const;
 
 private:
+    // The line, with the file it is about before it when the text doesn't name it.
+    std::string named_line() const;
+
     wcb* window_;
     std::string text_;
     bool told_ = false;
     std::string told_line_;  // the line as it was told
+    std::string about_;      // the file the window is about, or empty
 };
 
 // True when veltra's windows are seen: a terminal with cursor addressing shows the

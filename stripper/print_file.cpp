@@ -83,7 +83,7 @@ bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_s
         console_printf(2, "Unable to open file %s\n", name);
         return false;
     }
-    if (check_printer(read_status) == PrinterCheck::Abort) return false;
+    if (check_printer(read_status, name) == PrinterCheck::Abort) return false;
     print_listing(file, name, out);
     return true;
 }

@@ -36,7 +36,7 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
 
 }  // namespace
 
-PrinterCheck check_printer(PrinterStatusRead read_status) {
+PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
     std::optional<MessageWindow> window;
     for (;;) {
         unsigned status = read_status();
@@ -46,7 +46,10 @@ PrinterCheck check_printer(PrinterStatusRead read_status) {
         // Over the main window's prompt box, where the warnings appear. No cursor
         // following: the cursor stays hidden while the window waits. After a retry
         // the window stands cleared for the new text.
-        if (!window) window.emplace(" PRINTER ERROR ", false);
+        if (!window) {
+            window.emplace(" PRINTER ERROR ", false);
+            window->about(about);
+        }
         if (!window->opened()) {
             console_puts(1, "Unable to open Printer Error window.\n");
             return PrinterCheck::NoWindow;

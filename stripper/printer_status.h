@@ -13,4 +13,5 @@ enum class PrinterCheck {
     NoWindow,  // not ready, and the error window could not be opened
 };
 
-PrinterCheck check_printer(PrinterStatusRead read_status);
+// about: the file to be printed, named in the window's line without a screen.
+PrinterCheck check_printer(PrinterStatusRead read_status, const char* about = nullptr);

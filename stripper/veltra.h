@@ -58,7 +58,7 @@ void check_target_exists(Settings& settings);
 char ask_file_reply(const char* name, int mode);
 // Gives name the extension ext (pc/dos/file_name.h); the buffer always has room.
 void set_new_ext(char* name, const char* ext);
-void warn_same_names(bool interactive);
+void warn_same_names(bool interactive, const char* source_name);
 
 // Fixed screens.
 void show_banner();

@@ -1,6 +1,6 @@
 # Without a terminal every window veltra would open is one line on standard error,
 # "veltra: " and the window's text with its blanks closed up; the run goes on as with
-# the window; in a menu run piped keys still answer its question, while a /G run reads
+# the window, named by the file it is about where its text names none; in a menu run piped keys still answer its question, while a /G run reads
 # no key from standard input and takes the answer that changes nothing (Abort), said
 # at the end of the line; a bell is dropped. One case a row:
 #   keys | command line | exit status | the lines on standard error
@@ -35,11 +35,11 @@ check 'N' 'nosuch.nc' 1 'veltra: Source file nosuch.nc does not exist.\n\nVELTRA
 check 'N' 'nosuch.nc /G' 1 'veltra: Source file nosuch.nc does not exist. (no terminal: Abort)\n'
 check 'Xa' 'part.nc out.274' 1 'veltra: Target file out.274 already exists.\n'
 check 'OG\r\r' 'part.nc out.274' 0 'veltra: Target file out.274 already exists.\n'
-check '\r' 'one.nc x.274 /G' 1 'veltra: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.\n'
-check '\r' 'brace.nc x.274 /G' 1 'veltra: Unexpected End of File. Expecting "}" block delimiter Program may not transmit properly.\n'
-check '\r' 'three.nc x.274 /G' 1 'veltra: More than two (2) "%" characters found in source file. Target file may be incomplete.\n'
+check '\r' 'one.nc x.274 /G' 1 'veltra: one.nc: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.\n'
+check '\r' 'brace.nc x.274 /G' 1 'veltra: brace.nc: Unexpected End of File. Expecting "}" block delimiter Program may not transmit properly.\n'
+check '\r' 'three.nc x.274 /G' 1 'veltra: three.nc: More than two (2) "%" characters found in source file. Target file may be incomplete.\n'
 check '\r\r' '/q part.nc x.274 /G' 0 'veltra: "Q" is an illegal command line switch parameter.\n'
-check '\r\r' 'part.nc PART.NC /G' 0 'veltra: The Source and Target file names MUST be different! Renaming the Target file.\n'
+check '\r\r' 'part.nc PART.NC /G' 0 'veltra: part.nc: The Source and Target file names MUST be different! Renaming the Target file.\n'
 check '\r' 'part.nc no/dir/x.274 /G' 1 'veltra: VELTRA unable to open file no/dir/x.274 Target file may be READ ONLY. Please check attributes\n'
 ENV_EXTRA="VELTRA_AUX=$VK_WORK/no/such/tty"
 check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $VK_WORK/no/such/tty No such file or directory\n"
@@ -49,7 +49,7 @@ check '\r' 'part.nc x.274 /X /G' 1 "veltra: VELTRA unable to open file $VK_WORK/
 # fault is told after the stage (G and two Enters start the run and end its holds).
 lp=/dev/shm/veltra-no-lp-$$
 ENV_EXTRA="VELTRA_PRN=$lp"
-printer='veltra: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry'
+printer='veltra: part.nc: LPT1 I/O error reported. Status Error = 8X Please put the printer ON LINE. <A>bort, <I>gnore, or <R>etry'
 fault="veltra: VELTRA unable to print on $lp cannot open: No such file or directory\n"
 check 'I' 'part.nc x.274 /G /PS' 0 "$printer (no terminal: Abort)\n"
 rm -f x.274

@@ -19,6 +19,6 @@ piped_keys '\r' -- setsid "$VELTRA" one.nc one.274 /G >out 2>err || status=$?
 cmp -s one.274 <(printf '%%\r\nN20 X1\r\n') || { echo "FAIL: one.274"; od -c one.274; exit 1; }
 [ ! -s out ] || { echo "FAIL: standard output got bytes:"; od -c out | head; exit 1; }
 # The fatal window's words, as one line on standard error and nothing more.
-printf 'veltra: Unexpected End of File. Expecting "%%" file delimiter Program may not transmit properly.\n' > want
+printf 'veltra: one.nc: Unexpected End of File. Expecting "%%" file delimiter Program may not transmit properly.\n' > want
 cmp -s want err || { echo "FAIL: standard error:"; od -c err | head; exit 1; }
 echo ok

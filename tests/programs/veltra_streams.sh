@@ -30,8 +30,9 @@ for c in "${cases[@]}"; do
   [ "$want_status" = 0 ] || want=want3.274
   cmp -s "$want" "$file" || vk_fail "$cmd: $file differs: $(od -c "$file" | head -3)"
 done
-# The warning window's line went to standard error, not into the program.
-cmp -s want3.err err.txt || vk_fail "three.nc's line: $(cat err.txt)"
+# The warning window's line went to standard error, not into the program (a stream
+# is no file to name).
+sed 's/^veltra: three\.nc: /veltra: /' want3.err | cmp -s - err.txt || vk_fail "three.nc's line: $(cat err.txt)"
 # Appending keeps what was there: the stream is the shell's, never emptied.
 echo kept > app.274
 "$VELTRA" part.nc - /G < /dev/null >> app.274 2>/dev/null || vk_fail "appending: $?"

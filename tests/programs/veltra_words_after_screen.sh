@@ -9,10 +9,11 @@ cp "$SAMPLES/part.nc" part.nc
 vk_start
 vk_type "cd $VK_WORK"
 
-# The line at the top of the cleared terminal, wrapped at 80 columns, then the prompt.
+# The line at the top of the cleared terminal, wrapped at 80 columns (joined again as
+# the terminal wrapped it), then the prompt.
 expect_words() {
   local top
-  top=$(vk_screen | sed '/^\$/,$d' | tr -d '\n')
+  top=$(tmux -L "$VK_SOCKET" capture-pane -p -J -t vk | sed '/^\$/,$d' | tr -d '\n')
   [ "$top" = "$1" ] || vk_fail "the terminal shows '$top', expected '$1'"
 }
 
@@ -21,14 +22,14 @@ vk_wait_for ' FATAL ERROR '
 vk_send Enter
 vk_wait_status
 vk_expect_status 1
-expect_words 'veltra: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.'
+expect_words 'veltra: one.nc: Unexpected End of File. Expecting "%" file delimiter Program may not transmit properly.'
 
 vk_begin "$VELTRA three.nc three.274 /G"
 vk_wait_for 'More than two'
 vk_send Enter
 vk_wait_status
 vk_expect_status 1
-expect_words 'veltra: More than two (2) "%" characters found in source file. Target file may be incomplete.'
+expect_words 'veltra: three.nc: More than two (2) "%" characters found in source file. Target file may be incomplete.'
 
 # The source warning answered with Abort.
 vk_begin "$VELTRA gone.nc"
