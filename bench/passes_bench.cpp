@@ -10,6 +10,7 @@
 
 #include "bench/program_gen.h"
 #include "pc/dos/dosfile.h"
+#include "renumber/number_runs.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
 
@@ -134,6 +135,27 @@ void BM_DosReaderGetLine(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DosReaderGetLine)->Unit(benchmark::kMillisecond);
+
+// The block numbers --check keeps: 4 million, mostly rising in steps of 10, a jump
+// every 1000 blocks and one block in 500 out of step. "runs" is what stays in memory
+// (a map node each, about 64 bytes), against 4 million numbers kept one by one.
+void BM_CheckNumberRuns(benchmark::State& state) {
+    constexpr int64_t BLOCKS = 4'000'000;
+    size_t runs = 0;
+    for (auto _ : state) {
+        kordix::NumberRuns numbers;
+        int64_t n = 10;
+        for (int64_t i = 0; i < BLOCKS; ++i) {
+            n += i % 1000 == 0 ? 5000 : 10;
+            numbers.insert(i % 500 == 0 ? n + 3 : n);
+        }
+        runs = numbers.runs();
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["runs"] = double(runs);
+    state.SetItemsProcessed(state.iterations() * BLOCKS);
+}
+BENCHMARK(BM_CheckNumberRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
