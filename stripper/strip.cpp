@@ -104,15 +104,17 @@ StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, b
     for (bool more = true; more && !out.failed();) {
         uint64_t at = skipping ? reader.offset() : 0;
         const Piece& piece = reader.next();
+        // Before the restart block only the opening '%' and the reading's end count; the
+        // head stands for the opening '%' (which has no bytes with --whole-file).
+        if (skipping && piece.kind == Kind::Open) {
+            percents = 1;
+            continue;
+        }
         if (skipping && at >= start->offset) {
             skipping = false;
             out.emit(start->head.data(), start->head.size());
         }
-        // Before the restart block only the reading's end counts.
-        if (skipping && piece.kind != Kind::End && piece.kind != Kind::Failed && piece.kind != Kind::Close) {
-            if (piece.kind == Kind::Open) percents = 1;
-            continue;
-        }
+        if (skipping && piece.kind != Kind::End && piece.kind != Kind::Failed && piece.kind != Kind::Close) continue;
         switch (piece.kind) {
         case Kind::Head:
         case Kind::Block:

@@ -117,6 +117,17 @@ status=0
 vk_batch "$VELTRA" mill.nc mill.274 /G
 [ "$VK_STATUS" = 0 ] || vk_fail "stripping mill.nc: status $VK_STATUS"
 
+# A program without any '%' (--whole-file) restarts with one opening '%', also at its
+# very first block.
+grep -v '^%' mill.nc > bare.nc
+for from in "--from N150" "--from-line 1"; do
+  vk_batch "$VELTRA" bare.nc bare.274 /G --whole-file $from
+  [ "$VK_STATUS" = 0 ] || vk_fail "--whole-file $from: status $VK_STATUS: $(cat "$VK_WORK/batch.err")"
+  [ "$(tr -d '\r' < bare.274 | sed -n 2p)" != "%" ] || vk_fail "--whole-file $from sent two '%': $(cat bare.274)"
+  [ "$(tr -d '\r' < bare.274 | tail -n 3)" = "$(printf 'N150 G80 M09\nN160 M30\n%%')" ] ||
+    vk_fail "--whole-file $from ends $(tail -n 3 bare.274)"
+done
+
 # The send: over a pseudo-terminal whose machine stops the sender with XOFF while its
 # buffer is full. Received: '%', the preamble, then the target from the block's line.
 python3 - "$VELTRA" "$support" <<'PY'
