@@ -23,10 +23,11 @@ namespace {
 // trailing blanks. False when the entry gives no name: the field was left empty or
 // the name begins with a blank.
 bool enter_name(int row, char* buffer) {
-    char field[VELTRA_FIELD_LEN + 1] = {};
-    std::strncpy(field, buffer, VELTRA_FIELD_LEN);
-    wn_input(main_window, row, 45, "", field_mask, 176, blue * 16 + 7, field, "");
-    bool long_name_kept = std::strlen(buffer) > VELTRA_FIELD_LEN && std::strncmp(field, buffer, VELTRA_FIELD_LEN) == 0;
+    char field[layout::FIELD_LEN + 1] = {};
+    std::strncpy(field, buffer, layout::FIELD_LEN);
+    wn_input(main_window, row, layout::VALUE_COL, "", layout::FIELD_MASK.text, layout::FIELD_SHADE,
+             layout::main_text_attr(blue), field, "");
+    bool long_name_kept = std::strlen(buffer) > layout::FIELD_LEN && std::strncmp(field, buffer, layout::FIELD_LEN) == 0;
     if (!long_name_kept) {
         file_name_trim(field);
         std::strcpy(buffer, field);
@@ -41,8 +42,8 @@ void add_dot(char* name, bool allow_com1) {
 }
 
 void show_name(int row, const char* name) {
-    write_main_at(row, 45, field_fill);
-    write_main_at(row, 45, cp437_from_utf8(name).c_str());
+    write_main_at(row, layout::VALUE_COL, layout::FIELD_FILL.text);
+    write_main_at(row, layout::VALUE_COL, cp437_from_utf8(name).c_str());
 }
 
 // A warning window that can't be opened leaves no way to ask: end the run.
@@ -58,15 +59,15 @@ constexpr size_t NAME_ROOM = VELTRA_NAME_SIZE - 1;
 void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, NAME_ROOM); }
 
 void ask_source(Settings& settings) {
-    write_main_at(20, 9, "   Please type a new CNC script file name for processing.   ");
-    while (!enter_name(7, settings.source_name)) {
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "   Please type a new CNC script file name for processing.   ");
+    while (!enter_name(layout::SOURCE_ROW, settings.source_name)) {
     }
-    write_main_at(20, 9, msg_blank_line);
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
 }
 
 void show_source(Settings& settings) {
     add_dot(settings.source_name, false);
-    show_name(7, settings.source_name);
+    show_name(layout::SOURCE_ROW, settings.source_name);
 }
 
 void check_source(Settings& settings) {
@@ -82,26 +83,27 @@ void check_source(Settings& settings) {
 }
 
 void ask_target(Settings& settings) {
-    write_main_at(19, 9, "Please type the name of the transmittable (274 format) file.");
-    write_main_at(20, 9, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
-    write_main_at(21, 9, "     Use \"COM1\" to directly transmit the formatted file     ");
-    while (!enter_name(8, settings.target_name)) {
+    write_main_at(layout::PROMPT_TOP, layout::PROMPT_COL, "Please type the name of the transmittable (274 format) file.");
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
+    write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, "     Use \"COM1\" to directly transmit the formatted file     ");
+    while (!enter_name(layout::TARGET_ROW, settings.target_name)) {
     }
-    for (int row = 19; row <= 21; ++row) write_main_at(row, 9, msg_blank_line);
+    for (int row = layout::PROMPT_TOP; row <= layout::PROMPT_BOTTOM; ++row)
+        write_main_at(row, layout::PROMPT_COL, msg_blank_line);
 }
 
 void check_target(Settings& settings) {
     char* target_name = settings.target_name;
     const char* source_name = settings.source_name;
     add_dot(target_name, true);
-    show_name(8, target_name);
+    show_name(layout::TARGET_ROW, target_name);
     if (is_stream_name(target_name)) return;
     NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
     if (step == NameApart::APART) return;
     warn_same_names(!settings.go_at_once, source_name);
     for (int steps = 1; step == NameApart::RENAMED; ++steps)
         step = file_name_keep_apart(target_name, source_name, steps, NAME_ROOM, false);
-    show_name(8, target_name);
+    show_name(layout::TARGET_ROW, target_name);
 }
 
 void check_target_exists(Settings& settings) {

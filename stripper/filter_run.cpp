@@ -121,7 +121,7 @@ DosWriter::How target_how() {
 // shortened at its start, the rest (the count) always shows whole.
 const char* device_line(const char* before, const char* after) {
     static std::string line;
-    constexpr size_t WIDTH = 60;
+    constexpr size_t WIDTH = layout::PROMPT_WIDTH;
     std::string device = serial_path();
     size_t fixed = std::strlen(before) + std::strlen(after);
     if (fixed + device.size() > WIDTH) {
@@ -204,8 +204,8 @@ void confirm_send(int64_t started_ms) {
     std::string text = "Sent " + std::to_string(serial_bytes_out()) + " bytes to " + serial_path() + " in " +
                        minutes_seconds((clock_now_ms() - started_ms) / 1000) + ".";
     if (display_active()) {
-        wn_locate(main_window, 22, 9);
-        wn_printf(main_window, "%.60s", cp437_from_utf8(text.c_str()).c_str());
+        wn_locate(main_window, layout::BOX_BOTTOM, layout::PROMPT_COL);
+        wn_printf(main_window, "%.*s", layout::PROMPT_WIDTH, cp437_from_utf8(text.c_str()).c_str());
         display_present();
     } else {
         console_puts(2, ("veltra: " + text + "\n").c_str());
@@ -260,7 +260,7 @@ void run_filter(const Settings& settings) {
     }
     // A target just created under the device's name.
     if (settings.transmit && target_file_wanted) refuse_aux_on(line, target_path);
-    write_main_at(20, 9, msg_a_moment);
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
     display_present();
 
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
@@ -298,13 +298,13 @@ void run_filter(const Settings& settings) {
     serial_close();
 
     if (percent_count == 2) {
-        write_main_at(20, 9, msg_blank_line);
-        write_main_at(20, 9, msg_success);
-        write_main_at(21, 9, msg_check_syntax);
+        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_success);
+        write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_check_syntax);
         if (!settings.go_at_once) delay_seconds(5);
         delay_seconds(2);
-        write_main_at(20, 9, msg_blank_line);
-        write_main_at(21, 9, msg_blank_line);
+        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_blank_line);
     } else {
         MessageWindow wn(" WARNING ");
         end_unless_opened(wn);

@@ -30,9 +30,6 @@ void default_target(Settings& settings) {
 }
 
 const char msg_blank_line[] = "                                                            ";
-const char field_mask[] = "AAAAAAAAAAAAAAAAAAAAAAAA";
-const char field_fill[] =
-    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0";
 const char msg_what_it_is[] = "     EIA-274D CNC/NC Script File Stripping Utility";
 const char msg_notice[] = "   Free software for the shop floor.  Use at your own risk.";
 const char msg_title[] = " VELTRA Version 1.03 ";

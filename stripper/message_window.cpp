@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int ROW = 19, HEIGHT = 3;
-constexpr int TEXT_ATTR = 0x74, BORDER_ATTR = 0x74, TITLE_ATTR = 0xF4;
 
 std::string& kept_line() {
     static std::string line;
@@ -38,9 +36,10 @@ void write_line(const std::string& line) {
 bool message_windows_seen() { return display_active() || console_is_screen(STDERR_FILENO); }
 
 MessageWindow::MessageWindow(const char* title, bool follow_cursor, int col, int width)
-    : window_(wn_open(800, ROW, col, width, HEIGHT, TEXT_ATTR, BORDER_ATTR)) {
+    : window_(wn_open(800, layout::MESSAGE_ROW, col, width, layout::MESSAGE_HEIGHT, layout::MESSAGE_TEXT_ATTR,
+                      layout::MESSAGE_FRAME_ATTR)) {
     if (window_ == nullptr) return;
-    wn_titla(window_, title, TITLE_ATTR);
+    wn_titla(window_, title, layout::MESSAGE_TITLE_ATTR);
     if (follow_cursor) wn_sync(window_, 1);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 #include <string>
 
+#include "stripper/layout.h"
 #include "window/window.h"
 
 class MessageWindow {
@@ -18,7 +19,8 @@ public:
     // Opens the window with its frame at screen row 19, titled in 0xF4. With
     // follow_cursor the screen cursor stands where the window writes. When it can't
     // be opened, opened() is false and nothing is drawn or told.
-    explicit MessageWindow(const char* title, bool follow_cursor = true, int col = 9, int width = 60);
+    explicit MessageWindow(const char* title, bool follow_cursor = true, int col = layout::MESSAGE_COL,
+                           int width = layout::MESSAGE_WIDTH);
     // Closes the window if it is still open (telling it first, when not yet told).
     ~MessageWindow();
     MessageWindow(const MessageWindow&) = delete;

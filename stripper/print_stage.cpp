@@ -20,11 +20,11 @@ const char msg_printer_is_source[] = "It is the source file.";
 const char msg_printer_is_target[] = "It is the target file.";
 
 void print_one(const char* prompt, const char* name) {
-    wn_locate(main_window, 20, 9);
+    wn_locate(main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
     wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
     display_present();  // shown while the printer takes the listing
     print_file(name);
-    write_main_at(20, 9, msg_blank_line);
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
 }
 
 // Bytes that never reached the printer, a print command that failed, or a printer

@@ -59,7 +59,7 @@ void write_row(int row, int col, const std::string& text) {
 
 void show_name(const std::string& name) {
     if (!display_active()) return;
-    wn_locate(main_window, 8, 45);
+    wn_locate(main_window, layout::TARGET_ROW, layout::VALUE_COL);
     std::string shown = cp437_from_utf8(name.c_str());
     shown.resize(32, ' ');
     wn_printf(main_window, "%.32s", shown.c_str());
@@ -155,8 +155,8 @@ void show_count(uint64_t bytes, int64_t started_ms) {
     std::snprintf(text, sizeof text, "Received %llu bytes   %s", (unsigned long long)bytes,
                   minutes_seconds((clock_now_ms() - started_ms) / 1000).c_str());
     std::string row = text;
-    row.resize(60, ' ');
-    write_row(21, 9, row);
+    row.resize(layout::PROMPT_WIDTH, ' ');
+    write_row(layout::PROMPT_BOTTOM, layout::PROMPT_COL, row);
 }
 
 [[noreturn]] void refuse(const Settings& settings, const std::string& name, const std::string& why) {
@@ -192,12 +192,12 @@ void run_receive(const Settings& settings) {
     if (!library && lstat(name.c_str(), &st) == 0) refuse(settings, name, "the file exists and is kept");
 
     if (display_active()) {
-        write_main_at(7, 11, msg_receiving_from);
-        wn_locate(main_window, 7, 45);
+        write_main_at(layout::SOURCE_ROW, layout::LABEL_COL, msg_receiving_from);
+        wn_locate(main_window, layout::SOURCE_ROW, layout::VALUE_COL);
         wn_printf(main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
-        write_main_at(8, 11, msg_into_file);
+        write_main_at(layout::TARGET_ROW, layout::LABEL_COL, msg_into_file);
         show_name(name);
-        write_row(20, 9, msg_waiting);
+        write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_waiting);
     }
     ReceiveStore store(library ? name : "", library ? "" : name, settings.receive_naming);
     Receiving receiving;
@@ -316,9 +316,9 @@ void run_receive(const Settings& settings) {
     }
     if (display_active()) {
         std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::complete) : outcome_text(end));
-        row.resize(60, ' ');
-        write_row(20, 9, row);
-        if (!ok) write_row(20, 9, "\a");
+        row.resize(layout::PROMPT_WIDTH, ' ');
+        write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, row);
+        if (!ok) write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "\a");
         delay_seconds(2);
     }
     exit_with_message(ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());

@@ -73,15 +73,15 @@ void SendProgress::status(const SerialStatus& now) {
     std::string padded = text;
     // The rest of a longer text before is blanked.
     if (padded.size() < shown_.size()) padded.append(shown_.size() - padded.size(), ' ');
-    wn_locate(window_, 21, 9);
-    wn_printf(window_, "%.60s", padded.c_str());
+    wn_locate(window_, layout::PROMPT_BOTTOM, layout::PROMPT_COL);
+    wn_printf(window_, "%.*s", layout::PROMPT_WIDTH, padded.c_str());
     shown_ = text;
     display_present();
 }
 
 void SendProgress::clear() {
     if (!window_ || shown_.empty()) return;
-    wn_locate(window_, 21, 9);
+    wn_locate(window_, layout::PROMPT_BOTTOM, layout::PROMPT_COL);
     wn_printf(window_, "%s", msg_blank_line);
     shown_.clear();
     display_present();

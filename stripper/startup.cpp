@@ -42,15 +42,14 @@ int veltra_main(int argc, char** argv) {
 
     uint8_t monitor_type = init_video();
     if (monitor_type == 7) blue = 0;
-    int main_border_attr = blue * 16 + 15;
-    int main_text_attr = blue * 16 + 7;
     wn_init();
     push_screen_actions();
-    main_window = wn_open(800, 0, 0, 78, 23, main_text_attr, main_border_attr);
+    main_window = wn_open(800, layout::MAIN_ROW, layout::MAIN_COL, layout::MAIN_WIDTH, layout::MAIN_HEIGHT,
+                          layout::main_text_attr(blue), layout::main_frame_attr(blue));
     if (main_window == nullptr) exit_with_message(VeltraStatus::Failed, 1, "\nUnable to open Main Window.  Program aborted.\n");
-    wn_titla(main_window, msg_title, blue * 16 + 15);
-    write_main_at(1, 11, msg_what_it_is);
-    write_main_at(3, 11, msg_notice);
+    wn_titla(main_window, msg_title, layout::main_frame_attr(blue));
+    write_main_at(layout::WHAT_IT_IS_ROW, layout::BANNER_COL, msg_what_it_is);
+    write_main_at(layout::NOTICE_ROW, layout::BANNER_COL, msg_notice);
     wn_sync(main_window, 1);
 
     ParsedArgs parsed = parse_args(argc, argv);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pc/dos/command_line.h"
+#include "stripper/layout.h"
 #include "stripper/settings.h"
 #include "stripper/status.h"
 #include "window/window.h"
@@ -14,9 +15,6 @@ void write_main_at(int row, int col, const char* text);
 extern int blue;          // background colour of veltra's own windows: 1, or 0 on monochrome
 
 extern const char msg_blank_line[];
-constexpr size_t VELTRA_FIELD_LEN = 24;  // positions of a file-name entry field
-extern const char field_mask[];
-extern const char field_fill[];
 extern const char msg_what_it_is[];
 extern const char msg_notice[];
 extern const char msg_title[];
