@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, where it is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libxxhash-dev libgensio-dev libwrap0-dev libgtest-dev libbenchmark-dev tmux python3 ser2net clang mandoc man-db dpkg-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libxxhash-dev libinih-dev libgensio-dev libwrap0-dev libgtest-dev libbenchmark-dev tmux python3 ser2net clang mandoc man-db dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

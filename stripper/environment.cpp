@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "stripper/machine_profile.h"
 #include "stripper/settings.h"
 
 namespace {
@@ -38,12 +39,38 @@ bool idle_from_text(const char* text, double& seconds) {
     return true;
 }
 
-void read_environment(Settings& settings) {
+std::vector<std::string> machine_dirs_from_environment() {
+    return machine_profile_dirs(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+// The profile's values; the environment's and the switches' come after and win.
+void apply_profile(Settings& settings, const MachineProfile& p) {
+    if (p.device) settings.line.path = *p.device;
+    if (p.stty) settings.line.stty = *p.stty;
+    if (p.flow) settings.line.flow = *p.flow;
+    if (p.log) settings.log_path = *p.log;
+    if (p.receive_idle) settings.idle_seconds = *p.receive_idle;
+    if (p.receive_naming) settings.receive_naming = *p.receive_naming;
+    if (settings.receive && settings.receive_name.empty() && p.receive_dir) settings.receive_name = *p.receive_dir;
+    settings.wire = p.wire;
+    settings.restart.retract = p.restart_retract;
+}
+
+std::string read_environment(Settings& settings) {
     SerialSettings& line = settings.line;
     line.stop_key = KEY_ESC;
+    if (settings.machine.empty())
+        if (const char* machine = variable("VELTRA_MACHINE")) settings.machine = machine;
+    if (!settings.machine.empty()) {
+        std::string error;
+        if (!machine_profile_load(settings.machine, machine_dirs_from_environment(), settings.profile, error))
+            return error;
+        apply_profile(settings, settings.profile);
+    }
     if (const char* aux = variable("VELTRA_AUX")) line.path = aux;
     if (const char* stty = std::getenv("VELTRA_STTY")) line.stty = stty;
-    line.flow = flow_from_text(std::getenv("VELTRA_FLOW"));
+    if (const char* flow = std::getenv("VELTRA_FLOW"); flow || settings.machine.empty()) line.flow = flow_from_text(flow);
     if (const char* log = std::getenv("VELTRA_LOG")) settings.log_path = log;
     if (const char* idle = variable("VELTRA_IDLE")) settings.idle_valid = idle_from_text(idle, settings.idle_seconds);
+    return "";
 }

@@ -21,6 +21,7 @@
 #include "stripper/send_progress.h"
 #include "stripper/strip.h"
 #include "stripper/transfer_log.h"
+#include "stripper/wire_line.h"
 #include "stripper/veltra.h"
 
 namespace {
@@ -163,6 +164,7 @@ struct SendUnderWay {
     const char* log_path = nullptr;
     const char* source_name = nullptr;
     std::string restart;  // where a restarted send began, for its log line
+    std::string machine;  // the profile's name
     int64_t started_ms = 0;
     bool logged = true;
 };
@@ -174,6 +176,7 @@ void log_send(bool interrupted) {
     send.logged = true;
     TransferRecord record;
     record.direction = "send";
+    record.machine = send.machine;
     record.device = serial_path();
     record.file = send.source_name;
     record.bytes = serial_bytes_out();
@@ -193,8 +196,8 @@ void log_send(bool interrupted) {
 
 void log_interrupted_send() { log_send(true); }
 
-void begin_send_log(const char* log_path, const char* source_name, std::string restart) {
-    send_under_way = {log_path, source_name, std::move(restart), clock_now_ms(), false};
+void begin_send_log(const char* log_path, const char* source_name, std::string restart, std::string machine) {
+    send_under_way = {log_path, source_name, std::move(restart), std::move(machine), clock_now_ms(), false};
     lifecycle_push_once({log_interrupted_send, nullptr, nullptr});
 }
 
@@ -264,10 +267,13 @@ void run_filter(const Settings& settings) {
     display_present();
 
     SendProgress progress(display_active() ? main_window : nullptr, source_file);
-    serial_configure(line, &progress);
+    // A machine's own habits on the wire go in over the line its device names.
+    serial_configure(line, &progress,
+                     settings.wire.plain() ? nullptr
+                                           : std::make_unique<WireLine>(settings.wire, line_for_device(line.path)));
     int64_t send_started_ms = clock_now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
-    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log);
+    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log, settings.machine);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit,
                                        settings.whole_file, restart_at ? &start : nullptr);
     unsigned percent_count = result.percent_count;

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "pc/devices/serial.h"
+#include "stripper/machine_profile.h"
 #include "stripper/receive_store.h"
 #include "stripper/restart/restart_plan.h"
 
@@ -40,6 +42,8 @@ struct Settings {
     // From the environment (read_environment).
     SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW
     std::string log_path;                     // VELTRA_LOG: the transfer log; empty: none
+    MachineProfile profile;                   // the machine's profile as read (empty name: none)
+    WireFormat wire;                          // how the program goes on the wire (the profile's)
     double idle_seconds = 10;                 // VELTRA_IDLE: a receive ends after a quiet this long; 0: never
     bool idle_valid = true;                   // false: VELTRA_IDLE is out of its range
 };
@@ -47,8 +51,11 @@ struct Settings {
 // The longest quiet a receive waits for (a day).
 constexpr double IDLE_SECONDS_MAX = 86400;
 
-// The settings that come from the environment.
-void read_environment(Settings& settings);
+// The settings that come from the machine profile (--machine, VELTRA_MACHINE) and the
+// environment, which overrides it. "" or what is wrong ("FILE:LINE: unknown key ...").
+std::string read_environment(Settings& settings);
+// Where machine profiles are looked for, from the environment.
+std::vector<std::string> machine_dirs_from_environment();
 // A flow mode's name in any case (xonxoff, rtscts, none); empty or null: the line's own.
 SerialFlow flow_from_text(const char* text);
 // Seconds from 0 to IDLE_SECONDS_MAX, or "none" (0: wait for ever). False when not.

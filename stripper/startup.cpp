@@ -15,6 +15,9 @@
 #include "screen/no_screen.h"
 #include "screen/screen.h"
 #include "screen/start.h"
+#include "pc/process/lifecycle.h"
+#include "pc/term/console.h"
+#include "stripper/machine_profile.h"
 #include "stripper/message_window.h"
 #include "stripper/restart_run.h"
 #include "stripper/veltra.h"
@@ -24,6 +27,19 @@ namespace {
 // Input ran out while a key was awaited: give the screen back and say so.
 void input_ended() {
     exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
+}
+
+// --machines: the profiles found, one a line, on standard output.
+[[noreturn]] void list_machines() {
+    std::vector<std::string> errors;
+    std::string text;
+    for (const std::string& line : machine_profile_list(machine_dirs_from_environment(), errors)) text += line + "\n";
+    std::string said;
+    for (const std::string& e : errors) said += "veltra: " + e + "\n";
+    lifecycle_unwind_through(say_end_lines);
+    console_puts(1, text.c_str());
+    console_puts(2, said.c_str());
+    exit_program(errors.empty() ? VeltraStatus::Done : VeltraStatus::Failed);
 }
 
 }  // namespace
@@ -66,7 +82,9 @@ int veltra_main(int argc, char** argv) {
         exit_program(VeltraStatus::Failed);
     }
     Settings& settings = parsed.settings;
-    read_environment(settings);
+    if (settings.list_machines) list_machines();
+    if (std::string error = read_environment(settings); !error.empty())
+        exit_with_message(VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
     if (!settings.option_error.empty()) exit_with_message(1, 2, settings.option_error.c_str());
     if (settings.dry_run) run_dry_run(settings);
     if (settings.receive) run_receive(settings);
