@@ -3,9 +3,11 @@
 // line and ended with its status.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/signals.h"
 #include "renumber/kordix.h"
@@ -93,6 +95,39 @@ Status pass_end_status(PassEnd end) {
     return Status::Done;
 }
 
+// A refusal of one of the run's files, with the reason where it has one.
+void refused(const MessageLine& line, const RefusalText& text, const char* name, int error) {
+    bell();
+    if (!text.with_reason) {
+        terminating(line, text.head, name, text.tail);
+        return;
+    }
+    std::string tail = std::string(text.tail) + std::strerror(error) + ".";
+    terminating(line, text.head, name, tail.c_str());
+}
+
+// An earlier rewrite of the source was cut short: its original is in the backup the
+// record names, and only --restore may touch the source now.
+Status cut_short(const MessageLine& line, const char* source_name, const RewriteNote& note) {
+    bell();
+    console_puts(2, "The renumbering of ");
+    console_puts(2, source_name);
+    console_puts(2, " was cut short; its original is ");
+    // The name as that run gave it, unless it leads elsewhere from here.
+    bool here = file_name_same_file(note.backup_name.c_str(), note.backup_path.c_str());
+    console_puts(2, here ? note.backup_name.c_str() : note.backup_path.c_str());
+    console_puts(2, ".");
+    if (line.batch())
+        console_puts(2, "  ");
+    else
+        line.second_line();
+    console_puts(2, "kordix --restore ");
+    console_puts(2, source_name);
+    console_puts(2, " puts it back.");
+    if (line.batch()) console_puts(2, "\n");
+    return Status::CutShort;
+}
+
 void end_of_file_message(const MessageLine& line, PassEnd end) {
     line.clear();
     switch (end) {
@@ -135,15 +170,12 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
     DosReader source;
     DosWriter backup;
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
-        bell();
-        RefusalText text = source_refusal_text(refusal);
-        terminating(line, text.head, source_name, text.tail);
+        if (refusal == RunFiles::Refusal::CutShort) return cut_short(line, source_name, files.cut_short());
+        refused(line, source_refusal_text(refusal), source_name, files.error());
         return Status::CantOpenSource;
     }
     if (RunFiles::Refusal refusal = files.open_backup(backup_name, backup); refusal != RunFiles::Refusal::None) {
-        bell();
-        RefusalText text = backup_refusal_text(refusal);
-        terminating(line, text.head, backup_name, text.tail);
+        refused(line, backup_refusal_text(refusal), backup_name, files.error());
         return Status::CantOpenBackup;
     }
     console_puts(2, "Backing up source file...");
@@ -163,6 +195,11 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
         terminating(line, "Error in closing source file ", source_name, "", true);
         return Status::SourceCloseFailed;
     }
+    if (RunFiles::Refusal refusal = files.place_backup(); refusal != RunFiles::Refusal::None) {
+        line.clear();
+        refused(line, backup_refusal_text(refusal), backup_name, files.error());
+        return Status::CantOpenBackup;
+    }
     return Status::Done;
 }
 
@@ -171,7 +208,14 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
                const char* backup_name, const PassSettings& settings, References& refs, bool follow,
                PassResult& result) {
     DosWriter source;
+    if (!files.record_rewrite(source_name, backup_name)) {
+        line.clear();
+        refused(line, {"Unable to record the rewrite of source file ", ": ", true}, source_name, files.error());
+        backup.close();
+        return Status::CantReopenSource;
+    }
     if (!files.reopen_source(source_name, source)) {
+        files.rewrite_done();
         line.clear();
         bell();
         terminating(line, "Unable to reopen source file ", source_name, " for writing.");
@@ -187,12 +231,16 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
     }
     console_puts(2, "Renumbering source file...");
     result = renumber_pass(backup, source, settings, &refs, follow);
-    // A pass that could not finish (a number too large, the backup unreadable) puts
-    // the original back, as a failed write does.
-    bool unfinished = result.end == PassEnd::NumberTooLarge || result.end == PassEnd::ReadFailed;
-    bool written = source.close() && result.end != PassEnd::ReadFailed;
-    bool restored = (!written || unfinished) && files.restore_source(source_name, backup);
+    // A pass that could not finish (a number too large, the backup unreadable: a read
+    // error is no end of the text) puts the original back, as a failed write does. The
+    // source is whole only once it is on disk; then the record of the rewrite goes.
+    bool read = result.end != PassEnd::ReadFailed && !backup.failed();
+    bool unfinished = result.end == PassEnd::NumberTooLarge || !read;
     backup.close();
+    bool synced = source.sync();
+    bool written = source.close() && synced && read;
+    bool restored = (!written || unfinished) && files.restore_source(source_name);
+    if ((written && !unfinished) || restored) files.rewrite_done();
     if (result.end == PassEnd::NumberTooLarge) return number_too_large(line, result.last_line, backup_name, restored);
     if (!written) return write_failed(line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
@@ -209,7 +257,7 @@ Status renumber_run(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* backup_name = settings.backup_name;
     MessageLine line(settings.renumber_now);
-    RunFiles files;
+    RunFiles files(settings.backup_control);
     PassSettings pass = pass_settings(settings);
     References refs;
     if (Status status = backup_copy(line, files, source_name, backup_name, pass, refs); status != Status::Done)
@@ -221,8 +269,15 @@ Status renumber_run(const Settings& settings) {
     // they name, forward jumps too.
     bool reopened = files.reopen_backup(backup_name, backup);
     if (reopened && follow) {
-        read_pass(backup, pass, &refs);
+        PassResult learnt = read_pass(backup, pass, &refs);
+        bool read = learnt.end != PassEnd::ReadFailed && !backup.failed();
+        int error = learnt.read_error ? learnt.read_error : backup.error();
         backup.close();
+        if (!read) {
+            line.clear();
+            refused(line, {"Error in reading backup file ", ": ", true}, backup_name, error);
+            return Status::CantReopenBackup;
+        }
         reopened = files.reopen_backup(backup_name, backup);
     }
     if (!reopened) {

@@ -19,51 +19,105 @@ RunFiles::Refusal kind_refusal(NameKind kind) {
     }
 }
 
+RunFiles::Refusal lock_refusal(FileLock::Result result) {
+    switch (result) {
+    case FileLock::Result::Locked:
+        return RunFiles::Refusal::None;
+    case FileLock::Result::InUse:
+        return RunFiles::Refusal::InUse;
+    default:
+        return RunFiles::Refusal::LockFailed;
+    }
+}
+
 }  // namespace
 
 RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
     // Only a regular file can be renumbered in place: a device or a FIFO would feed
     // the backup without end, or lose what it gave.
     if (!source.open(name) || !file_info(source.descriptor(), source_info_) || !source_info_.regular()) {
+        error_ = errno;
         source.close();
         return Refusal::CantOpen;
     }
-    if (source_lock_.take(source.descriptor()) == FileLock::Result::InUse) {
-        source.close();
-        return Refusal::InUse;
+    Refusal refusal = lock_refusal(source_lock_.take(source.descriptor()));
+    error_ = errno;
+    // The lock held, no other run is at it: a record left beside it is a rewrite cut short.
+    if (refusal == Refusal::None) {
+        switch (RewriteRecord::find(name, cut_short_)) {
+        case RewriteRecord::Found::None:
+            break;
+        case RewriteRecord::Found::Live:
+            refusal = Refusal::InUse;
+            break;
+        case RewriteRecord::Found::CutShort:
+            refusal = Refusal::CutShort;
+            break;
+        case RewriteRecord::Found::LockFailed:
+            error_ = errno;
+            refusal = Refusal::LockFailed;
+            break;
+        }
     }
-    return Refusal::None;
+    if (refusal != Refusal::None) source.close();
+    return refusal;
 }
 
 RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
     // Something other than a regular file is not even opened: opening a device can
-    // already do something, and a FIFO or a device would swallow the copy. A missing
-    // backup is made anew only if nothing took its name meanwhile; an existing one is
-    // opened as it is.
+    // already do something, and a FIFO or a device would swallow the copy. An
+    // existing backup is only looked at and locked, so that a run at it holds us
+    // off; the copy goes into a new file.
     NameKind kind = dosfile_name_kind(name);
     if (Refusal refusal = kind_refusal(kind); refusal != Refusal::None) return refusal;
+    if (kind == NameKind::Regular) {
+        DosReader old;
+        FileInfo info;
+        if (!new_file_may_replace(name)) {
+            error_ = errno;
+            return Refusal::CantOpen;
+        }
+        if (old.open(name)) {
+            if (!file_info(old.descriptor(), info)) return Refusal::CantOpen;
+            if (!info.regular()) return Refusal::NotRegular;
+            if (info.same_file(source_info_)) return Refusal::SameAsSource;
+            if (Refusal refusal = lock_refusal(old_backup_lock_.take(old.descriptor())); refusal != Refusal::None) {
+                error_ = errno;
+                return refusal;
+            }
+        } else if (errno != EACCES) {  // a file we may replace but not read: the rename decides
+            error_ = errno;
+            return errno == ELOOP ? Refusal::Link : Refusal::CantOpen;
+        }
+    }
     DosWriter::How how;
     how.mode = source_info_.permissions();
-    how.create = how.only_new = kind == NameKind::Missing;
     how.keep_digest = true;
-    if (!backup.open_without_emptying(name, how)) {
-        Refusal now = errno == ELOOP || errno == EEXIST ? kind_refusal(dosfile_name_kind(name)) : Refusal::None;
-        return now != Refusal::None ? now : Refusal::CantOpen;
+    if (!backup_file_.create(name, backup, how, &source_info_)) {
+        error_ = errno;
+        return Refusal::CantOpen;
     }
-    // What was opened decides, in case the name changed since it was looked at.
     Refusal refusal = Refusal::None;
     if (!file_info(backup.descriptor(), backup_info_))
         refusal = Refusal::CantOpen;
-    else if (!backup_info_.regular())
-        refusal = Refusal::NotRegular;
-    else if (backup_info_.same_file(source_info_))
-        refusal = Refusal::SameAsSource;
-    else if (backup_lock_.take(backup.descriptor()) == FileLock::Result::InUse)
-        refusal = Refusal::InUse;
-    else if (!backup.empty())
-        refusal = Refusal::CantOpen;
-    if (refusal != Refusal::None) backup.close();
+    else
+        refusal = lock_refusal(backup_lock_.take(backup.descriptor()));
+    if (refusal != Refusal::None) {
+        error_ = errno;
+        backup.close();
+        backup_file_.abandon();
+    }
     return refusal;
+}
+
+RunFiles::Refusal RunFiles::place_backup() {
+    // The name may have become a link or a device since it was looked at: rename
+    // replaces the name itself, so nothing behind it is written.
+    if (!backup_file_.place(control_)) {
+        error_ = errno;
+        return Refusal::CantPlace;
+    }
+    return Refusal::None;
 }
 
 bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
@@ -73,6 +127,13 @@ bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
         info.same_file(backup_info_) && file_digest(backup.descriptor(), held) && held == backup_digest_)
         return true;
     backup.close();
+    return false;
+}
+
+bool RunFiles::record_rewrite(const char* source_name, const char* backup_name) {
+    RewriteNote note{backup_name, backup_file_.path(), backup_digest_};
+    if (record_.write(source_name, note)) return true;
+    error_ = errno;
     return false;
 }
 
@@ -91,18 +152,34 @@ bool RunFiles::reopen_source(const char* name, DosWriter& source) {
     return source.empty();
 }
 
-bool RunFiles::restore_source(const char* name, const DosReader& backup) {
+bool RunFiles::restore_source(const char* name) {
+    // The backup read afresh: the descriptor of a rewrite that failed reading it may
+    // be in a bad way.
+    DosReader backup;
+    FileInfo info;
+    if (!backup.open(backup_file_.path().c_str()) || !file_info(backup.descriptor(), info) ||
+        !info.same_file(backup_info_))
+        return false;
     DosWriter source;
-    if (!backup.is_open() || !reopen_source(name, source)) return false;
+    return reopen_source(name, source) && copy_back(backup.descriptor(), source, backup_digest_);
+}
+
+bool copy_back(int from, DosWriter& to, const FileDigest& expected) {
     FileDigest copied;
-    bool read = file_digest(backup.descriptor(), copied, &source);
-    bool synced = source.sync();
-    return source.close() && read && synced && copied == backup_digest_;
+    bool read = file_digest(from, copied, &to);
+    bool synced = to.sync();
+    return to.close() && read && synced && copied == expected;
 }
 
 RefusalText source_refusal_text(RunFiles::Refusal refusal) {
-    if (refusal == RunFiles::Refusal::InUse) return {"Source file ", " is in use by another kordix."};
-    return {"Unable to open source file ", " for reading."};
+    switch (refusal) {
+    case RunFiles::Refusal::InUse:
+        return {"Source file ", " is in use by another kordix."};
+    case RunFiles::Refusal::LockFailed:
+        return {"Source file ", " can't be locked: ", true};
+    default:
+        return {"Unable to open source file ", " for reading."};
+    }
 }
 
 RefusalText backup_refusal_text(RunFiles::Refusal refusal) {
@@ -113,6 +190,10 @@ RefusalText backup_refusal_text(RunFiles::Refusal refusal) {
         return {"Backup file ", " is a symbolic link."};
     case RunFiles::Refusal::NotRegular:
         return {"Backup file ", " is not a regular file."};
+    case RunFiles::Refusal::LockFailed:
+        return {"Backup file ", " can't be locked: ", true};
+    case RunFiles::Refusal::CantPlace:
+        return {"Backup file ", " can't be replaced: ", true};
     default:  // it can't be opened, or it is the source under another name
         return {"Unable to open backup file ", " for writing."};
     }

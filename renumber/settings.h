@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos/version_control.h"
+
 namespace kordix {
 
 constexpr size_t NAME_BUF_SIZE = 128;  // a name buffer: 127 characters and the zero
@@ -33,6 +35,10 @@ struct Settings {
     std::vector<std::string> check_names;  // the programs --check reads
     bool whole_file = false;  // --whole-file: a program without any '%' is all body
     bool per_program = false;  // --per-program: each program of the file numbered from start_value
+    bool restore = false;     // --restore: the original of a rewrite cut short put back
+    // What becomes of an existing backup (--backup, VERSION_CONTROL): by default the
+    // new one replaces it.
+    VersionControl backup_control = VersionControl::None;
 };
 
 bool has_source_name(const Settings& settings);

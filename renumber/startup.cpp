@@ -14,6 +14,7 @@
 #include "pc/term/display.h"
 #include "renumber/check.h"
 #include "renumber/kordix.h"
+#include "renumber/restore.h"
 #include "screen/exit.h"
 #include "screen/help_text.h"
 #include "screen/no_screen.h"
@@ -23,11 +24,17 @@
 namespace kordix {
 namespace {
 
-const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", "--whole-file", "--per-program", nullptr};
+const char* const LONG_OPTIONS[] = {"--targets", "--targets=lathe", "--check", "--whole-file", "--per-program",
+                                    "--restore",
+                                    // GNU cp's words for what becomes of an existing backup
+                                    "--backup", "--backup=none", "--backup=off", "--backup=numbered",
+                                    "--backup=t", "--backup=existing", "--backup=nil", "--backup=simple",
+                                    "--backup=never", nullptr};
 const char USAGE_LINE[] =
     "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?] [--targets[=lathe]] [--whole-file]\n"
-    "              [--per-program]\n"
-    "       KORDIX --check [--targets=lathe] [--whole-file] [--per-program] [/Ival] [/M(+/-)] [/Sval] source.ext ...";
+    "              [--per-program] [--backup[=CONTROL]]\n"
+    "       KORDIX --check [--targets=lathe] [--whole-file] [--per-program] [/Ival] [/M(+/-)] [/Sval] source.ext ...\n"
+    "       KORDIX --restore source.ext";
 
 // The run time's string-to-integer conversion; a value past 16 bits saturates.
 int16_t switch_value(const char* text) {
@@ -107,6 +114,10 @@ public:
     // The options long_options() names (the scan meets only those: any other was
     // refused before it).
     bool take_long_option(const char* arg) {
+        if (std::strncmp(arg, "--backup", 8) == 0 && (arg[8] == '\0' || arg[8] == '=')) {
+            take_backup_control(arg[8] ? arg + 9 : nullptr);
+            return true;
+        }
         if (std::strcmp(arg, "--targets") == 0 || std::strcmp(arg, "--targets=lathe") == 0) {
             settings_.follow_references = true;
             settings_.lathe_references = arg[9] == '=';
@@ -116,6 +127,8 @@ public:
             settings_.whole_file = true;
         } else if (std::strcmp(arg, "--per-program") == 0) {
             settings_.per_program = true;
+        } else if (std::strcmp(arg, "--restore") == 0) {
+            settings_.restore = true;
         } else {
             return false;
         }
@@ -135,9 +148,26 @@ public:
 
     size_t name_max() const override { return NAME_LEN_MAX; }
 
+    // As GNU cp: --backup alone takes VERSION_CONTROL, else "existing". Without
+    // --backup a VERSION_CONTROL that names a control still holds (more is kept, never
+    // less); one that names none is then left alone.
+    void take_backup_control(const char* word) {
+        backup_given_ = true;
+        const char* env = std::getenv("VERSION_CONTROL");
+        if (!word) word = env && *env ? env : "existing";
+        if (version_control_parse(word, settings_.backup_control)) return;
+        console_printf(2, "KORDIX: invalid argument '%s' for --backup: none, numbered, existing or simple.\n", word);
+        exit_program(Status::Failed);
+    }
+    void take_environment() {
+        const char* env = std::getenv("VERSION_CONTROL");
+        if (!backup_given_ && env) version_control_parse(env, settings_.backup_control);
+    }
+
 private:
     Settings& settings_;
     char check_name_[NAME_BUF_SIZE] = "";
+    bool backup_given_ = false;
 };
 
 // /R with a file name, --check or --restore: nothing of the run is asked in the menu.
@@ -178,6 +208,7 @@ ParsedArgs parse_args(int argc, char** argv) {
     // of /R).
     if (runs_without_menu(argc, argv, program)) keyboard_set_origin(KeyOrigin::terminal_only);
     parsed.end = command_line_read(argc, argv, program);
+    program.take_environment();
     return parsed;
 }
 
@@ -236,6 +267,13 @@ int kordix_main(int argc, char** argv) {
             exit_program(Status::Failed);
         }
         exit_program(check_program(settings));
+    }
+    if (settings.restore) {
+        if (!has_source_name(settings)) {
+            console_puts(2, "KORDIX: --restore needs the name of the program to put back.\n");
+            exit_program(Status::Failed);
+        }
+        exit_program(restore_program(settings));
     }
     if (!has_source_name(settings)) settings.renumber_now = false;
 

@@ -10,6 +10,7 @@
 #include "pc/term/display.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
+#include "pc/dos/new_file.h"
 #include "pc/devices/serial.h"
 #include "pc/dos/clock.h"
 #include "pc/process/lifecycle.h"
@@ -51,12 +52,20 @@ const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program ab
 DosReader source_file;
 DosWriter target_file;
 const char* run_source_name = nullptr;  // the program the run's windows are about
+// A target that is a regular file (or none yet) is written as a new file and put in
+// place only when it is whole; a failed run leaves the old one as it was.
+NewFile target_new;
+
+void drop_target() {
+    target_file.close();
+    target_new.abandon();
+}
 
 // The prompt window that can't be opened ends the run at once.
 void end_unless_opened(const MessageWindow& wn) {
     if (wn.opened()) return;
     source_file.close();
-    target_file.close();
+    drop_target();
     exit_with_message(VeltraStatus::Failed, 1, msg_no_prompt_window);
 }
 
@@ -91,9 +100,9 @@ struct FatalText {
         if (text.fixed2) wn.text(text.fixed2);
         if (text.value2) wn.value(text.value2);
     }
+    drop_target();
     hold_window(wn);
     source_file.close();
-    target_file.close();
     serial_close();
     exit_program(VeltraStatus::Failed);
 }
@@ -109,13 +118,31 @@ const char* reason_text(int error) {
     fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
 }
 
-// A new target gets the source's permission bits (under the umask), as cp gives them;
-// the writer never follows a link at the target's name.
-DosWriter::How target_how() {
+// A new target gets the source's permission bits (under the umask), and its owner
+// where the run may give it, as cp -p gives them; the writer never follows a link at
+// the target's name. A device, a FIFO or a standard stream is written as it is.
+bool open_target(const char* name) {
     DosWriter::How how;
     FileInfo source;
-    if (file_info(source_file.descriptor(), source)) how.mode = source.permissions();
-    return how;
+    bool known = file_info(source_file.descriptor(), source);
+    if (known) how.mode = source.permissions();
+    if (dosfile_standard_stream(name) >= 0) return target_file.open(name, how);
+    switch (dosfile_name_kind(name)) {
+    case NameKind::Other:
+        return target_file.open(name, how);
+    case NameKind::Link:
+        errno = ELOOP;
+        return false;
+    default:
+        return new_file_may_replace(name) && target_new.create(name, target_file, how, known ? &source : nullptr);
+    }
+}
+
+// The whole target on disk, then in place under its name.
+void place_target(const char* name) {
+    bool synced = target_file.sync();
+    if (!target_file.close() || !synced) write_failed(name, target_file.error());
+    if (target_new.pending() && !target_new.place()) write_failed(name, errno);
 }
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
@@ -154,7 +181,7 @@ const char* device_line(const char* before, const char* after) {
 // The serial device must not be one of the run's own files: writing it would destroy
 // the source, or mix the program with its own target.
 void refuse_aux_on(const SerialSettings& line, const char* name) {
-    if (file_name_same_file(line.path.c_str(), name))
+    if (file_name_same_file(line.path.c_str(), name) || file_name_same_place(line.path.c_str(), name))
         fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
 }
 
@@ -252,17 +279,17 @@ void run_filter(const Settings& settings) {
         refuse_aux_on(line, source_path);
         if (target_file_wanted) refuse_aux_on(line, target_path);
     }
+    // The printer is looked at before the target is replaced, as it leads there now.
+    const char* print_refused = print_refusal(settings);
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
         if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-        if (!target_file.open(target_path, target_how())) {
+        if (!open_target(target_path)) {
             bool link = dosfile_name_kind(target_name) == NameKind::Link;
             fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
-    // A target just created under the device's name.
-    if (settings.transmit && target_file_wanted) refuse_aux_on(line, target_path);
     write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
     display_present();
 
@@ -281,6 +308,11 @@ void run_filter(const Settings& settings) {
     bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());
     progress.clear();
     log_send(false);
+    // A read error is no end of the text: the target is short, never called complete.
+    if (result.end == StripEnd::ReadFailed || source_file.failed())
+        fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
+    bool whole = result.end != StripEnd::TargetFailed && result.end != StripEnd::AuxFailed;
+    if (target_file_wanted && whole) place_target(target_name);
     if (!sent) serial_failed();
     if (serial_is_open()) confirm_send(send_started_ms);
     switch (result.end) {
@@ -296,11 +328,9 @@ void run_filter(const Settings& settings) {
     case StripEnd::AuxFailed:
         serial_failed();
     case StripEnd::ReadFailed:
-        break;  // below, with the reason
+        break;  // told above, with the reason
     }
-    if (source_file.failed()) fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     source_file.close();
-    if (target_file_wanted && !target_file.close()) write_failed(target_name, target_file.error());
     serial_close();
 
     if (percent_count == 2) {
@@ -320,6 +350,6 @@ void run_filter(const Settings& settings) {
         hold_window(wn);
         wn.close();
     }
-    bool printed = print_stage(settings);
+    bool printed = print_stage(settings, print_refused);
     exit_program(printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
 }

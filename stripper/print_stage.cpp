@@ -44,23 +44,39 @@ void report_printer_fault(const char* reason) {
     delay_seconds(10);
 }
 
+// The listings asked for: a standard stream was read or written once, as it went,
+// and has none.
+struct Listings {
+    bool source, target;
+    bool target_file;  // the run writes a target file (printed or not)
+    bool any() const { return source || target; }
+};
+Listings listings(const Settings& settings) {
+    bool target = writes_target_file(settings) && !is_stream_name(settings.target_name);
+    return {settings.print_source && !is_stream_name(settings.source_name), target && settings.print_target, target};
+}
+
 }  // namespace
 
-bool print_stage(const Settings& settings) {
-    // A standard stream was read or written once, as it went: it has no listing.
-    bool target = writes_target_file(settings) && !is_stream_name(settings.target_name);
-    bool source = settings.print_source && !is_stream_name(settings.source_name);
-    if (!source && !(target && settings.print_target)) return true;
+const char* print_refusal(const Settings& settings) {
+    Listings asked = listings(settings);
+    if (!asked.any()) return nullptr;
     // A printer that is one of the run's files would overwrite it: nothing is sent.
-    const char* refused = printer_is_file(settings.source_name)          ? msg_printer_is_source
-                          : target && printer_is_file(settings.target_name) ? msg_printer_is_target
-                                                                            : nullptr;
+    return printer_is_file(settings.source_name)                            ? msg_printer_is_source
+           : asked.target_file && printer_is_file(settings.target_name) ? msg_printer_is_target
+                                                                        : nullptr;
+}
+
+bool print_stage(const Settings& settings, const char* refused_before) {
+    Listings asked = listings(settings);
+    if (!asked.any()) return true;
+    const char* refused = refused_before ? refused_before : print_refusal(settings);
     if (refused) {
         report_printer_fault(refused);
         return false;
     }
-    if (source) print_one(msg_printing_source, settings.source_name);
-    if (target && settings.print_target) print_one(msg_printing_target, settings.target_name);
+    if (asked.source) print_one(msg_printing_source, settings.source_name);
+    if (asked.target) print_one(msg_printing_target, settings.target_name);
     if (!printer_close()) report_printer_fault(printer_fault());
     return true;
 }

@@ -5,4 +5,8 @@
 // False when the printer was refused, being the source or the target file: nothing
 // printed, and the run ends with status 1. A printer that fails while printing is
 // reported and leaves the status alone.
-bool print_stage(const Settings& settings);
+// refused_before: what print_refusal said before the run, when the target the printer
+// led to was then replaced by a new file.
+bool print_stage(const Settings& settings, const char* refused_before = nullptr);
+// Why the printer must not be used (it is the source or the target file), or nullptr.
+const char* print_refusal(const Settings& settings);

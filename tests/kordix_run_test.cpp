@@ -152,6 +152,12 @@ TEST_P(KordixRunFaults, BatchRunEndsWithItsStatus) {
 }
 
 const std::string BIGGER_THAN_SCRIPT(SCRIPT.size() + 4, 'x');
+// Long enough that the record of its rewrite fits under a file size limit of its size.
+const std::string LONG_SCRIPT = [] {
+    std::string text = "%\r\n";
+    for (int n = 1; n <= 80; ++n) text += "N" + std::to_string(n) + " X1\r\n";
+    return text + "%\r\n";
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixRunFaults,
@@ -191,16 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"5: the backup past the file size limit", BIGGER_THAN_SCRIPT.c_str(), "part.org", no_stage,
                   SCRIPT.size(), 5, 1, {"Error in closing backup file part.org...Terminating KORDIX.", ""},
                   BIGGER_THAN_SCRIPT},
-        FaultCase{"12: the rewrite past the file size limit", SCRIPT.c_str(), "part.org", no_stage, SCRIPT.size(), 12,
-                  1, {"Error in writing source file part.nc.  Source restored from part.org", "Terminating KORDIX."},
-                  SCRIPT},
+        FaultCase{"12: the rewrite past the file size limit", LONG_SCRIPT.c_str(), "part.org", no_stage,
+                  LONG_SCRIPT.size(), 12, 1,
+                  {"Error in writing source file part.nc.  Source restored from part.org", "Terminating KORDIX."},
+                  LONG_SCRIPT},
         FaultCase{"8: no %", "N10 X\r\n", "part.org", no_stage, 0, 8, 0,
                   {"Unexpected End of File.  Expecting 1st \"%\". (no %: see --whole-file)", ""}, "N10 X\r\n"},
         FaultCase{"10: one %", "%\r\nN1\r\n", "part.org", no_stage, 0, 10, 0,
                   {"Unexpected End of File:  Expecting 2nd \"%\".", ""}, "%\r\nN0010 \r\n"}));
 
-// New files get the source's permission bits under the umask; an existing backup
-// keeps its own.
+// A backup is always a new file with the source's permission bits under the umask,
+// also where one was before (its bits go with it).
 TEST_F(KordixRun, BackupTakesTheSourcesPermissions) {
     ASSERT_EQ(chmod("part.nc", 0640), 0);
     mode_t old_mask = umask(027);
@@ -215,7 +222,7 @@ TEST_F(KordixRun, BackupTakesTheSourcesPermissions) {
     ASSERT_EQ(stat("part.org", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_EQ(stat("kept.org", &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_EQ(stat("open.org", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 under the umask 027
 }
@@ -249,6 +256,7 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
         kordix::backup_pass(source, backup, kordix::PassSettings{}, nullptr);
         ASSERT_TRUE(backup.close());
         files.backup_written(backup.written());
+        ASSERT_EQ(files.place_backup(), kordix::RunFiles::Refusal::None);
         DosReader reopened;
         EXPECT_TRUE(files.reopen_backup("part.org", reopened)) << c.what;
         reopened.close();

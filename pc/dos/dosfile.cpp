@@ -49,6 +49,8 @@ bool file_info(int fd, FileInfo& info) {
     info.dev = st.st_dev;
     info.ino = st.st_ino;
     info.mode = st.st_mode;
+    info.uid = st.st_uid;
+    info.gid = st.st_gid;
     info.size = st.st_size;
     return true;
 }

@@ -11,11 +11,14 @@
 
 constexpr int DOSFILE_EOF = -1;
 
-// What an open file is: its identity (device and inode), kind, permission bits and size.
+// What an open file is: its identity (device and inode), kind, permission bits, owner
+// and size.
 struct FileInfo {
     dev_t dev = 0;
     ino_t ino = 0;
     mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
     off_t size = 0;
     bool regular() const;
     mode_t permissions() const { return mode & 0777; }

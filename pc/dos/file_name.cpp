@@ -1,6 +1,8 @@
 #include "pc/dos/file_name.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -80,6 +82,23 @@ bool file_name_same_file(const char* a, const char* b) {
     struct stat sa, sb;
     if (stat(file_name_path(a).c_str(), &sa) != 0 || stat(file_name_path(b).c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+// The directory resolved, then the last component as it is ("" if the directory is not there).
+std::string place_of(const char* name) {
+    std::string path = file_name_path(name);
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    char resolved[PATH_MAX];
+    if (!realpath(dir.c_str(), resolved)) return "";
+    return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+}  // namespace
+
+bool file_name_same_place(const char* a, const char* b) {
+    std::string pa = place_of(a);
+    return !pa.empty() && pa == place_of(b);
 }
 
 bool file_names_same(const char* a, const char* b) { return strcasecmp(a, b) == 0 || file_name_same_file(a, b); }

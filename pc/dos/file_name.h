@@ -49,6 +49,9 @@ NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t
 
 // True when both names lead to the same file (the same device and inode).
 bool file_name_same_file(const char* a, const char* b);
+// True when both names stand for one place, whether or not a file is there yet: the
+// same last component in the same directory (reached by any spelling or link).
+bool file_name_same_place(const char* a, const char* b);
 
 // Names that lead to one file: equal without regard to case, or the same file under
 // another spelling or through a link.

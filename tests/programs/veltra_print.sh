@@ -30,9 +30,10 @@ piped_keys '\r\r' -- env VELTRA_PRN="|cat >/dev/null; exit 4" setsid "$VELTRA" s
 # name of the file) is refused: status 1, and neither file changes.
 cp src.274 want.274
 ln -s src.nc link-to-src
-ln src.274 hard-to-target
 for prn in src.nc "$VK_WORK/link-to-src" hard-to-target; do
   for print in /PS /PT; do
+    # Each run puts a new target in place: the link goes to the one the run finds.
+    ln -f src.274 hard-to-target
     status=0
     piped_keys '\r\r' -- env VELTRA_PRN="$prn" setsid "$VELTRA" src.nc src.274 /G $print >/dev/null 2>&1 || status=$?
     [ "$status" -eq 1 ] || vk_fail "printer $prn ($print): exit status $status"

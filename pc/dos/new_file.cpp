@@ -1,0 +1,112 @@
+#include "pc/dos/new_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pc/dos/file_name.h"
+#include "pc/process/lifecycle.h"
+
+namespace {
+
+// The temporary files not yet placed, removed should the program end first (an
+// interrupt during the copy): a run never leaves one behind.
+constexpr int PENDING_MAX = 4;
+char g_pending[PENDING_MAX][4096];
+
+void remove_pending() {
+    for (auto& path : g_pending)
+        if (path[0]) {
+            unlink(path);
+            path[0] = '\0';
+        }
+}
+
+void add_pending(const std::string& path) {
+    lifecycle_push_once({remove_pending, nullptr, nullptr});
+    for (auto& slot : g_pending)
+        if (!slot[0] && path.size() < sizeof slot) {
+            std::snprintf(slot, sizeof slot, "%s", path.c_str());
+            return;
+        }
+}
+
+void drop_pending(const std::string& path) {
+    for (auto& slot : g_pending)
+        if (path == slot) slot[0] = '\0';
+}
+
+// ".NAME.XXXXXX" beside path: hidden, and never a name a user gives.
+std::string temp_name(const std::string& path) {
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+        for (unsigned i = 0; i < sizeof random; ++i) random[i] = (unsigned char)(getpid() * 31 + i * 7 + clock());
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
+    name += '.';
+    for (unsigned char r : random) name += LETTERS[r % (sizeof LETTERS - 1)];
+    return name;
+}
+
+}  // namespace
+
+bool NewFile::create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like) {
+    abandon();
+    path_ = file_name_path(name);
+    how.create = how.only_new = true;
+    how.follow_links = false;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string temp = temp_name(path_);
+        if (out.open(temp.c_str(), how)) {
+            temp_ = temp;
+            add_pending(temp_);
+            break;
+        }
+        if (errno != EEXIST) return false;
+    }
+    if (temp_.empty()) return false;
+    if (like) {
+        struct stat st;
+        int fd = out.descriptor();
+        // Root gives both; a member of the group may give the group alone.
+        if (fstat(fd, &st) == 0 && (st.st_uid != like->uid || st.st_gid != like->gid) &&
+            fchown(fd, like->uid, like->gid) != 0 && st.st_gid != like->gid)
+            (void)!fchown(fd, uid_t(-1), like->gid);
+    }
+    return true;
+}
+
+bool NewFile::place(VersionControl control) {
+    if (temp_.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!version_control_keep(path_, control) || rename(temp_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        abandon();
+        errno = err;
+        return false;
+    }
+    drop_pending(temp_);
+    temp_.clear();
+    return true;
+}
+
+void NewFile::abandon() {
+    if (temp_.empty()) return;
+    unlink(temp_.c_str());
+    drop_pending(temp_);
+    temp_.clear();
+}
+
+bool new_file_may_replace(const char* name) {
+    std::string path = file_name_path(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}

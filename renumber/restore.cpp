@@ -1,0 +1,73 @@
+#include "renumber/restore.h"
+
+#include <cstring>
+#include <string>
+
+#include "pc/dos/dosfile.h"
+#include "pc/dos/file_lock.h"
+#include "pc/process/signals.h"
+#include "pc/term/console.h"
+#include "renumber/rewrite_record.h"
+#include "renumber/run_files.h"
+#include "renumber/status.h"
+
+namespace kordix {
+namespace {
+
+Status said(Status status, const std::string& text) {
+    console_puts(2, text.c_str());
+    console_puts(2, "\n");
+    return status;
+}
+
+std::string reason(int error) { return std::string(": ") + std::strerror(error) + "."; }
+
+}  // namespace
+
+Status restore_program(const Settings& settings) {
+    const std::string name = settings.source_name;
+    DosWriter source;
+    DosWriter::How how;
+    how.follow_links = true;  // the source as the user names it, as the run takes it
+    how.create = false;
+    FileInfo info;
+    if (!source.open_without_emptying(name.c_str(), how) || !file_info(source.descriptor(), info) || !info.regular())
+        return said(Status::CantOpenSource, "Unable to open source file " + name + " for writing.");
+    FileLock lock;
+    switch (lock.take(source.descriptor())) {
+    case FileLock::Result::Locked:
+        break;
+    case FileLock::Result::InUse:
+        return said(Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
+    case FileLock::Result::Failed:
+        return said(Status::CantOpenSource, "Source file " + name + " can't be locked" + reason(errno));
+    }
+    RewriteNote note;
+    switch (RewriteRecord::find(name.c_str(), note)) {
+    case RewriteRecord::Found::None:
+        return said(Status::NothingToRestore, "No renumbering of " + name + " was cut short: nothing restored.");
+    case RewriteRecord::Found::Live:
+        return said(Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
+    case RewriteRecord::Found::LockFailed:
+        return said(Status::CantOpenSource, "The record of the rewrite of " + name + " can't be locked" + reason(errno));
+    case RewriteRecord::Found::CutShort:
+        break;
+    }
+    const std::string& backup_name = note.backup_name;
+    DosReader backup;
+    FileDigest held;
+    if (!backup.open(note.backup_path.c_str()))
+        return said(Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(errno));
+    if (!file_digest(backup.descriptor(), held) || held != note.digest)
+        return said(Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
+    // From here on the source is rewritten: an interrupt waits until it is whole.
+    if (signals_pending()) signals_dispatch();
+    signals_hold_exit(true);
+    bool restored = source.empty() && copy_back(backup.descriptor(), source, note.digest);
+    if (restored) RewriteRecord::remove_found(name.c_str());
+    signals_hold_exit(false);
+    if (!restored) return said(Status::RewriteFailed, "Error in writing source file " + name + ".  Original is in " + backup_name);
+    return said(Status::Done, "Source file " + name + " restored from " + backup_name + ".");
+}
+
+}  // namespace kordix
