@@ -1,7 +1,8 @@
 # The disk failing under kordix's rewrite of the source, with a preloaded write fault
 # ($WRITE_FAULT) on the source file only: a full disk fails the rewrite and the copy
-# back, and the original is named where it still is; an interrupt in the middle of the
-# rewrite waits until the source is whole, then ends the run by the signal.
+# back, and the original is named where it still is (and put back by --restore); an
+# interrupt in the middle of the rewrite waits until the source is whole, then ends the
+# run by the signal.
 VK_LOCALE=keep
 source "$(dirname "$0")/lib.sh"
 cd "$VK_WORK"
@@ -19,6 +20,12 @@ VK_FAULT=full VK_FAULT_FILE=part.nc LD_PRELOAD=$WRITE_FAULT \
 grep -qF $'Error in writing source file part.nc.  Original is in part.org\nTerminating KORDIX.' err ||
   fail "full disk: stderr was $(od -c err | head)"
 cmp -s part.org "$SAMPLES/part.nc" || fail "full disk: the backup is not the original"
+# The source is left cut short: refused until --restore has put the original back.
+status=0
+setsid "$KORDIX" part.nc /R </dev/null >out 2>err || status=$?
+[ "$status" -eq 15 ] || fail "the rerun after a full disk: status $status, stderr $(cat err)"
+setsid "$KORDIX" --restore part.nc </dev/null >out 2>err || fail "--restore after a full disk: $(cat err)"
+cmp -s part.nc "$SAMPLES/part.nc" || fail "--restore after a full disk: the source is not the original"
 
 # An interrupt once the rewrite has begun: the source ends renumbered whole.
 cp "$SAMPLES/part.nc" part.nc
