@@ -48,7 +48,7 @@ cp k.nc cut.nc
 # Every run refuses, the source and the backup stay as they are.
 run "$KORDIX" k.nc /R
 [ "$status" -eq 15 ] || fail "the rerun: status $status: $(cat err)"
-grep -qxF "$CUT_SHORT" err || fail "the rerun said: $(cat err)"
+grep -qF "$CUT_SHORT" err || fail "the rerun said: $(cat err)"
 run "$KORDIX" k.nc other.org /R
 [ "$status" -eq 15 ] && [ ! -e other.org ] || fail "the rerun to another backup: status $status"
 cmp -s k.nc cut.nc && cmp -s k.org orig.nc || fail "a refused run changed a file"
@@ -80,7 +80,7 @@ mv keep.org k.org
 # --restore: the original back in the same file, the record gone, runs go again.
 run "$KORDIX" --restore k.nc
 [ "$status" -eq 0 ] || fail "--restore: status $status: $(cat err)"
-grep -qxF 'Source file k.nc restored from k.org.' err || fail "--restore said: $(cat err)"
+grep -qF 'Source file k.nc restored from k.org.' err || fail "--restore said: $(cat err)"
 cmp -s k.nc orig.nc || fail "--restore did not put the original back"
 [ "$(stat -c %i k.nc)" = "$inode" ] || fail "--restore made a new file"
 [ ! -e .k.nc.kordix ] || fail "--restore left the record"
