@@ -72,13 +72,13 @@ void show_source(Settings& settings) {
 
 void check_source(Settings& settings) {
     while (!is_stream_name(settings.source_name) && !dosfile_exists(settings.source_name)) {
-        char reply = ask_file_reply(settings.source_name, 0);
-        if (reply == 'A') exit_program(VeltraStatus::Failed);
-        if (reply == 'N') {
+        FileReply reply = ask_file_reply(settings.source_name, FileQuestion::MissingSource);
+        if (reply == FileReply::Abort) exit_program(VeltraStatus::Failed);
+        if (reply == FileReply::NewName) {
             ask_source(settings);
             show_source(settings);
         }
-        if (reply == 0) cannot_ask();
+        if (reply == FileReply::NoWindow) cannot_ask();
     }
 }
 
@@ -108,28 +108,29 @@ void check_target(Settings& settings) {
 
 void check_target_exists(Settings& settings) {
     while (!is_stream_name(settings.target_name) && dosfile_exists(settings.target_name)) {
-        char reply = ask_file_reply(settings.target_name, 1);
-        if (reply == 'A') exit_program(VeltraStatus::Failed);
-        if (reply == 'N') {
+        FileReply reply = ask_file_reply(settings.target_name, FileQuestion::ExistingTarget);
+        if (reply == FileReply::Abort) exit_program(VeltraStatus::Failed);
+        if (reply == FileReply::NewName) {
             ask_target(settings);
             check_target(settings);
         }
-        if (reply == 'O') return;
-        if (reply == 0) cannot_ask();
+        if (reply == FileReply::Overwrite) return;
+        if (reply == FileReply::NoWindow) cannot_ask();
     }
 }
 
-char ask_file_reply(const char* name, int mode) {
+FileReply ask_file_reply(const char* name, FileQuestion question) {
+    const int mode = question == FileQuestion::MissingSource ? 0 : 1;
     static const char* const prompts[2] = {
         "         (N)ew Source filename or (A)bort program:  (N) ",
         "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ",
     };
     MessageWindow wn(" WARNING ");
-    if (!wn.opened()) return 0;
+    if (!wn.opened()) return FileReply::NoWindow;
     wn.text(0, 0, mode == 0 ? "              Source file " : "              Target file ");
     wn.value(name);
     wn.text(mode == 0 ? " does not exist." : " already exists.");
-    if (wn.answered_without_terminal("Abort")) return 'A';
+    if (wn.answered_without_terminal("Abort")) return FileReply::Abort;
     wn.tell();  // the question, before its key is awaited
     wn.text(1, 0, prompts[mode]);
     wn.locate(1, 53);
@@ -138,10 +139,10 @@ char ask_file_reply(const char* name, int mode) {
         char key = char(v_getch() & 0xFF);
         if (key == 'A' || key == 'a' || key == key_char::ESC) {
             wn.keep_for_the_end();  // the abort ends the run
-            return 'A';
+            return FileReply::Abort;
         }
-        if (key == 'N' || key == 'n' || (key == key_char::ENTER && mode == 0)) return 'N';
-        if (mode == 1 && (key == 'O' || key == 'o' || key == key_char::ENTER)) return 'O';
+        if (key == 'N' || key == 'n' || (key == key_char::ENTER && mode == 0)) return FileReply::NewName;
+        if (mode == 1 && (key == 'O' || key == 'o' || key == key_char::ENTER)) return FileReply::Overwrite;
         wn.text(1, 0, "               Illegal reply.  Please try again.        ");
         wn.text(2, 0, prompts[mode]);
         wn.locate(2, 53);

@@ -53,7 +53,15 @@ void check_source(Settings& settings);
 void ask_target(Settings& settings);
 void check_target(Settings& settings);
 void check_target_exists(Settings& settings);
-char ask_file_reply(const char* name, int mode);
+// The warning window's question about a file name, and the user's answer.
+enum class FileQuestion { MissingSource, ExistingTarget };
+enum class FileReply {
+    Abort,
+    NewName,
+    Overwrite,  // an existing target only
+    NoWindow,   // the window could not be opened, so nothing was asked
+};
+FileReply ask_file_reply(const char* name, FileQuestion question);
 // Gives name the extension ext (pc/dos/file_name.h); the buffer always has room.
 void set_new_ext(char* name, const char* ext);
 void warn_same_names(bool interactive, const char* source_name);

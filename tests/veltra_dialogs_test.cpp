@@ -23,13 +23,18 @@ using VeltraDialogs = VeltraScreen;
 
 // ---- ask_file_reply: replies ----
 
+constexpr FileQuestion MISSING = FileQuestion::MissingSource, EXISTING = FileQuestion::ExistingTarget;
+constexpr FileReply ABORT = FileReply::Abort, NEW = FileReply::NewName, OVERWRITE = FileReply::Overwrite;
+
 struct ReplyCase {
-    int mode;
+    FileQuestion question;
     KeyScript keys;
-    char reply;
+    FileReply reply;
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << "mode " << c.mode << " -> " << c.reply; }
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << (c.question == MISSING ? "missing source" : "existing target") << " -> " << int(c.reply);
+}
 
 class VeltraReplies : public VeltraScreen, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -38,7 +43,7 @@ TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
     type_script(keys.keys, c.keys);
     size_t count = keys.keys.keys.size();
     VideoScreen before = video_screen();
-    EXPECT_EQ(ask_file_reply("part.nc", c.mode), c.reply);
+    EXPECT_EQ(ask_file_reply("part.nc", c.question), c.reply);
     EXPECT_TRUE(keys.keys.keys.empty());
     EXPECT_EQ(video_bell_count(), count);  // one bell before each key
     EXPECT_EQ(wn_top(), main_window);
@@ -47,18 +52,19 @@ TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VeltraReplies,
-                         ::testing::Values(ReplyCase{0, {'A'}, 'A'}, ReplyCase{0, {'a'}, 'A'},
-                                           ReplyCase{0, {K_ESC}, 'A'}, ReplyCase{0, {'N'}, 'N'},
-                                           ReplyCase{0, {'n'}, 'N'}, ReplyCase{0, {K_ENTER}, 'N'},
-                                           ReplyCase{0, {'O', 'o', K_F1, K_UP, 'x', 'N'}, 'N'},
-                                           ReplyCase{1, {'O'}, 'O'}, ReplyCase{1, {'o'}, 'O'},
-                                           ReplyCase{1, {K_ENTER}, 'O'}, ReplyCase{1, {'n'}, 'N'},
-                                           ReplyCase{1, {K_ESC}, 'A'}, ReplyCase{1, {K_F1, ' ', 'a'}, 'A'}));
+                         ::testing::Values(ReplyCase{MISSING, {'A'}, ABORT}, ReplyCase{MISSING, {'a'}, ABORT},
+                                           ReplyCase{MISSING, {K_ESC}, ABORT}, ReplyCase{MISSING, {'N'}, NEW},
+                                           ReplyCase{MISSING, {'n'}, NEW}, ReplyCase{MISSING, {K_ENTER}, NEW},
+                                           ReplyCase{MISSING, {'O', 'o', K_F1, K_UP, 'x', 'N'}, NEW},
+                                           ReplyCase{EXISTING, {'O'}, OVERWRITE}, ReplyCase{EXISTING, {'o'}, OVERWRITE},
+                                           ReplyCase{EXISTING, {K_ENTER}, OVERWRITE}, ReplyCase{EXISTING, {'n'}, NEW},
+                                           ReplyCase{EXISTING, {K_ESC}, ABORT},
+                                           ReplyCase{EXISTING, {K_F1, ' ', 'a'}, ABORT}));
 
 TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
     snap_at_each_key();
     type_script(keys.keys, {'x', K_F1, 'N'});
-    EXPECT_EQ(ask_file_reply("part.nc", 0), 'N');
+    EXPECT_EQ(ask_file_reply("part.nc", MISSING), NEW);
     ASSERT_EQ(shots.size(), 3u);
 
     const VideoScreen& first = shots[0];
@@ -85,7 +91,7 @@ TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
 TEST_F(VeltraDialogs, TargetWarningDropsWhatPassesTheRightEdge) {
     snap_at_each_key();
     type_script(keys.keys, {'o'});
-    EXPECT_EQ(ask_file_reply("abcdefghijklmnopqrst.274", 1), 'O');
+    EXPECT_EQ(ask_file_reply("abcdefghijklmnopqrst.274", EXISTING), OVERWRITE);
     ASSERT_EQ(shots.size(), 1u);
     std::string full = "              Target file abcdefghijklmnopqrst.274 already exists.";
     EXPECT_EQ(warn_text(shots[0], 0, 0, 60), full.substr(0, 60));
@@ -97,7 +103,7 @@ TEST_F(VeltraDialogs, TargetWarningDropsWhatPassesTheRightEdge) {
 
 TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
     wn_fail_next_opens(1);
-    EXPECT_EQ(ask_file_reply("part.nc", 0), 0);
+    EXPECT_EQ(ask_file_reply("part.nc", MISSING), FileReply::NoWindow);
     EXPECT_EQ(video_bell_count(), 0u);
 
     std::strcpy(settings.source_name, "gone.nc");
