@@ -10,6 +10,7 @@
 
 #include "bench/program_gen.h"
 #include "pc/dos/dosfile.h"
+#include "program/program_reader.h"
 #include "renumber/number_runs.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
@@ -102,6 +103,37 @@ void BM_BackupCopyReadingReferences(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupCopyReadingReferences)->Unit(benchmark::kMillisecond);
 
+// The program reader alone, in each detail: the pieces taken, nothing done with them.
+void reader_pieces(benchmark::State& state, program::Detail detail) {
+    read_source(state, [&](DosReader& in) {
+        program::ProgramReader reader(in, {detail, false});
+        size_t pieces = 0;
+        for (;;) {
+            const program::Piece& p = reader.next();
+            ++pieces;
+            if (p.kind == program::Kind::End || p.kind == program::Kind::Failed) break;
+        }
+        benchmark::DoNotOptimize(pieces);
+    });
+}
+void BM_ReaderSpans(benchmark::State& state) { reader_pieces(state, program::Detail::Spans); }
+void BM_ReaderBlocks(benchmark::State& state) { reader_pieces(state, program::Detail::Blocks); }
+void BM_ReaderWords(benchmark::State& state) { reader_pieces(state, program::Detail::Words); }
+BENCHMARK(BM_ReaderSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderWords)->Unit(benchmark::kMillisecond);
+
+// The read that learns the referenced blocks' new numbers (--targets, --check).
+void BM_ReadPassReferences(benchmark::State& state) {
+    read_source(state, [](DosReader& in) {
+        kordix::References refs;
+        refs.seal();
+        kordix::PassResult r = kordix::read_pass(in, kordix::PassSettings{}, &refs);
+        benchmark::DoNotOptimize(r);
+    });
+}
+BENCHMARK(BM_ReadPassReferences)->Unit(benchmark::kMillisecond);
+
 // The floor under every pass: the reader's raw blocks, nothing done with them.
 void BM_DosReaderBlocks(benchmark::State& state) {
     read_source(state, [](DosReader& in) {
@@ -159,4 +191,12 @@ BENCHMARK(BM_CheckNumberRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The source is made before the first benchmark, so no benchmark's time holds it.
+int main(int argc, char** argv) {
+    source();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

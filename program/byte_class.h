@@ -31,8 +31,13 @@ struct ByteSet {
 
 enum class Scan { Best, Avx2, Ssse3, Scalar };
 
-// The first byte of [p, e) in the set, or e.
-const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
+// The first byte of [p, e) in the set, or e. With pass_cr_lf, an LF right after a CR
+// (both in [p, e)) is passed over even when the set holds LF.
+const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best,
+                          bool pass_cr_lf = false);
+
+// How many bytes of [p, e) are c.
+size_t count_byte(uint8_t c, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
 
 // The widest way this processor has.
 Scan best_scan();

@@ -31,6 +31,10 @@ constexpr ByteSet PAREN_STOPS{')', '\n'};
 constexpr ByteSet LINE_STOPS{'\n'};
 constexpr ByteSet PERCENT_OR_CTRL_Z{'%', char(CTRL_Z)};
 
+// A word or an N word is taken whole from the block: up to LOOKAHEAD bytes are made
+// unread first (a longer one is cut there; its rest reads on as text).
+constexpr size_t LOOKAHEAD = 256;
+
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -45,8 +49,21 @@ ProgramReader::ProgramReader(DosReader& in, ReadOptions options, ReadObserver* o
     : in_(in),
       options_(options),
       observer_(observer),
-      body_stops_(options.detail == Detail::Words ? WORD_STOPS : BODY_STOPS),
+      body_stops_(stops_for(options)),
+      asked_only_(options.detail == Detail::Words && options.word_letters),
       cursor_(in.raw_begin()) {}
+
+// The bytes the body's text stops at: with words asked by their letters, those letters
+// (either case) and '[' (a bracket may be a value of a word not asked for).
+ByteSet ProgramReader::stops_for(const ReadOptions& options) {
+    if (options.detail != Detail::Words) return BODY_STOPS;
+    if (!options.word_letters) return WORD_STOPS;
+    ByteSet s = BODY_STOPS;
+    s.add('[');
+    for (uint8_t c = 'A'; c <= 'Z'; ++c)
+        if (options.word_letters->has(c)) s.add(c).add(uint8_t(c - 'A' + 'a'));
+    return s;
+}
 
 bool ProgramReader::ended_at_ctrl_z() const { return ctrl_z_; }
 
@@ -86,13 +103,27 @@ bool ProgramReader::whole_file_body() {
 }
 
 const Piece& ProgramReader::emit(Kind kind, size_t size) {
-    piece_ = Piece{};
+    // Field by field: the piece is made for every few bytes of the body.
     piece_.kind = kind;
     piece_.region = region_;
+    piece_.comment = Comment::None;
+    piece_.opens = false;
     piece_.data = begin();
     piece_.size = size;
     piece_.line = line_;
+    piece_.lines = 0;
+    piece_.numbered = piece_.has_digits = piece_.blank_after = piece_.program_start = false;
+    piece_.number = 0;
+    piece_.first = piece_.letters = 0;
     cursor_ = begin() + size;
+    if (size) {
+        last_byte_ = begin()[size - 1];
+        for (size_t i = size; i > 0; --i)
+            if (begin()[i - 1] != ' ') {
+                last_nonblank_ = begin()[i - 1];
+                break;
+            }
+    }
     if (kind == Kind::LineEnd) ++line_;
     if (kind == Kind::Head) line_ += uint32_t(std::count(begin(), begin() + size, uint8_t('\n')));
     return piece_;
@@ -211,13 +242,26 @@ const Piece& ProgramReader::in_block() {
         if (avail() == 0 && !fill(1)) return finish();
         if (colon_word_) return word();
         if (size_t n = line_end_here()) return line_end(n);
-        const uint8_t* stop = find_first(body_stops_, begin(), in_.raw_end());
-        size_t k = size_t(stop - begin());
+        bool spans = options_.detail == Detail::Spans;
+        size_t k = asked_only_ ? past_unasked_words(0)
+                               : size_t(find_first(body_stops_, begin(), in_.raw_end(), Scan::Best, spans) - begin());
         if (k > 0) {
+            // A block's text takes its line end with it; the next piece starts a block.
+            if (options_.detail == Detail::Blocks && k < avail() && begin()[k] == '\n') {
+                emit(Kind::Text, k + 1);
+                piece_.lines = 1;
+                ++line_;
+                state_ = State::BlockStart;
+                return piece_;
+            }
             size_t text = before_line_end(k);
-            if (text > 0) return emit(Kind::Text, text);
-            if (!fill(avail() + 1)) return emit(Kind::Text, k);  // a last lone CR
-            continue;
+            if (text == 0 && fill(avail() + 1)) continue;  // a CR at the block's end: its LF may follow
+            emit(Kind::Text, text ? text : k);
+            if (spans) {
+                piece_.lines = uint32_t(count_byte('\n', piece_.data, piece_.data + piece_.size));
+                line_ += piece_.lines;
+            }
+            return piece_;
         }
         switch (begin()[0]) {
         case '%':
@@ -229,7 +273,7 @@ const Piece& ProgramReader::in_block() {
         case '{': return open_comment(Comment::Brace);
         case '(': return open_comment(Comment::Paren);
         case '\t': return emit(Kind::Tab, 1);
-        default: return word();  // a letter (only words stop at one)
+        default: return word();  // the first letter of a word (only words stop at one)
         }
     }
 }
@@ -276,64 +320,109 @@ const Piece& ProgramReader::block_start() {
 
 // The N word that starts a block: the letter, blanks and tabs, a sign, the digits.
 const Piece& ProgramReader::n_word() {
+    if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
+    const uint8_t* b = begin();
+    const size_t n = avail();
     size_t k = 1;
-    auto at = [&](size_t i) -> int { return i < avail() || fill(i + 1) ? begin()[i] : -1; };
-    while (at(k) == ' ' || at(k) == '\t') ++k;
+    while (k < n && is_blank(b[k])) ++k;
     bool negative = false;
-    if (at(k) == '+' || at(k) == '-') negative = at(k++) == '-';
+    if (k < n && (b[k] == '+' || b[k] == '-')) negative = b[k++] == '-';
     int64_t value = 0;
-    bool digits = false;
-    for (int c; (c = at(k)) >= 0 && is_digit(uint8_t(c)); ++k) {
-        value = add_digit(value, c - '0');
-        digits = true;
-    }
-    int after = at(k);
+    size_t first_digit = k;
+    for (; k < n && is_digit(b[k]); ++k) value = add_digit(value, b[k] - '0');
+    bool blank_after = k < n && is_blank(b[k]);
     emit(Kind::Block, k);
     piece_.numbered = true;
-    piece_.has_digits = digits;
+    piece_.has_digits = k > first_digit;
     piece_.number = negative ? -value : value;
-    piece_.blank_after = after >= 0 && is_blank(uint8_t(after));
+    piece_.blank_after = blank_after;
     piece_.first = 'N';
+    last_byte_ = 0;  // a letter after it starts a word of its own
     state_ = State::InBlock;
     return piece_;
 }
 
+namespace {
+
+// Where a value's "[...]" that opens at b[j] ends within n bytes: after its "]" on the
+// line, or, never closed, where a next word may begin (its first letter, blanks before
+// it left out) or at the stop that ends the line's text.
+size_t bracket_end(const uint8_t* b, size_t j, size_t n) {
+    int depth = 0;
+    size_t first_letter = 0;
+    for (size_t m = j;; ++m) {
+        if (m == n || BODY_STOPS.has(b[m]) || b[m] == '\r') {
+            size_t end = first_letter ? first_letter : m;
+            while (end > j + 1 && b[end - 1] == ' ') --end;
+            return end;
+        }
+        if (is_letter(b[m]) && !first_letter) first_letter = m;
+        if (b[m] == '[') ++depth;
+        if (b[m] == ']' && --depth == 0) return m + 1;
+    }
+}
+
+// Where the value that follows a word's letters at b[k] ends within n bytes: blanks,
+// then a bracket or a run of bytes that end no value; k when there is none.
+size_t value_end(const uint8_t* b, size_t k, size_t n) {
+    size_t j = k;
+    while (j < n && b[j] == ' ') ++j;
+    size_t end = j < n && b[j] == '[' ? bracket_end(b, j, n) : size_t(find_first(VALUE_ENDS, b + j, b + n) - b);
+    return end == j ? k : end;  // no value: the blanks are not the word's
+}
+
+}  // namespace
+
+// Where the word at b (its letters, or a ':' when colon) ends within n bytes, and its
+// letters' count.
+size_t ProgramReader::word_end(const uint8_t* b, size_t n, bool colon, size_t& letters) const {
+    size_t k = 1;
+    if (!colon)
+        while (k < n && is_letter(b[k])) ++k;
+    letters = k;
+    return value_end(b, k, n);
+}
+
+// Words asked for by their letters: the stretch from k that holds none of them, each
+// word not asked for taken whole (a bracket of its value too). Stops at an asked word's
+// first letter, at a stop of the body, or at the block's end.
+size_t ProgramReader::past_unasked_words(size_t k) {
+    for (;;) {
+        k = size_t(find_first(body_stops_, begin() + k, in_.raw_end()) - begin());
+        if (k == avail()) return k;
+        const uint8_t* b = begin();
+        uint8_t c = b[k];
+        size_t end;
+        if (c == '[') {
+            size_t m = k;
+            while (m > 0 && b[m - 1] == ' ') --m;
+            uint8_t lead = m > 0 ? b[m - 1] : last_nonblank_;
+            if (!is_letter(lead)) {  // a bracket of no word: the words in it are words
+                ++k;
+                continue;
+            }
+            end = bracket_end(b, k, avail());
+        } else if (is_letter(c) && is_letter(k > 0 ? b[k - 1] : last_byte_)) {
+            size_t m = k;  // inside a word's letters: the rest of them and the value
+            while (m < avail() && is_letter(b[m])) ++m;
+            end = value_end(b, m, avail());
+        } else {
+            return k;
+        }
+        // A word that reaches the block's end may go on past it: read on first.
+        if (end >= avail() && !in_.at_ctrl_z() && fill(avail() + 1)) continue;
+        k = end;
+    }
+}
+
 // A word of the block: its letters (or the ':' that opens a block), then its value.
 const Piece& ProgramReader::word() {
-    auto at = [&](size_t i) -> int { return i < avail() || fill(i + 1) ? begin()[i] : -1; };
-    size_t k = 1;
-    if (colon_word_) {
-        colon_word_ = false;
-    } else {
-        while (at(k) >= 0 && is_letter(uint8_t(at(k)))) ++k;
-    }
-    size_t j = k;
-    while (at(j) == ' ') ++j;
-    size_t end = j;
-    if (at(j) == '[') {
-        int depth = 0;
-        size_t first_letter = 0;
-        for (size_t m = j;; ++m) {
-            int c = at(m);
-            if (c < 0 || BODY_STOPS.has(uint8_t(c)) || c == '\r') {
-                // never closed: the value ends where a next word may begin
-                end = first_letter ? first_letter : m;
-                while (end > j + 1 && begin()[end - 1] == ' ') --end;
-                break;
-            }
-            if (is_letter(uint8_t(c)) && !first_letter) first_letter = m;
-            if (c == '[') ++depth;
-            if (c == ']' && --depth == 0) {
-                end = m + 1;
-                break;
-            }
-        }
-    } else {
-        while (at(end) >= 0 && !VALUE_ENDS.has(uint8_t(at(end)))) ++end;
-    }
-    if (end == j) end = k;  // no value: the blanks are not the word's
+    if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
+    size_t letters;
+    size_t end = word_end(begin(), avail(), colon_word_, letters);
+    colon_word_ = false;
     emit(Kind::Word, end);
-    piece_.letters = uint8_t(std::min<size_t>(k, 255));
+    piece_.letters = uint8_t(std::min<size_t>(letters, 255));
     piece_.first = fold_upper(piece_.data[0]);
     return piece_;
 }

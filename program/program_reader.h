@@ -18,9 +18,10 @@
 // - A word is a letter run (GOTO, IF, X) and its value: blanks, then a "[...]" closed
 //   on its line or a run of bytes that are neither letters, blanks nor the bytes above.
 //
-// How much is looked at is chosen up front: Spans (comments, line ends, tabs), Blocks
-// (also each block's start and N word), Words (also every word). A reader that is not
-// asked for words never looks at a letter past a block's start.
+// How much is looked at is chosen up front: Spans (comments, bare line ends, tabs),
+// Blocks (also each block's start and N word), Words (also every word and line end). A
+// reader that is not asked for words never looks at a letter past a block's start, and
+// one asked for spans passes over CR LF line ends in the same stretch of text.
 //
 // A read error is no end of text: it ends the pieces with Failed (errno in error()).
 #pragma once
@@ -37,7 +38,7 @@ enum class Detail : uint8_t { Spans, Blocks, Words };
 enum class Kind : uint8_t {
     Head,     // bytes before the opening '%'
     Open,     // the opening '%'
-    Text,     // body bytes without a meaning of their own (never a line end or a tab)
+    Text,     // body bytes without a meaning of their own, never a tab; line ends: see lines
     Tab,      // one tab of the body
     LineEnd,  // "\n" or "\r\n"
     Comment,  // bytes of a comment (comment says which), its opener and closer included
@@ -62,6 +63,10 @@ struct Piece {
     const uint8_t* data = nullptr;
     size_t size = 0;
     uint32_t line = 1;  // the file's line where the piece starts, from 1
+    // Text: the line ends it holds. In Spans detail a text runs on over CR LF line
+    // ends (a bare LF is a LineEnd piece); in Blocks detail a text runs on to the end
+    // of its line, its line end included; in Words detail it holds none.
+    uint32_t lines = 0;
 
     // Block
     bool numbered = false;       // it starts with an N word (data holds it)
@@ -80,6 +85,9 @@ struct Piece {
 struct ReadOptions {
     Detail detail = Detail::Spans;
     bool whole_file = false;  // a text with no '%' at all is all body
+    // Words: only the words whose first letter (upper case) is in the set are pieces;
+    // the others are read as text, each taken whole as a word. Null: every word.
+    const ByteSet* word_letters = nullptr;
 };
 
 // Told before the reader takes more of the file: what was gathered from the pieces
@@ -130,12 +138,18 @@ private:
     const Piece& block_start();
     const Piece& n_word();
     const Piece& word();
+    size_t word_end(const uint8_t* b, size_t n, bool colon, size_t& letters) const;
+    size_t past_unasked_words(size_t k);
+    static ByteSet stops_for(const ReadOptions& options);
     const Piece& comment();
 
     DosReader& in_;
     const ReadOptions options_;
     ReadObserver* observer_;
-    const ByteSet& body_stops_;
+    const ByteSet body_stops_;
+    const bool asked_only_;  // words asked by their letters
+    uint8_t last_byte_ = 0;      // the last byte of the pieces so far
+    uint8_t last_nonblank_ = 0;  // ... the last but blanks
     Piece piece_;
     const uint8_t* cursor_;  // where the last piece ended, in the reader's block
     State state_ = State::Start;

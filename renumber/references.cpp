@@ -130,6 +130,11 @@ void ReferenceScanner::program_start() {
     if (collecting_) refs_->scopes().start_program(false, 0);
 }
 
+const program::ByteSet& ReferenceScanner::letters() {
+    static constexpr program::ByteSet LETTERS{'G', 'M', 'O', 'P', 'Q'};
+    return LETTERS;
+}
+
 ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
     const uint8_t* v = word.data + word.letters;
     size_t n = word.size - word.letters;

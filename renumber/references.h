@@ -111,6 +111,8 @@ public:
         int width = 0;
     };
     Rewrite word(const program::Piece& word);
+    // The first letters of the words it looks at (G, M, O, P, Q), for the reader.
+    static const program::ByteSet& letters();
     // A block ends at its line end (and at the body's end): its P and Q are settled.
     void block_end();
     // A block whose first word is O or ':' starts a new program (its number is that

@@ -41,12 +41,17 @@ public:
           s_(s),
           refs_(refs),
           learning_(refs && refs->sealed() && !follow),
+          follow_(follow),
           scanner_(refs, s.lathe, s.follow_lathe, follow),
           observer_(observer),
           minskip_(int64_t(s.increment) * 5) {}
 
     PassResult run() {
-        program::ProgramReader reader(in_, {refs_ ? program::Detail::Words : program::Detail::Blocks, s_.whole_file});
+        // Words only where references are collected or rewritten; learning their
+        // blocks' numbers takes the blocks alone.
+        bool words = refs_ && (!refs_->sealed() || follow_);
+        program::ProgramReader reader(
+            in_, {words ? program::Detail::Words : program::Detail::Blocks, s_.whole_file, &ReferenceScanner::letters()});
         PassResult result{PassEnd::Complete, 0};
         for (;;) {
             const Piece& piece = reader.next();
@@ -96,9 +101,10 @@ private:
             }
             break;
         case Kind::LineEnd:
-            if (!counted_ && lines_ != 0) ++lines_;
-            counted_ = false;
-            scanner_.block_end();
+            line_end();
+            break;
+        case Kind::Text:
+            if (piece.lines) line_end();  // (a block's text holds at most its own)
             break;
         case Kind::Close:
             scanner_.block_end();
@@ -108,6 +114,13 @@ private:
         }
         put(piece);
         return true;
+    }
+
+    // A line is counted once, at its N word, its '$' or its end, once counting began.
+    void line_end() {
+        if (!counted_ && lines_ != 0) ++lines_;
+        counted_ = false;
+        scanner_.block_end();
     }
 
     void count_line() {
@@ -190,7 +203,7 @@ private:
     BlockSink* out_;
     const PassSettings& s_;
     References* refs_;
-    const bool learning_;
+    const bool learning_, follow_;
     ReferenceScanner scanner_;
     PassObserver* observer_;
 

@@ -143,7 +143,7 @@ StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, b
             out.emit("%\r\n", 3);
             break;
         case Kind::Tail:
-            percents += uint64_t(std::count(piece.data, piece.data + piece.size, uint8_t('%')));
+            percents += program::count_byte('%', piece.data, piece.data + piece.size);
             break;
         case Kind::End:
             if (piece.region == program::Region::Body)

@@ -88,12 +88,12 @@ TEST(ProgramReader, ReadsWhatShopsWrite) {
     const std::string long_comment = "$" + std::string(140, 'B') + " N77 %";
     const Case cases[] = {
         {"a ( ) comment with a % in it ends nothing", "%\nO0010 (FEED OVERRIDE 50% ON FIRST PASS)\nN10 X1\n%\n", B,
-         "open lf prog:O 'O0010 ' c('(FEED OVERRIDE 50% ON FIRST PASS)' lf N=10_ ' X1' lf close"},
+         "open lf prog:O 'O0010 ' c('(FEED OVERRIDE 50% ON FIRST PASS)' lf N=10_ ' X1\n' close"},
         {"a $ comment longer than 127 hides its whole line", "%\n" + long_comment + "\nN9\n%", B,
          "open lf c$'" + long_comment + "' lf$ N=9 lf close"},
         {"a { in a $ comment opens nothing", "%\nN7 X1 $ clamp {left side\nN9 X2\nN11 X3\nN13 {spot} X4\n%", B,
-         "open lf N=7_ ' X1 ' c$'$ clamp {left side' lf$ N=9_ ' X2' lf N=11_ ' X3' lf N=13_ ' ' c{'{spot}' ' X4' "
-         "lf close"},
+         "open lf N=7_ ' X1 ' c$'$ clamp {left side' lf$ N=9_ ' X2\n' N=11_ ' X3\n' N=13_ ' ' c{'{spot}' ' X4\n' "
+         "close"},
         {"a GOTO in a $ comment is no word", "%\nN20 X1 $ was GOTO 10\n%", W,
          "open lf N=20_ ' ' w:X=1 ' ' c$'$ was GOTO 10' lf$ close"},
         {"a % near column 127 of a long line ends the body", "%\nN1 " + std::string(124, 'X') + "%N2\n", B,
@@ -102,22 +102,24 @@ TEST(ProgramReader, ReadsWhatShopsWrite) {
          "open lf prog:O w:O=0100 lf N=10_ ' ' w:M=98 ' ' w:P=0200 lf block:M w:M=30 lf prog:: w::=0200 lf N=10_ ' ' "
          "w:M=99 lf close"},
         {"old numbers are read to their last digit", "%\nN99999999999 X1\nN-99999999999999999999999\n%", B,
-         "open lf N=99999999999_ ' X1' lf N=-9223372036854775807 lf close"},
+         "open lf N=99999999999_ ' X1\n' N=-9223372036854775807 lf close"},
         {"a Ctrl-Z ends the text", "%\nN5\n\x1a%\nN6\n", B, "open lf N=5 lf end:B"},
         {"no % at all is all head", "N10 X1\n", B, "end:H"},
         {"an unclosed { runs to the end", "%\nN1 {a\nN2\n", B, "open lf N=1_ ' ' c{'{a' lf{ c{'N2' lf{ end:B{"},
         {"$ in { } hides a } on its line", "%{a $ } b\nN5 } X%", B, "open c{'{a $ } b' lf{ c{'N5 }' ' ' block:X 'X' close"},
         {"( ) ends at its line end", "%(a {\nN5%", B, "open c('(a {' lf N=5 close"},
         {"block starts: blanks, tabs, block delete, comments", "%\n \t/2 (a) N5 X\n/N6\n%", B,
-         "open lf ' ' tab '/2 ' c('(a)' ' ' N=5_ ' X' lf '/' N=6 lf close"},
+         "open lf ' ' tab '/2 ' c('(a)' ' ' N=5_ ' X\n' '/' N=6 lf close"},
         {"only a block's first word is its number", "%\nX1 N5\nG97 spindle\n%", B,
-         "open lf block:X 'X1 N5' lf block:G 'G97 spindle' lf close"},
+         "open lf block:X 'X1 N5\n' block:G 'G97 spindle\n' close"},
         {"words: letters, blanks, brackets, an unclosed bracket", "%\nIF [#1 GT 2] GOTO 10\nP[#2+1]Q #3\nG[#1 X5\n%",
          W,
          "open lf block:I w:IF= [#1 GT 2] ' ' w:GOTO= 10 lf block:P w:P=[#2+1] w:Q= #3 lf block:G w:G=[#1 ' ' w:X=5 "
          "lf close"},
-        {"CR LF and a lone CR", "%\r\nN5 a\rb\r\n%", B, "open lf N=5_ ' a\rb' lf close"},
+        {"CR LF and a lone CR", "%\r\nN5 a\rb\r\n%", B, "open lf N=5_ ' a\rb\r\n' close"},
         {"a tab is a piece of its own", "%\nN5\tX1\t(a\tb)\n%", S, "open lf 'N5' tab 'X1' tab c('(a\tb)' lf close"},
+        {"spans run on over CR LF, not over a bare LF", "%\r\nN5 X\r\nN6\nN7\r\n%", S,
+         "open lf 'N5 X\r\nN6' lf 'N7\r\n' close"},
         {"text before the first % means nothing", "{ $ (\n%%", S, "open close"},
     };
     for (const Case& c : cases) {
@@ -137,7 +139,7 @@ TEST(ProgramReader, CtrlZLeavesTheRestToCopy) {
 
 TEST(ProgramReader, WholeFileMakesATextWithoutPercentTheBody) {
     Read r = read_text("N10 X1\nN20 (50)\n", {Detail::Blocks, true});
-    EXPECT_EQ(r.pieces, "open() N=10_ ' X1' lf N=20_ ' ' c('(50)' lf close() end:T");
+    EXPECT_EQ(r.pieces, "open() N=10_ ' X1\n' N=20_ ' ' c('(50)' lf close() end:T");
     // A text that has a '%' is read as always; one after a Ctrl-Z is no '%' of the text.
     EXPECT_EQ(read_text("N1\n%\nN2\n%\n", {Detail::Blocks, true}).pieces, "open lf N=2 lf close end:T");
     EXPECT_EQ(read_text("N1\n\x1a%\n", {Detail::Blocks, true}).pieces, "open() N=1 lf close() end:T");
@@ -155,33 +157,42 @@ TEST(ProgramReader, AReadErrorIsNoEndOfText) {
 // Random programs across the reader's 64 KiB blocks: the pieces are the text's bytes
 // in every detail, and all details agree where the body and its comments end.
 TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
-    const std::string alphabet = "%{}()$[]\t\n\r\r\n :/NnOGgMPQ019#-";
+    const std::string alphabet = "%{}()$[]\t\n\r\r\n :/NnOGgMPpQXx019#-";
     std::mt19937 rng(7);
     for (size_t lead : {size_t(0), size_t(65536 - 40), size_t(131072 - 7)}) {
         for (int n = 0; n < 300; ++n) {
             std::string text = "%" + std::string(lead, 'X');
             size_t len = rng() % 120;
             for (size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
-            std::string structure[3];
-            for (Detail d : {S, B, W}) {
+            std::string structure[4], words[2];
+            const program::ByteSet asked{'G', 'P'};
+            for (int d : {0, 1, 2, 3}) {  // Spans, Blocks, Words, Words of G and P
                 TempDir dir;
                 write_file(dir.file("p"), text);
                 DosReader in;
                 ASSERT_TRUE(in.open(dir.file("p").c_str()));
-                ProgramReader reader(in, {d, false});
+                ProgramReader reader(in, {d == 3 ? W : Detail(d), false, d == 3 ? &asked : nullptr});
                 std::string bytes;
                 for (;;) {
                     const Piece& p = reader.next();
+                    if (p.kind == Kind::Word && d >= 2 && asked.has(p.first))
+                        words[d - 2] += describe(p) + "@" + std::to_string(bytes.size()) + " ";
                     if (p.kind == Kind::Close || p.kind == Kind::End || p.kind == Kind::LineEnd ||
                         (p.kind == Kind::Comment && p.opens))
-                        structure[int(d)] += describe(p).substr(0, 4) + "@" + std::to_string(bytes.size()) + " ";
+                        structure[d] += describe(p).substr(0, 4) + "@" + std::to_string(bytes.size()) + " ";
+                    // Line ends inside texts, where each stands.
+                    for (size_t i = 0; p.kind == Kind::Text && i < p.size; ++i)
+                        if (p.data[i] == '\n')
+                            structure[d] += "lf@" + std::to_string(bytes.size() + i - (i && p.data[i - 1] == '\r')) + " ";
                     bytes.append(p.text(), p.size);
                     if (p.kind == Kind::End) break;
                 }
-                ASSERT_EQ(bytes, text) << int(d);
+                ASSERT_EQ(bytes, text) << d;
             }
             ASSERT_EQ(structure[1], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(structure[2], structure[0]) << ::testing::PrintToString(text.substr(lead));
+            ASSERT_EQ(structure[3], structure[0]) << ::testing::PrintToString(text.substr(lead));
+            ASSERT_EQ(words[1], words[0]) << ::testing::PrintToString(text.substr(lead, 60));
         }
     }
 }
