@@ -164,14 +164,14 @@ ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
         int64_t value = 0;
         size_t k = 0;
         for (; k < n && is_digit(v[k]); ++k) value = value > 1000 ? value : value * 10 + (v[k] - '0');
-        std::string text = shown(word.data, 1 + k);
+        // (the word's text is kept only for the codes that make references)
         if (letter == 'G' && value >= 70 && value <= 73) {
             g_cycle_ = true;
-            g_text_ = text;
+            g_text_ = shown(word.data, 1 + k);
         } else if (letter == 'M' && (value == 96 || value == 97 || value == 99)) {
             m_call_ = true;
             m_return_ = value == 99;
-            m_text_ = text;
+            m_text_ = shown(word.data, 1 + k);
         } else if ((letter == 'M' && value == 98) || (letter == 'G' && value == 65)) {
             calls_ = true;
         }
