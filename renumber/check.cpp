@@ -109,12 +109,19 @@ const char* end_text(PassEnd end) {
 }
 
 // Opens the program as the renumbering would: only a regular file (a device or a FIFO
-// would be read without end, or wait for a writer). path: the name as said.
-bool open_program(const char* name, const std::string& path, DosReader& in) {
+// would be read without end, or wait for a writer), and not one another kordix is
+// renumbering; the first open locks it (in files) until the check is over, so no run
+// rewrites it between the reads. path: the name as said.
+bool open_program(const char* name, const std::string& path, DosReader& in, RunFiles* files) {
+    RunFiles::Refusal refusal = RunFiles::Refusal::None;
     FileInfo info;
-    if (in.open(name) && file_info(in.descriptor(), info) && info.regular()) return true;
+    if (files)
+        refusal = files->open_source(name, in);
+    else if (!in.open(name) || !file_info(in.descriptor(), info) || !info.regular())
+        refusal = RunFiles::Refusal::CantOpen;
+    if (refusal == RunFiles::Refusal::None) return true;
     in.close();
-    RefusalText text = source_refusal_text(RunFiles::Refusal::CantOpen);
+    RefusalText text = source_refusal_text(refusal);
     console_printf(2, "%s%s%s\n", text.head, path.c_str(), text.tail);
     return false;
 }
@@ -128,9 +135,10 @@ Status check_one(const char* name, const Settings& settings) {
     PassResult result{PassEnd::Complete, 0};
     // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
     const std::string path = file_name_path(name);
+    RunFiles files;
     DosReader in;
     for (int read = 0; read < 2; ++read) {
-        if (!open_program(name, path, in)) return Status::CantOpenSource;
+        if (!open_program(name, path, in, read == 0 ? &files : nullptr)) return Status::CantOpenSource;
         if (read == 0) {
             result = read_pass(in, pass, &refs, &first);
             refs.seal();

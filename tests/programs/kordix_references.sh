@@ -108,6 +108,16 @@ for name in /dev/zero silent.fifo; do
 done
 kill "$writer" 2>/dev/null || true
 wait "$writer" 2>/dev/null || true
+# A program another kordix holds (its lock) is not read half rewritten: refused, status 2.
+(exec 9<clean.nc; flock 9; exec sleep 30) >/dev/null 2>&1 </dev/null &
+holder=$!  # the sleep itself holds the lock: killing it frees the file
+for _ in $(seq 100); do flock -n clean.nc true || break; sleep 0.05; done
+status=0
+"$KORDIX" --check clean.nc >out.txt 2>err.txt || status=$?
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+[ "$status" -eq 2 ] || vk_fail "--check on a locked file: status $status"
+grep -q '^Source file clean.nc is in use by another kordix\.$' err.txt || vk_fail "--check locked said: $(cat err.txt)"
 
 # A file of a main program and its subprogram, each numbered from N10 as CAM posts
 # write them: the numbers belong to their program, GOTO stays in it, M99 P returns
