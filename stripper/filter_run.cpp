@@ -262,6 +262,9 @@ void run_filter(const Settings& settings) {
     StripStart start;
     bool restart_at = settings.restarting();
     if (restart_at) {
+        // The program is read up to the block before anything is sent.
+        write_main_at(20, 9, msg_a_moment);
+        display_present();
         std::string where = settings.restart_where() + ":";
         if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
         if (!plan_source_restart(source_file, settings, plan))

@@ -114,6 +114,20 @@ const char LATHE[] =
     "N130 M30\n"                               // 15
     "%\n";
 
+// The other groups: G54.1 P, G91.1, inverse time, both coolants; G92 sets the position,
+// G53 and a change of units lose it.
+const char MISC[] =
+    "%\n"                                      // 1
+    "N1 G20 G17 G90 G94 G54.1 P2 G91.1\n"      // 2
+    "N2 G92 X0 Y0 Z1.\n"                       // 3
+    "N3 G00 X1. Y1.\n"                         // 4
+    "N4 G53 G00 Z0\n"                          // 5
+    "N5 M07 M08\n"                             // 6
+    "N6 G93 G01 X2. F0.5\n"                    // 7
+    "N7 G21\n"                                 // 8
+    "N8 G00 X10. Y10.\n"                       // 9
+    "%\n";
+
 struct PreambleCase {
     const char* name;
     const char* program;
@@ -206,6 +220,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "G00 X0.75 Y1.25 (lines 6, 7)\n"
                      "G01 Z-0.15 F20. (lines 4, 7)\n"
                      "G91 (line 5)\n"},
+        PreambleCase{"g92_then_g53", MISC, from_block("6"),
+                     "G20 (line 2)\n"
+                     "G17 (line 2)\n"
+                     "G90 (line 2)\n"
+                     "G91.1 (line 2)\n"
+                     "G94 (line 2)\n"
+                     "G54.1 P2 (line 2)\n"
+                     "M07 M08 (line 6)\n"
+                     "G00 Z1. (line 3)\n"
+                     "G00 X1. Y1. (line 4)\n"},
+        PreambleCase{"after_a_change_of_units", MISC, from_block("8"),
+                     "G21 (line 8)\n"
+                     "G17 (line 2)\n"
+                     "G90 (line 2)\n"
+                     "G91.1 (line 2)\n"
+                     "G93 (line 7)\n"
+                     "G54.1 P2 (line 2)\n"
+                     "M07 M08 (line 6)\n"
+                     "F0.5 (line 7)\n"
+                     "G01 (line 7)\n"},
         PreambleCase{"lathe_finishing_pass", LATHE, from_block("100"),
                      "G21 (line 3)\n"
                      "G18 (line 3)\n"
