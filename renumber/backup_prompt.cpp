@@ -6,7 +6,6 @@
 #include "pc/term/console_input.h"
 #include "pc/input/keyboard.h"
 #include "renumber/kordix.h"
-#include "screen/exit.h"
 #include "screen/screen.h"
 
 namespace kordix {
@@ -26,7 +25,7 @@ void show_default_reply() { console_puts(2, "  (O)\b\b"); }
 
 }  // namespace
 
-void ask_overwrite_backup(char* backup) {
+BackupAnswer ask_overwrite_backup(char* backup) {
     pos_cursor_clear(23, 17);
     console_printf(2, "Backup file %s already exists. ", backup);
     pos_cursor_clear(24, 17);
@@ -44,17 +43,17 @@ void ask_overwrite_backup(char* backup) {
             }
             pos_cursor_clear(15, 49);
             console_puts(2, backup);
-            if (dosfile_exists(backup)) ask_overwrite_backup(backup);
-            return;
+            if (dosfile_exists(backup)) return ask_overwrite_backup(backup);
+            return BackupAnswer::Keep;
         case 'A':
         case 'a':
             pos_cursor_clear(23, 17);
             console_puts(2, MSG_TERMINATED_BY_USER);
-            exit_program(Status::Done);
+            return BackupAnswer::Abort;
         case key_char::ENTER:
         case 'O':
         case 'o':
-            return;
+            return BackupAnswer::Keep;
         default:
             pos_cursor_clear(23, 17);
             console_puts(2, "... Illegal reply. Try again! ... ");

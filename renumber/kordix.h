@@ -32,9 +32,11 @@ void show_help();
 // the run is to start; help and exit end the program from inside.
 void run_menu(Settings& settings);
 
-// The existing-backup question for the file named in backup: returns when the user
-// accepts overwriting it or has typed another name into backup; abort ends the program.
-void ask_overwrite_backup(char* backup);
+// The existing-backup question for the file named in backup: Keep when the user
+// accepts overwriting it or has typed another name into backup; Abort after "KORDIX
+// terminated by user." is shown, and the caller ends the program.
+enum class BackupAnswer { Keep, Abort };
+BackupAnswer ask_overwrite_backup(char* backup);
 // A signed number of at most four digits typed at the cursor, or default_val when
 // nothing usable was typed.
 int16_t read_number(int16_t default_val);

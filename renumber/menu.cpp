@@ -49,8 +49,13 @@ struct Menu {
         show_value(ROW_BACKUP, backup_name);
     }
 
+    // The existing-backup question; the user's abort ends the program.
+    void ask_overwrite() {
+        if (ask_overwrite_backup(backup_name) == BackupAnswer::Abort) exit_program(Status::Done);
+    }
+
     void ask_backup_if_exists() {
-        if (dosfile_exists(backup_name)) ask_overwrite_backup(backup_name);
+        if (dosfile_exists(backup_name)) ask_overwrite();
     }
 
     // While the backup leads to the source's file it is renamed, and an existing file
@@ -65,7 +70,7 @@ struct Menu {
             keyboard_flush();
             show_value(ROW_BACKUP, backup_name);
             if (dosfile_exists(backup_name))
-                ask_overwrite_backup(backup_name);
+                ask_overwrite();
             else if (step == NameApart::EXHAUSTED)
                 return;
             show_value(ROW_BACKUP, backup_name);

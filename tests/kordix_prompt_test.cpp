@@ -83,13 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"a cursor key first", {UP}, 0, ""},
                       NumberCase{"5 then a cursor key", {'5', UP}, 10, "5"}));
 
-// The question; an abort ends the program through the exit hook.
+// The question; an abort is its answer, the end of input ends the program.
 struct ReplyCase {
     const char* what;
     std::vector<uint16_t> keys;
-    int status;         // -1: the question returned
+    int status;         // -1: the question returned (Abort or Keep)
     std::string backup; // the name afterwards
     std::string row23;  // at the end, from column 17
+    bool aborted = false;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
@@ -106,7 +107,8 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     write_file("new.bak", "%\n%\n");
     type(c.keys);
     std::strcpy(settings_.backup_name, "part.org");
-    KordixPiece run = run_piece(keys_.keys, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
+    kordix::BackupAnswer answer = kordix::BackupAnswer::Keep;
+    KordixPiece run = run_piece(keys_.keys, [&] { answer = kordix::ask_overwrite_backup(settings_.backup_name); });
     ASSERT_FALSE(run.keys.empty()) << c.what;
     const KordixShot& asked = run.keys[0];
     EXPECT_EQ(asked.row(23), placed({{17, BACKUP_EXISTS}})) << c.what;
@@ -115,6 +117,7 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     EXPECT_EQ(asked.cursor_col, 17 + int(OVERWRITE_QUESTION.size()) - 2) << "the cursor on the default O";
 
     EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(answer == kordix::BackupAnswer::Abort, c.aborted) << c.what;
     EXPECT_EQ(std::string(settings_.backup_name), c.backup) << c.what;
     EXPECT_EQ(run.end.row(23), placed({{17, c.row23}})) << c.what;
     EXPECT_EQ(run.end.row(24), "") << c.what;
@@ -125,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"Enter", {ENTER}, -1, "part.org", BACKUP_EXISTS}, ReplyCase{"o", {'o'}, -1, "part.org", BACKUP_EXISTS},
         ReplyCase{"O", {'O'}, -1, "part.org", BACKUP_EXISTS},
-        ReplyCase{"a", {'a'}, 0, "part.org", "KORDIX terminated by user."},
-        ReplyCase{"A", {'A'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"a", {'a'}, -1, "part.org", "KORDIX terminated by user.", true},
+        ReplyCase{"A", {'A'}, -1, "part.org", "KORDIX terminated by user.", true},
         ReplyCase{"Esc is illegal", {ESC, 'O'}, -1, "part.org", ILLEGAL_REPLY},
-        ReplyCase{"a cursor key is illegal, whole", {END, 'a'}, 0, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"a cursor key is illegal, whole", {END, 'a'}, -1, "part.org", "KORDIX terminated by user.", true},
         ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', ENTER}, -1, "x.bak",
                   "Please type a new backup filename."},
         ReplyCase{"n, an empty line, a name", {'n', ENTER, 'x', ENTER}, -1, "x",

@@ -64,6 +64,16 @@ vk_expect_row 23 '^ {17}KORDIX terminated by user\.$'
 cmp -s A.NC "$SAMPLES/part.nc" || vk_fail "E changed the source"
 [ ! -e A.000 ] || vk_fail "E wrote a backup"
 
+# A at the same question ends kordix there, status 0, nothing written.
+vk_begin "clear; $KORDIX A.NC A.NC"
+vk_wait_for 'Backup file A\.NC already exists\.'
+vk_send a
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after A at the backup question"
+vk_expect_row 23 '^ {17}KORDIX terminated by user\.$'
+cmp -s A.NC "$SAMPLES/part.nc" || vk_fail "A changed the source"
+[ ! -e A.000 ] || vk_fail "A wrote a backup"
+
 # H: the help below the header, status 0.
 vk_begin "$KORDIX part.nc part.bak"
 vk_wait_for 'Your Choice:  R'
