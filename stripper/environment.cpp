@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "pc/process/tty.h"
 #include "stripper/machine_profile.h"
 #include "stripper/settings.h"
 
@@ -72,5 +73,17 @@ std::string read_environment(Settings& settings) {
     if (const char* flow = std::getenv("VELTRA_FLOW"); flow || settings.machine.empty()) line.flow = flow_from_text(flow);
     if (const char* log = std::getenv("VELTRA_LOG")) settings.log_path = log;
     if (const char* idle = variable("VELTRA_IDLE")) settings.idle_valid = idle_from_text(idle, settings.idle_seconds);
+    if (const char* prn = variable("VELTRA_PRN")) settings.printer.path = prn;
+    settings.printer.stop_key = KEY_ESC;
+    // Without a terminal no key can stop a print command: one that stays silent this
+    // long is ended instead.
+    unsigned timeout = PRINT_TIMEOUT_SECONDS;
+    if (const char* t = variable("VELTRA_PRINT_TIMEOUT")) {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(t, &end, 10);
+        if (*end != '\0' || v > 86400 || t[0] == '-') return "VELTRA_PRINT_TIMEOUT must be a number of seconds from 0 to 86400";
+        timeout = unsigned(v);
+    }
+    settings.printer.silence_ms = tty_present() ? 0 : int(timeout) * 1000;
     return "";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/devices/printer.h"
 #include "pc/devices/serial.h"
 #include "stripper/machine_profile.h"
 #include "stripper/receive_store.h"
@@ -42,12 +43,15 @@ struct Settings {
     // From the environment (read_environment).
     SerialSettings line;                      // VELTRA_AUX, VELTRA_STTY, VELTRA_FLOW
     std::string log_path;                     // VELTRA_LOG: the transfer log; empty: none
+    PrinterSettings printer;                  // VELTRA_PRN, VELTRA_PRINT_TIMEOUT; Esc stops a print
     MachineProfile profile;                   // the machine's profile as read (empty name: none)
     WireFormat wire;                          // how the program goes on the wire (the profile's)
     double idle_seconds = 10;                 // VELTRA_IDLE: a receive ends after a quiet this long; 0: never
     bool idle_valid = true;                   // false: VELTRA_IDLE is out of its range
 };
 
+// How long a print command may stay silent without a terminal (VELTRA_PRINT_TIMEOUT).
+constexpr unsigned PRINT_TIMEOUT_SECONDS = 60;
 // The longest quiet a receive waits for (a day).
 constexpr double IDLE_SECONDS_MAX = 86400;
 

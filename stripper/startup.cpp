@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "pc/devices/printer.h"
 #include "pc/dos/command_line.h"
 #include "pc/process/tty.h"
 #include "pc/term/console.h"
@@ -85,6 +86,7 @@ int veltra_main(int argc, char** argv) {
     if (settings.list_machines) list_machines();
     if (std::string error = read_environment(settings); !error.empty())
         exit_with_message(VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
+    printer_configure(settings.printer);
     if (!settings.option_error.empty()) exit_with_message(1, 2, settings.option_error.c_str());
     if (settings.dry_run) run_dry_run(settings);
     if (settings.receive) run_receive(settings);

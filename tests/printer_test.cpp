@@ -1,5 +1,5 @@
 // The printer: the status check with its error window (on injected status bytes and
-// scripted keys), and the device behind VELTRA_PRN.
+// scripted keys), and the printer's device.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -243,10 +243,14 @@ TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
 namespace {
 
 struct PrnEnv {
-    explicit PrnEnv(const std::string& value) { setenv("VELTRA_PRN", value.c_str(), 1); }
+    explicit PrnEnv(const std::string& value) {
+        PrinterSettings settings;
+        settings.path = value;
+        printer_configure(settings);
+    }
     ~PrnEnv() {
         printer_close();
-        unsetenv("VELTRA_PRN");
+        printer_configure(PrinterSettings());
     }
 };
 
@@ -372,7 +376,9 @@ TEST(PrinterDevice, EndlessErrorsFillNoFile) {
     pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);  // the command goes with it at the end
-        setenv("VELTRA_PRN", "|yes endless >&2", 1);
+        PrinterSettings settings;
+        settings.path = "|yes endless >&2";
+        printer_configure(settings);
         print_bytes(std::string(100000, 'x'));
         _exit(0);
     }

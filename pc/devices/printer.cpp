@@ -17,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/devices/device_wait.h"
 #include "pc/devices/first_line.h"
+#include "pc/dos/clock.h"
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/lifecycle.h"
@@ -33,6 +35,8 @@ constexpr uint8_t PRINTER_READY = PRINTER_NOT_BUSY | PRINTER_SELECTED;
 constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
 
 struct PrinterState {
+    PrinterSettings settings;
+    int64_t heard_ms = 0;  // the command last took bytes or said something
     int fd = -1;
     pid_t pid = -1;     // the print command, when there is one
     int err_fd = -1;    // the command's standard error, read as it comes
@@ -47,10 +51,7 @@ PrinterState printer;
 // How long a write waits for the command to take more before its errors are read again.
 constexpr int ERRORS_POLL_MS = 20;
 
-const char* printer_path() {
-    const char* env = std::getenv("VELTRA_PRN");
-    return env && *env ? env : "/dev/lp0";
-}
+const char* printer_path() { return printer.settings.path.c_str(); }
 
 bool printer_fail(const std::string& reason) {
     if (printer.fault.empty()) printer.fault = reason.empty() ? "failed" : reason;
@@ -120,6 +121,7 @@ void printer_end_command() {
 }
 
 bool printer_start_command(const char* command) {
+    printer.heard_ms = clock_now_ms();
     int pipe_fds[2], err_fds[2] = {-1, -1};
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
     if (pipe2(err_fds, O_CLOEXEC) != 0) err_fds[0] = err_fds[1] = -1;
@@ -171,15 +173,38 @@ bool printer_open() {
     return path[0] == '|' ? printer_start_command(path + 1) : printer_open_path(path);
 }
 
+void printer_end_command();
+
+// One wait on the print command (its input taking bytes, its errors), watching the
+// keyboard and the signals. False when the print must end: the stop key, or the
+// command silent for longer than allowed; it is then ended and the fault kept.
+bool printer_watch(int fd, short events, bool& ready) {
+    const PrinterSettings& s = printer.settings;
+    DeviceReady r = device_wait(fd, events, ERRORS_POLL_MS, s.stop_key);
+    ready = r.revents != 0;
+    std::string why;
+    if (r.stop_key) why = "print stopped by Esc";
+    else if (s.silence_ms > 0 && clock_now_ms() - printer.heard_ms > s.silence_ms)
+        why = "print command silent for " + std::to_string(s.silence_ms / 1000) + " s, ended";
+    if (why.empty()) return true;
+    printer_end_command();
+    printer_close_errors();
+    printer_fail(why);
+    return false;
+}
+
 bool printer_send(const char* bytes, size_t n) {
     // While the command's errors can come, the listing goes in pieces the pipe takes
     // at once when it has room, and its errors are read between them: neither side
     // waits for the other.
     while (printer.err_fd >= 0 && n > 0) {
         printer_read_errors();
-        if (!io_wait(printer.fd, POLLOUT, ERRORS_POLL_MS)) continue;
+        bool ready = false;
+        if (!printer_watch(printer.fd, POLLOUT, ready)) return false;
+        if (!ready) continue;
         size_t k = n < PIPE_BUF ? n : PIPE_BUF;
         if (int err = io_write_all(printer.fd, bytes, k)) return printer_fail_errno("write failed", err);
+        printer.heard_ms = clock_now_ms();
         bytes += k;
         n -= k;
     }
@@ -190,8 +215,21 @@ bool printer_send(const char* bytes, size_t n) {
 bool printer_wait_command() {
     // Its errors are read until it closes its end (as it ends), so it can't stall on
     // a full pipe while we wait.
-    while (printer.err_fd >= 0 && io_wait(printer.err_fd, POLLIN, -1)) printer_read_errors();
+    // Stop key and silence watched as while sending.
+    while (printer.err_fd >= 0) {
+        bool ready = false;
+        if (!printer_watch(printer.err_fd, POLLIN, ready)) return false;
+        if (!ready) continue;
+        printer.heard_ms = clock_now_ms();
+        printer_read_errors();
+    }
     printer_close_errors();
+    for (;;) {
+        siginfo_t info {};
+        if (::waitid(P_PID, id_t(printer.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == printer.pid) break;
+        bool ready = false;
+        if (!printer_watch(-1, 0, ready)) return false;
+    }
     int status = 0;
     bool got = io_wait_child(printer.pid, status);
     printer.pid = -1;
@@ -206,6 +244,8 @@ bool printer_wait_command() {
 }
 
 }  // namespace
+
+void printer_configure(const PrinterSettings& settings) { printer.settings = settings; }
 
 const char* printer_name() { return printer_path(); }
 

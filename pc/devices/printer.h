@@ -1,12 +1,21 @@
-// The printer (PRN, LPT1): the path in VELTRA_PRN, default /dev/lp0. A value that
-// begins with '|' is a command that gets the listing on its standard input, started
-// through /bin/sh -c when the first byte goes out. Written in binary: not one byte is
-// changed. The stream stays open from the first byte to printer_close().
+// The printer (PRN, LPT1): a path, default /dev/lp0. A path that begins with '|' is a
+// command that gets the listing on its standard input, started through /bin/sh -c
+// when the first byte goes out. Written in binary: not one byte is changed. The stream
+// stays open from the first byte to printer_close().
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// The VELTRA_PRN value, or the default: the printer's name in messages.
+struct PrinterSettings {
+    std::string path = "/dev/lp0";
+    int stop_key = 0;    // the character code that stops a print command; 0: none
+    int silence_ms = 0;  // a print command that takes and says nothing this long is ended; 0: never
+};
+// The settings of the next print (before the first write).
+void printer_configure(const PrinterSettings& settings);
+
+// The printer's path (or command): its name in messages.
 const char* printer_name();
 // True when the printer is no command and leads to the file name (the same device and
 // inode, through links too): printing there would overwrite that file.
