@@ -75,6 +75,26 @@ for name, ixon, env in (("kernel", True, {}), ("veltra", False, {"VELTRA_FLOW": 
     if not got <= int(found.group(2)) <= got + 64:
         fail(f"{name}: said {found.group(2)} bytes went out, the machine got {got}")
 
+# A long device name is shortened at its start in the window; the count stays whole.
+m = Machine(ixon=True)
+os.makedirs("serial/by-id")
+long_name = os.path.abspath("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
+os.symlink(m.path, long_name)
+p = subprocess.Popen(["setsid", veltra, "big.nc", "COM1", "/G"], env=dict(os.environ, VELTRA_AUX=long_name),
+                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+while len(m.got) < 5000:
+    m.read_some(5)
+m.send(DC3)
+m.read_until_quiet(0.3)
+got = len(m.got)
+m.close()
+status, said = ended(p, "long name", 5)
+found = re.search(r"The line to \.\.\.(\S+) closed after (\d+) bytes\.", said)
+if status != 1 or not found or not long_name.endswith(found.group(1)) or int(found.group(2)) < got:
+    fail(f"long device name: status {status}, said {said!r}")
+if len(found.group(0)) > 60:
+    fail(f"long device name: the line is {len(found.group(0))} columns: {found.group(0)!r}")
+
 # A DC3 the machine sent before veltra came (the kernel's IXON on, so the kernel took
 # it): with veltra's own XON/XOFF nothing goes until DC1.
 m = Machine(ixon=True)
