@@ -77,19 +77,23 @@ void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
     out.put('\f');
 }
 
-bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status) {
+bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status, int* read_error) {
     DosReader file;
+    if (read_error) *read_error = 0;
     if (!file.open(name)) {
         console_printf(2, "Unable to open file %s\n", name);
         return false;
     }
     if (check_printer(read_status, name) == PrinterCheck::Abort) return false;
     print_listing(file, name, out);
+    // A read error is no end of the file: the caller tells that the listing is short.
+    if (read_error) *read_error = file.error();
     return true;
 }
 
-bool print_file(const char* name) {
-    bool sent = print_file(name, [](const char* bytes, size_t n) { printer_write(bytes, n); }, printer_status);
+bool print_file(const char* name, int* read_error) {
+    bool sent = print_file(
+        name, [](const char* bytes, size_t n) { printer_write(bytes, n); }, printer_status, read_error);
     if (sent) printer_flush();
     return sent;
 }

@@ -1,5 +1,8 @@
 // The print stage after the report: the source and/or the target as listings on the
 // printer, then a report of a printer that failed while printing.
+#include <cstring>
+#include <string>
+
 #include "stripper/print_stage.h"
 
 #include "pc/term/console.h"
@@ -19,14 +22,6 @@ const char msg_cannot_print[] = "         VELTRA unable to print on ";
 const char msg_printer_is_source[] = "It is the source file.";
 const char msg_printer_is_target[] = "It is the target file.";
 
-void print_one(const char* prompt, const char* name) {
-    wn_locate(main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
-    wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
-    display_present();  // shown while the printer takes the listing
-    print_file(name);
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
-}
-
 // Bytes that never reached the printer, a print command that failed, or a printer
 // refused, are told in the printer error window's place and look.
 void report_printer_fault(const char* reason) {
@@ -42,6 +37,16 @@ void report_printer_fault(const char* reason) {
     wn.bell();
     wn.tell();
     delay_seconds(10);
+}
+
+void print_one(const char* prompt, const char* name) {
+    wn_locate(main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
+    wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
+    display_present();  // shown while the printer takes the listing
+    int read_error = 0;
+    print_file(name, &read_error);
+    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+    if (read_error) report_printer_fault((std::string(std::strerror(read_error)) + " reading " + name).c_str());
 }
 
 // The listings asked for: a standard stream was read or written once, as it went,

@@ -2,7 +2,8 @@
 # fails read (or pread) with EIO once some bytes of one file came through: never taken
 # for the end of the text. Before kordix empties the source, the run ends with the
 # status of that read and nothing changed; during the rewrite the source is restored
-# from the backup; veltra shows the error and leaves the old target as it was.
+# from the backup; veltra shows the error and leaves the old target as it was, and
+# tells a listing cut short.
 source "$(dirname "$0")/lib.sh"
 cd "$VK_WORK"
 [ -f "${READ_ERROR_SHIM:-}" ] || vk_fail "no read error library (READ_ERROR_SHIM)"
@@ -50,6 +51,17 @@ kordix --targets, the rewrite|$KORDIX tl.nc /R --targets|tl.org|read|2|90000|12|
 veltra, in the body|$VELTRA tl.nc tl.274 /G|tl.nc|||30000|1|VELTRA unable to read file tl.nc Input/output error|old
 veltra, after the body|$VELTRA tl.nc tl.274 /G|tl.nc|||90000|1|VELTRA unable to read file tl.nc Input/output error|old
 EOT
+
+# veltra's listing of the source (its second read) cut short by the error: said in the
+# printer's window, and the run keeps the stripping's status.
+rm -f tl.*
+cp orig.nc tl.nc
+status=0
+env LD_PRELOAD="$READ_ERROR_SHIM" VK_EIO_FILE=tl.nc VK_EIO_CALL=read VK_EIO_OPEN=2 VK_EIO_AFTER=30000 \
+  VELTRA_PRN="$VK_WORK/listing.prn" timeout 60 setsid "$VELTRA" tl.nc tl.274 /G /PS </dev/null >/dev/null 2>err || status=$?
+[ "$status" -eq 0 ] || vk_fail "veltra's listing: status $status: $(cat err)"
+grep -qF "Input/output error reading tl.nc" err || vk_fail "veltra's listing: the read error was not said: $(cat err)"
+[ -s listing.prn ] || vk_fail "veltra's listing: nothing printed"
 
 # The same runs without the error go through: the failures above are the error's.
 rm -f tl.*
