@@ -7,6 +7,11 @@
                                       prints "BYTES SECONDS"; FLOW is VELTRA_FLOW
                                       (xonxoff: the kernel's IXON off, veltra looks at
                                       the line every 16 bytes)
+  pty_bench.py network VELTRA SOURCE KIND
+                                      the same through ser2net on loopback, KIND tcp
+                                      (raw: no line time to wait for) or rfc2217 (the
+                                      server's line at 4000000 baud, whose time the
+                                      finish waits for): prints "BYTES SECONDS"
   pty_bench.py frames VELTRA SOURCE [SAVE]
                                       the menu on an 80 x 25 xterm-256color terminal:
                                       prints "FIRST_FRAME_BYTES UPDATE_BYTES", the bytes
@@ -24,9 +29,11 @@ import termios
 import time
 
 
-def serial(veltra, source, flow=""):
-    master, slave = os.openpty()
-    env = dict(os.environ, VELTRA_AUX=os.ttyname(slave), VELTRA_FLOW=flow)
+def serial(veltra, source, flow="", aux=None, master=None):
+    if master is None:
+        master, slave = os.openpty()
+        aux = os.ttyname(slave)
+    env = dict(os.environ, VELTRA_AUX=aux, VELTRA_FLOW=flow)
     target = source + ".x274"
     start = time.monotonic()
     # setsid: no controlling terminal, so nothing is drawn; Enter cuts the hold.
@@ -50,6 +57,20 @@ def serial(veltra, source, flow=""):
     if status != 0 or got != want:
         sys.exit(f"serial: status {status}, {got} bytes on the line, {want} in the target")
     print(got, f"{last - start:.6f}")
+
+
+def network(veltra, source, kind):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+    import tempfile
+    from machine import Machine
+    from ser2net import Ser2net
+    machines = {k: Machine(ixon=False) for k in ("tcp", "rfc2217")}
+    with tempfile.TemporaryDirectory() as work:
+        server = Ser2net({k: m.path for k, m in machines.items()}, work, line="4000000n81")
+        try:
+            serial(veltra, source, "", server.aux(kind), machines[kind].master)
+        finally:
+            server.stop()
 
 
 def read_until_quiet(master, quiet, limit=10.0):
@@ -103,6 +124,8 @@ def frames(veltra, source, save=None):
 if __name__ == "__main__":
     if len(sys.argv) in (4, 5) and sys.argv[1] == "serial":
         serial(*sys.argv[2:])
+    elif len(sys.argv) == 5 and sys.argv[1] == "network":
+        network(*sys.argv[2:])
     elif len(sys.argv) in (4, 5) and sys.argv[1] == "frames":
         frames(*sys.argv[2:])
     else:

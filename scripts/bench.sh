@@ -150,6 +150,23 @@ flow_rate=$(printf '%s\n' "${rates[@]}" | median)
 printf '  VELTRA_FLOW=xonxoff: %.1f MB/s, %s x a 115200-baud line\n' "$(awk -v r="$flow_rate" 'BEGIN { print r / 1e6 }')" \
     "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')"
 
+echo "== serial line through ser2net on loopback (a pseudo-terminal as its device)"
+# Raw TCP has no line time to wait for; RFC 2217 reports the server's 4000000 baud,
+# whose time the finish waits for (about 10 s for 4 MB), so it gets the smaller file.
+"$gen" net_small.nc 4M
+for kind in tcp rfc2217; do
+    file=serial.nc
+    [ "$kind" = rfc2217 ] && file=net_small.nc
+    rates=()
+    for ((i = 0; i < runs; ++i)); do
+        read -r n secs < <(python3 "$root/bench/pty_bench.py" network "$veltra" "$file" "$kind")
+        rates+=("$(awk -v n="$n" -v s="$secs" 'BEGIN { printf "%.0f", n / s }')")
+    done
+    net_rate=$(printf '%s\n' "${rates[@]}" | median)
+    printf '  %s: %.1f MB/s, %s of the straight send into a pseudo-terminal\n' "$kind" \
+        "$(awk -v r="$net_rate" 'BEGIN { print r / 1e6 }')" "$(ratio "$net_rate" "$rate")"
+done
+
 echo "== terminal bytes (80 x 25, xterm-256color, UTF-8)"
 cp "$root/samples/part.nc" part.nc
 read -r first update < <(python3 "$root/bench/pty_bench.py" frames "$veltra" part.nc menu)
