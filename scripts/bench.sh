@@ -108,6 +108,28 @@ printf '  %-44s %s KiB peak resident   target <= 8192\n' "kordix --targets" "$(c
 fig[rss_targets]=$(cat rss.t)
 rm -f a big.nc big.org refs.nc
 
+# veltra --compare of two 200 MB programs against cmp of the same files: the same
+# bytes (found by the byte comparison), and the program against its kordix
+# renumbering (every block number changed: read word by word through the reader).
+# cmp always reads two whole files of the same bytes (on the renumbered pair it
+# would stop at the first byte that differs).
+cp pristine.nc big.nc
+cp pristine.nc same.nc
+cp pristine.nc renum.nc
+run_quiet "$kordix" renum.nc /S100 /I5 /R
+compare "veltra --compare vs cmp, same bytes" ":" \
+    "cmp big.nc same.nc" \
+    "$veltra --compare big.nc same.nc"
+fig[compare_same]="$a_us $b_us"
+compare "veltra --compare vs cmp, renumbered" ":" \
+    "cmp big.nc same.nc" \
+    "$veltra --compare big.nc renum.nc"
+fig[compare_renum]="$a_us $b_us"
+"$peak_rss" rss.cmp "$veltra" --compare big.nc renum.nc >/dev/null
+printf '  %-44s %s KiB peak resident   target <= 8192\n' "veltra --compare, renumbered" "$(cat rss.cmp)"
+fig[rss_compare]=$(cat rss.cmp)
+rm -f big.nc same.nc renum.nc renum.org rss.cmp
+
 echo "== peak resident size (KiB)"
 peak() {  # peak FILE: both programs on it, and kordix --check (block numbers kept as runs)
     cp "$1" big.nc
@@ -196,6 +218,7 @@ printf '  %-34s %s\n' \
     "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
     "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
     "restart near the end / stripping" "$(ratio ${fig[restart]#* } ${fig[restart]% *})   target <= 1.5" \
+    "compare / cmp (same bytes, renumbered); peak RSS KiB" "$(ratio ${fig[compare_same]#* } ${fig[compare_same]% *}) $(ratio ${fig[compare_renum]#* } ${fig[compare_renum]% *}); ${fig[rss_compare]}   target <= 2, <= 8192" \
     "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "peak RSS KiB kordix --check" "${fig[rss_check_$size]}${fig[rss_check_$big_size]:+ / ${fig[rss_check_$big_size]}}   target <= 8192" \

@@ -19,6 +19,7 @@
 #include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
 #include "stripper/machine_profile.h"
+#include "stripper/compare_run.h"
 #include "stripper/message_window.h"
 #include "stripper/restart_run.h"
 #include "stripper/veltra.h"
@@ -47,6 +48,8 @@ void input_ended() {
 
 int veltra_main(int argc, char** argv) {
     start_answer_version(argc, argv, "VELTRA Version 1.03\n");
+    // A comparison is text on standard output: no screen.
+    if (compare_asked(argc, argv)) run_compare(argc, argv);
     // The target on standard output: nothing else goes there, and a terminal there
     // shows the program, not the screen.
     if (target_is_standard_output(argc, argv)) {
