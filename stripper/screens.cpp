@@ -36,8 +36,9 @@ void show_help() {
         "\t     --serve:\tReceive program after program until a signal",
         "\t--machine NAME:\tUse the machine profile NAME (--machines lists them)",
         "\t --whole-file:\tA source without any % is all body",
+        "\t--compare A B:\tCompare two programs as the control reads them",
     };
-    constexpr size_t TEXT_ONLY = 5;
+    constexpr size_t TEXT_ONLY = 6;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));

@@ -30,6 +30,7 @@ ${T}--receive DIR/:${T}Receive programs into DIR, one file each
 ${T}     --serve:${T}Receive program after program until a signal
 ${T}--machine NAME:${T}Use the machine profile NAME (--machines lists them)
 $T --whole-file:${T}A source without any % is all body
+${T}--compare A B:${T}Compare two programs as the control reads them
 END
 cat > kordix.txt <<END
 KORDIX
