@@ -119,7 +119,18 @@ if status != 0 or not re.search(rf"Sent {len(want)} bytes to {re.escape(m.path)}
     fail(f"the confirmation: status {status}, said {said!r}")
 m.close()
 
+# Words that stty refuses: its own message, in the window's line and in the log.
+m = Machine()
+p = start(m, {"VELTRA_STTY": "9600 no-such-word"})
+status, said = ended(p, "refused stty")
+if status != 1 or "no-such-word" not in said or m.read_some(0.2):
+    fail(f"refused stty: status {status}, said {said!r}")
+m.close()
+
 log = [line.split("\t") for line in open("faults.log").read().splitlines()]
+refused = [f for f in log if "no-such-word" in f[6]]
+if len(refused) != 1 or not refused[0][6].startswith("error: ") or "Invalid argument" in refused[0][6]:
+    fail(f"the log of the refused stty words: {log}")
 closed = [f for f in log if f[6] == "error: the line closed"]
 if len(closed) != 2 or any(not f[3].endswith("/big.nc") for f in log):
     fail(f"the log: {log}")
