@@ -4,14 +4,11 @@
 #include <optional>
 
 #include "pc/input/keys.h"
+#include "pc/devices/printer.h"
 #include "pc/term/console.h"
 #include "stripper/message_window.h"
 
 namespace {
-
-constexpr unsigned PAPER_OUT_MASK = 0x20;
-constexpr unsigned IO_ERROR_MASK = 0x08;
-constexpr unsigned NOT_BUSY_MASK = 0x80;  // set when the printer is not busy
 
 const char msg_paper_out[] = "LPT1 reported out of paper.";
 const char msg_check_printer[] = "Please check the printer.";
@@ -40,8 +37,8 @@ PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
     std::optional<MessageWindow> window;
     for (;;) {
         unsigned status = read_status();
-        bool paper_out = (status & PAPER_OUT_MASK) != 0;
-        bool not_ready = paper_out || (status & IO_ERROR_MASK) || !(status & NOT_BUSY_MASK);
+        bool paper_out = (status & PRINTER_PAPER_OUT) != 0;
+        bool not_ready = paper_out || (status & PRINTER_IO_ERROR) || !(status & PRINTER_NOT_BUSY);
         if (!not_ready) return PrinterCheck::Ready;  // an open window closes as it goes
         // Over the main window's prompt box, where the warnings appear. No cursor
         // following: the cursor stays hidden while the window waits. After a retry

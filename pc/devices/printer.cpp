@@ -28,9 +28,7 @@ extern char** environ;
 
 namespace {
 
-// Bits of the BIOS status byte; out of paper (0x20) and selected come straight from the port.
-constexpr uint8_t PRINTER_NOT_BUSY = 0x80, PRINTER_ACK = 0x40;
-constexpr uint8_t PRINTER_SELECTED = 0x10, PRINTER_IO_ERROR = 0x08;
+// Out of paper and selected come straight from the port (the same bits as the BIOS's).
 constexpr uint8_t PRINTER_READY = PRINTER_NOT_BUSY | PRINTER_SELECTED;
 constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
 

@@ -21,9 +21,13 @@ const char* printer_name();
 // inode, through links too): printing there would overwrite that file.
 bool printer_is_file(const char* name);
 
-// The status byte of the PC printer BIOS (0x80 not busy, 0x20 out of paper, 0x10
-// selected, 0x08 I/O error). A file, a pipe, a command and a device that keeps no
-// status read as ready (0x90); a device that can't be opened reads as an I/O error.
+// The bits of the PC printer BIOS's status byte.
+constexpr uint8_t PRINTER_NOT_BUSY = 0x80, PRINTER_ACK = 0x40, PRINTER_PAPER_OUT = 0x20;
+constexpr uint8_t PRINTER_SELECTED = 0x10, PRINTER_IO_ERROR = 0x08;
+
+// The status byte of the PC printer BIOS. A file, a pipe, a command and a device that
+// keeps no status read as ready (not busy, selected: 0x90); a device that can't be
+// opened reads as an I/O error.
 uint8_t printer_status();
 // The BIOS byte for a status as LPGETSTATUS gives it. A parallel port gives its status
 // register; a USB printer its port status, which has no busy or acknowledge line.
