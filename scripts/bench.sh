@@ -80,6 +80,11 @@ for where in mem disk; do
         "cp big.nc a && cp a big.nc" \
         "run_quiet $kordix big.nc /R"
     fig[renum_$where]="$a_us $b_us"
+    # --check reads the program once and writes nothing: against one copy of it.
+    compare "kordix --check vs cp ($where)" ":" \
+        "cp big.nc a" \
+        "run_quiet $kordix --check big.nc || true"
+    fig[check_$where]="$a_us $b_us"
     rm -f copy a big.274 big.org
 done
 cd "$mem"
@@ -215,11 +220,12 @@ fi
 
 echo "== summary"
 printf '  %-34s %s\n' \
-    "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.5" \
-    "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.5" \
+    "stripping / cat (tmpfs, disk)" "$(ratio ${fig[strip_mem]#* } ${fig[strip_mem]% *}) $(ratio ${fig[strip_disk]#* } ${fig[strip_disk]% *})   target <= 1.25" \
+    "renumbering / two cp (tmpfs, disk)" "$(ratio ${fig[renum_mem]#* } ${fig[renum_mem]% *}) $(ratio ${fig[renum_disk]#* } ${fig[renum_disk]% *})   target <= 1.25" \
+    "--check / cp (tmpfs, disk)" "$(ratio ${fig[check_mem]#* } ${fig[check_mem]% *}) $(ratio ${fig[check_disk]#* } ${fig[check_disk]% *})   target <= 1" \
     "restart near the end / stripping" "$(ratio ${fig[restart]#* } ${fig[restart]% *})   target <= 1.5" \
     "compare / cmp (same bytes, renumbered); peak RSS KiB" "$(ratio ${fig[compare_same]#* } ${fig[compare_same]% *}) $(ratio ${fig[compare_renum]#* } ${fig[compare_renum]% *}); ${fig[rss_compare]}   target <= 2, <= 8192" \
-    "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 2, <= 8192" \
+    "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 1.5, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "peak RSS KiB kordix --check" "${fig[rss_check_$size]}${fig[rss_check_$big_size]:+ / ${fig[rss_check_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
