@@ -175,6 +175,28 @@ if open("force.log").read().rstrip("\n").split("\t")[-1] != "from N140 forced":
     sys.exit(f"FAIL: the forced log line: {open('force.log').read()!r}")
 PY
 
+# A machine profile: its restart_retract lines take the place of the G00 to the highest
+# Z, and its leader goes first, before the opening '%'.
+mkdir -p cfg/veltra/machines
+cat > cfg/veltra/machines/mill.conf <<CONF
+device = $VK_WORK/line.out
+leader = 4
+restart_retract = G91 G28 Z0
+restart_retract = G90
+CONF
+: > line.out
+XDG_CONFIG_HOME=$VK_WORK/cfg vk_batch "$VELTRA" --machine mill mill.nc COM1 /G --from N100
+[ "$VK_STATUS" = 0 ] || vk_fail "--machine mill --from N100: status $VK_STATUS: $(cat "$VK_WORK/batch.err")"
+python3 - <<'PY'
+import sys
+got = open("line.out", "rb").read()
+target = open("mill.274", "rb").read()
+want = (b"\0" * 4 + b"%\r\nG21\r\nG17\r\nG90\r\nG94\r\nG54\r\nT3 M06\r\nG43 H3\r\nS900 M03\r\nM08\r\n"
+        b"G91 G28 Z0\r\nG90\r\nG90 G00 X110. Y5.\r\nG01 Z-1.5 F300.\r\n" + target[target.index(b"N100 "):])
+if got != want:
+    sys.exit(f"FAIL: with the profile the line got {got!r}")
+PY
+
 # On the screen: the menu shows where the send restarts; a refusal is a fatal window
 # that names the line.
 vk_start
