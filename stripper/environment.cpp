@@ -70,7 +70,8 @@ std::string read_environment(Settings& settings) {
     }
     if (const char* aux = variable("VELTRA_AUX")) line.path = aux;
     if (const char* stty = std::getenv("VELTRA_STTY")) line.stty = stty;
-    if (const char* flow = std::getenv("VELTRA_FLOW"); flow || settings.machine.empty()) line.flow = flow_from_text(flow);
+    // An empty VELTRA_FLOW is no value: the profile's flow (or the line's own) holds.
+    if (const char* flow = variable("VELTRA_FLOW")) line.flow = flow_from_text(flow);
     if (const char* log = std::getenv("VELTRA_LOG")) settings.log_path = log;
     if (const char* idle = variable("VELTRA_IDLE")) settings.idle_valid = idle_from_text(idle, settings.idle_seconds);
     if (const char* prn = variable("VELTRA_PRN")) settings.printer.path = prn;

@@ -74,7 +74,9 @@ if log[-1] != "mill" or log[6] != "ok":
 
 # The environment over the profile: another device, VELTRA_MACHINE naming it.
 other = Machine()
-status, _, err = run(["part.nc", "COM1", "/G"], {"VELTRA_MACHINE": "mill", "VELTRA_AUX": other.path}, other)
+# (An empty VELTRA_FLOW is no value and refuses nothing.)
+status, _, err = run(["part.nc", "COM1", "/G"], {"VELTRA_MACHINE": "mill", "VELTRA_AUX": other.path, "VELTRA_FLOW": ""},
+                     other)
 if status != 0 or other.got != on_wire(target, b"\0" * 10, b"\x7f" * 5) or m.read_some(0.2):
     fail(f"VELTRA_AUX over the profile: status {status}, {other.got!r}, said {err!r}")
 other.close()
