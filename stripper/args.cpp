@@ -49,6 +49,14 @@ public:
 
     size_t name_max() const override { return VELTRA_NAME_MAX; }
 
+    // For the "did you mean" of an unknown option; take_long_options decides.
+    const char* const* long_options() const override {
+        static const char* const OPTIONS[] = {"--receive", "--receive=", "--from", "--from=", "--from-line",
+                                              "--from-line=", "--machine", "--machine=", "--machines", "--serve",
+                                              "--whole-file", "--force", "--dry-run", nullptr};
+        return OPTIONS;
+    }
+
     // A target COM1 is the serial line, not a file: it gets no '.'; nor does a
     // standard stream.
     bool takes_as_given(int which, const char* name) const override {
@@ -69,6 +77,7 @@ struct LongOptions {
     bool from = false, from_line = false, force = false, dry_run = false;
     bool serve = false, machine = false, machines = false;
     std::string receive_name, from_value, line_value, machine_name;
+    const char* unknown = nullptr;  // the first "--" argument that is none of them
 };
 
 bool take_valued(std::vector<char*>& rest, size_t i, const char* name, std::string& value) {
@@ -101,7 +110,10 @@ LongOptions take_long_options(std::vector<char*>& rest) {
         else if (std::strcmp(arg, "--whole-file") == 0) o.whole_file = true;
         else if (std::strcmp(arg, "--force") == 0) o.force = true;
         else if (std::strcmp(arg, "--dry-run") == 0) o.dry_run = true;
-        else continue;
+        else {
+            if (!o.unknown && std::strncmp(arg, "--", 2) == 0 && !command_line_common_option(arg)) o.unknown = arg;
+            continue;
+        }
         rest.erase(rest.begin() + long(i));
         --i;
     }
@@ -157,6 +169,15 @@ ParsedArgs parse_args(int argc, char** argv) {
     s.machine = options.machine_name;
     s.list_machines = options.machines;
     take_restart(options, parsed.settings);
+    if (options.unknown) {
+        // A mistyped option (--frm N140) must not run as if it weren't there: refused
+        // before any file is opened or any switch is shown.
+        std::string closest = command_line_closest_option(options.unknown, VeltraCommandLine(s));
+        s.option_error = std::string("veltra: unknown option '") + options.unknown + "'";
+        if (!closest.empty()) s.option_error += " (did you mean '" + closest + "'?)";
+        s.option_error += "\n";
+        return parsed;
+    }
     if ((options.machine && s.machine.empty()) || (s.serve && !receive)) {
         parsed.end = CommandLineEnd::HELP;
         return parsed;

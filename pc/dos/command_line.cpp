@@ -91,6 +91,8 @@ const char* command_line_unknown_option(int argc, char** argv, const CommandLine
     return nullptr;
 }
 
+bool command_line_common_option(const char* arg) { return in_options(arg, COMMON_OPTIONS); }
+
 std::string command_line_closest_option(const char* arg, const CommandLineProgram& program) {
     return option_closest(arg, {program.long_options(), COMMON_OPTIONS});
 }

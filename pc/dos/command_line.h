@@ -66,6 +66,9 @@ struct CommandLineResult {
 // or null. The arguments after a lone "--" are names, never options.
 const char* command_line_unknown_option(int argc, char** argv, const CommandLineProgram& program);
 
+// True for the options every program takes: "--help", "--version", "--no-screen".
+bool command_line_common_option(const char* arg);
+
 // The long option closest in spelling to an unknown one ("--target=lathe" gives
 // "--targets=lathe"), or empty when none is close.
 std::string command_line_closest_option(const char* arg, const CommandLineProgram& program);

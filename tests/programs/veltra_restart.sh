@@ -100,6 +100,10 @@ expect_refused "veltra: VELTRA cannot restart the program at N77: no block N77" 
 expect_refused "veltra: VELTRA cannot restart the program at line 40: line 40 is past the program's body (it ends at line 20)" --from-line 40
 expect_refused "veltra: --from needs a block number, such as --from N48210." --from X12
 expect_refused "veltra: --dry-run goes with --from or --from-line." --dry-run
+# A mistyped option is refused, never taken for a send from the start.
+expect_refused "veltra: unknown option '--frm=N140' (did you mean '--from=N140'?)" --frm=N140
+expect_refused "veltra: unknown option '--form' (did you mean '--from'?)" --form N140
+expect_refused "veltra: unknown option '--Whole-file' (did you mean '--whole-file'?)" --Whole-file
 # The source is read twice: a pipe can't be restarted; a file as standard input can.
 status=0
 cat mill.nc | "$VELTRA" - --from N100 --dry-run >/dev/null 2>dry.err || status=$?
