@@ -112,18 +112,24 @@ const char* end_text(PassEnd end) {
 // would be read without end, or wait for a writer), and not one another kordix is
 // renumbering; the first open locks it (in files) until the check is over, so no run
 // rewrites it between the reads. path: the name as said.
-bool open_program(const char* name, const std::string& path, DosReader& in, RunFiles* files) {
+Status open_program(const char* name, const std::string& path, DosReader& in, RunFiles* files) {
     RunFiles::Refusal refusal = RunFiles::Refusal::None;
     FileInfo info;
     if (files)
         refusal = files->open_source(name, in);
     else if (!in.open(name) || !file_info(in.descriptor(), info) || !info.regular())
         refusal = RunFiles::Refusal::CantOpen;
-    if (refusal == RunFiles::Refusal::None) return true;
+    if (refusal == RunFiles::Refusal::None) return Status::Done;
     in.close();
+    // A source cut short in its rewrite is only part of the program: say where the whole is.
+    if (refusal == RunFiles::Refusal::CutShort) {
+        CutShortText text = cut_short_text(path.c_str(), files->cut_short());
+        console_printf(2, "%s  %s\n", text.where.c_str(), text.how.c_str());
+        return Status::CutShort;
+    }
     RefusalText text = source_refusal_text(refusal);
     console_printf(2, "%s%s%s\n", text.head, path.c_str(), text.tail);
-    return false;
+    return Status::CantOpenSource;
 }
 
 // Checks one program; returns its status.
@@ -138,7 +144,8 @@ Status check_one(const char* name, const Settings& settings) {
     RunFiles files;
     DosReader in;
     for (int read = 0; read < 2; ++read) {
-        if (!open_program(name, path, in, read == 0 ? &files : nullptr)) return Status::CantOpenSource;
+        if (Status opened = open_program(name, path, in, read == 0 ? &files : nullptr); opened != Status::Done)
+            return opened;
         if (read == 0) {
             result = read_pass(in, pass, &refs, &first);
             refs.seal();
@@ -179,7 +186,7 @@ Status check_program(const Settings& settings) {
     for (const std::string& name : settings.check_names) {
         Status one = check_one(name.c_str(), settings);
         // what can't be read weighs most
-        if (one == Status::CantOpenSource || status == Status::Done) status = one;
+        if (one == Status::CantOpenSource || one == Status::CutShort || status == Status::Done) status = one;
     }
     return status;
 }

@@ -110,20 +110,13 @@ void refused(const MessageLine& line, const RefusalText& text, const char* name,
 // record names, and only --restore may touch the source now.
 Status cut_short(const MessageLine& line, const char* source_name, const RewriteNote& note) {
     bell();
-    console_puts(2, "The renumbering of ");
-    console_puts(2, source_name);
-    console_puts(2, " was cut short; its original is ");
-    // The name as that run gave it, unless it leads elsewhere from here.
-    bool here = file_name_same_file(note.backup_name.c_str(), note.backup_path.c_str());
-    console_puts(2, here ? note.backup_name.c_str() : note.backup_path.c_str());
-    console_puts(2, ".");
+    CutShortText text = cut_short_text(source_name, note);
+    console_puts(2, text.where.c_str());
     if (line.batch())
         console_puts(2, "  ");
     else
         line.second_line();
-    console_puts(2, "kordix --restore ");
-    console_puts(2, source_name);
-    console_puts(2, " puts it back.");
+    console_puts(2, text.how.c_str());
     if (line.batch()) console_puts(2, "\n");
     return Status::CutShort;
 }

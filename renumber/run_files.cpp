@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "pc/dos/file_name.h"
 #include "renumber/kordix.h"
 
 namespace kordix {
@@ -180,6 +181,14 @@ RefusalText source_refusal_text(RunFiles::Refusal refusal) {
     default:
         return {"Unable to open source file ", " for reading."};
     }
+}
+
+CutShortText cut_short_text(const char* source_name, const RewriteNote& note) {
+    // The backup's name as that run gave it, unless it leads elsewhere from here.
+    bool here = file_name_same_file(note.backup_name.c_str(), note.backup_path.c_str());
+    return {std::string("The renumbering of ") + source_name + " was cut short; its original is " +
+                (here ? note.backup_name : note.backup_path) + ".",
+            std::string("kordix --restore ") + source_name + " puts it back."};
 }
 
 RefusalText backup_refusal_text(RunFiles::Refusal refusal) {

@@ -74,4 +74,11 @@ struct RefusalText {
 RefusalText source_refusal_text(RunFiles::Refusal refusal);
 RefusalText backup_refusal_text(RunFiles::Refusal refusal);
 
+// The two sentences that refuse a source whose rewrite was cut short: where its
+// original is, and how to put it back.
+struct CutShortText {
+    std::string where, how;
+};
+CutShortText cut_short_text(const char* source_name, const RewriteNote& note);
+
 }  // namespace kordix

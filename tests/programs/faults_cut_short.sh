@@ -51,6 +51,9 @@ run "$KORDIX" k.nc /R
 grep -qF "$CUT_SHORT" err || fail "the rerun said: $(cat err)"
 run "$KORDIX" k.nc other.org /R
 [ "$status" -eq 15 ] && [ ! -e other.org ] || fail "the rerun to another backup: status $status"
+# A check reads the cut source only to say why it is refused.
+run "$KORDIX" --check k.nc
+[ "$status" -eq 15 ] && grep -qxF "$CUT_SHORT" err || fail "--check: status $status: $(cat err)"
 cmp -s k.nc cut.nc && cmp -s k.org orig.nc || fail "a refused run changed a file"
 # In the menu the two sentences take the two message rows.
 vk_start
