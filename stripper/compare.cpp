@@ -22,15 +22,17 @@ constexpr size_t MAX_BLOCK_WORDS = 512;
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 void without_blanks(const char* text, size_t size, std::string& out) {
-    out.clear();
+    out.resize(size);
+    size_t k = 0;
     for (size_t i = 0; i < size; ++i)
-        if (text[i] != ' ' && text[i] != '\t') out += upper(text[i]);
+        if (text[i] != ' ' && text[i] != '\t') out[k++] = upper(text[i]);
+    out.resize(k);
 }
 
 // value (blanks gone) as a number: a sign, digits and at most one point, with at
 // least one digit; w.value becomes its shortest spelling. False: not a number.
-bool number_spelling(const std::string& value, Word& w) {
-    size_t i = 0, n = value.size();
+bool number_spelling(const char* value, size_t n, Word& w) {
+    size_t i = 0;
     bool negative = false;
     if (i < n && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
     size_t whole_from = i, point_at = std::string::npos;
@@ -49,10 +51,10 @@ bool number_spelling(const std::string& value, Word& w) {
     w.value.clear();
     if (negative && !zero) w.value += '-';
     if (whole_from == whole_end) w.value += '0';
-    else w.value.append(value, whole_from, whole_end - whole_from);
+    else w.value.append(value + whole_from, whole_end - whole_from);
     if (point_at != std::string::npos) {
         w.value += '.';
-        w.value.append(value, frac_from, frac_end - frac_from);
+        w.value.append(value + frac_from, frac_end - frac_from);
     }
     w.number = true;
     w.point = point_at != std::string::npos;
@@ -152,14 +154,14 @@ void references(const Block& block, std::vector<bool>& ref) {
 
 void word_of(const char* text, size_t size, size_t letters, uint32_t line, Word& w) {
     w.line = line;
-    without_blanks(text, letters, w.letters);
     without_blanks(text, size, w.shown);
-    const std::string& value = w.shown;
-    // The value is what follows the letters in the blank-free spelling.
-    static thread_local std::string rest;
-    rest.assign(value, w.letters.size(), std::string::npos);
+    // A letter run holds no blank: the letters open the blank-free spelling, the
+    // value is the rest of it.
+    w.letters.assign(w.shown, 0, letters);
+    const char* value = w.shown.data() + letters;
+    size_t n = w.shown.size() - letters;
     w.number = w.point = false;
-    if (!number_spelling(rest, w)) w.value = rest;
+    if (!number_spelling(value, n, w)) w.value.assign(value, n);
 }
 
 bool same_word(const Word& a, const Word& b, const Options& options, bool reference) {
