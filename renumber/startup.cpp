@@ -242,7 +242,12 @@ int kordix_main(int argc, char** argv) {
     using namespace kordix;
     start_answer_version(argc, argv, "KORDIX Version 1.03\n");
     display_open();
-    notice_without_screen("kordix", "/R");
+    {
+        Settings scratch;
+        KordixCommandLine program(scratch);
+        bool menu = !runs_without_menu(argc, argv, program) && !command_line_asks_help(argc, argv, program);
+        settle_without_screen("kordix", "/R", menu);
+    }
 
     ParsedArgs parsed = parse_args(argc, argv);
     if (parsed.unknown_option) {

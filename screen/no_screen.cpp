@@ -7,11 +7,17 @@
 #include "pc/process/tty.h"
 #include "pc/term/console.h"
 #include "pc/term/display.h"
+#include "screen/exit.h"
 
-void notice_without_screen(const char* program, const char* batch_switch) {
+void settle_without_screen(const char* program, const char* batch_switch, bool menu) {
     if (!tty_present() || display_active()) return;
+    if (!menu) {
+        tty_give_up();
+        return;
+    }
     const char* term = std::getenv("TERM");
     std::string notice = std::string(program) + ": this terminal (TERM=" + (term ? term : "") +
                          ") can't show the menu; use a terminal such as xterm, or " + batch_switch + ".\n";
     console_write(STDERR_FILENO, notice.data(), notice.size());
+    exit_program(1);
 }

@@ -148,10 +148,22 @@ void take_restart(const LongOptions& o, Settings& settings) {
 }  // namespace
 
 bool target_is_standard_output(int argc, char** argv) {
+    std::vector<char*> rest(argv, argv + argc);
+    take_long_options(rest);
     Settings settings;
     VeltraCommandLine program(settings);
-    std::vector<const char*> names = command_line_names(argc, argv, program);
+    std::vector<const char*> names = command_line_names(int(rest.size()), rest.data(), program);
     return names.size() >= 2 && dosfile_standard_stream(open_name(names[1], true)) == 1;
+}
+
+bool runs_with_menu(int argc, char** argv) {
+    std::vector<char*> rest(argv, argv + argc);
+    LongOptions options = take_long_options(rest);
+    if (options.receive || options.machines) return false;
+    Settings settings;
+    VeltraCommandLine program(settings);
+    int n = int(rest.size());
+    return !command_line_asks_batch(n, rest.data(), program, 'G') && !command_line_asks_help(n, rest.data(), program);
 }
 
 ParsedArgs parse_args(int argc, char** argv) {

@@ -57,7 +57,7 @@ int veltra_main(int argc, char** argv) {
         if (isatty(STDOUT_FILENO) == 1) tty_forgo();
     }
     display_open();
-    notice_without_screen("veltra", "/G");
+    settle_without_screen("veltra", "/G", runs_with_menu(argc, argv));
     keyboard_set_end_handler(input_ended);
 
     uint8_t monitor_type = init_video();

@@ -29,6 +29,8 @@ ParsedArgs parse_args(int argc, char** argv);
 // True when the command line's target is standard output ("-", "/dev/stdout"): known
 // before the screen is set up, since the stream then carries the program only.
 bool target_is_standard_output(int argc, char** argv);
+// False for a run that shows no menu: /G with a source, --receive, --machines, help.
+bool runs_with_menu(int argc, char** argv);
 
 // The undo actions of veltra's screen, pushed once the window library runs: the lines
 // said at the end once the screen is back (say_end_lines), then above them the closing

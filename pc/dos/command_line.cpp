@@ -105,6 +105,13 @@ bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& pr
     return batch_switch && !command_line_names(argc, argv, program).empty();
 }
 
+bool command_line_asks_help(int argc, char** argv, const CommandLineProgram& program) {
+    ArgKinds kinds(program);
+    for (int i = 1; i < argc; ++i)
+        if (kinds.next(argv[i]) == ArgKind::HELP) return true;
+    return false;
+}
+
 std::vector<const char*> command_line_names(int argc, char** argv, const CommandLineProgram& program) {
     std::vector<const char*> names;
     ArgKinds kinds(program);

@@ -89,5 +89,8 @@ bool command_line_asks_version(int argc, char** argv);
 // ("--no-screen").
 bool command_line_asks_no_screen(int argc, char** argv);
 
+// True when an argument asks for help ("?", "/?", "--help", ...).
+bool command_line_asks_help(int argc, char** argv, const CommandLineProgram& program);
+
 // The arguments that are file names, in order.
 std::vector<const char*> command_line_names(int argc, char** argv, const CommandLineProgram& program);

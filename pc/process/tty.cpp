@@ -28,6 +28,14 @@ void tty_apply(const termios& t) {
 void tty_forgo() { g_forgone = true; }
 bool tty_forgone() { return g_forgone; }
 
+void tty_give_up() {
+    tty_restore();
+    if (g_own_fd) ::close(g_fd);
+    g_own_fd = false;
+    g_fd = -1;
+    g_forgone = true;
+}
+
 bool tty_open() {
     if (g_tried) return g_fd >= 0;
     g_tried = true;

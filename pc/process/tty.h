@@ -8,6 +8,9 @@ bool tty_open();
 // standard input counts as no terminal. Call before tty_open().
 void tty_forgo();
 bool tty_forgone();
+// The same once the terminal is open (one that can't show the screen): its settings
+// back, and from now on the run has none.
+void tty_give_up();
 bool tty_present();
 int tty_fd();  // -1 without a terminal
 

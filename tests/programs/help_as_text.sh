@@ -99,17 +99,27 @@ vk_expect_status 1
 vk_expect_row 9 '^  USAGE: VELTRA \[source\.ext\]'
 vk_expect_row 23 '^ {14}/\? or \?: {2}Display this HELP screen$'
 
-# TERM=dumb: one notice before anything else (wrapped at 80 columns), then the run
-# goes on without a screen.
+# TERM=dumb: a menu run gets one notice (wrapped at 80 columns) and ends with status
+# 1; a /G run goes on as without a terminal, no notice, no hold.
 expect_top() {
   local top
   top=$(vk_screen | sed -n 1,2p | tr -d '\n')
   [ "${top:0:${#1}}" = "$1" ] || vk_fail "the terminal begins with '$top', expected '$1'"
 }
 cp "$SAMPLES/part.nc" part.nc
-vk_run "clear; TERM=dumb $VELTRA part.nc part.274 /G"
-vk_expect_status 0
+vk_run "clear; TERM=dumb $VELTRA part.nc part.274"
+vk_expect_status 1
 expect_top "veltra: this terminal (TERM=dumb) can't show the menu; use a terminal such as xterm, or /G."
 vk_run "clear; TERM=dumb $KORDIX part.nc < /dev/null"
+vk_expect_status 1
 expect_top "kordix: this terminal (TERM=dumb) can't show the menu; use a terminal such as xterm, or /R."
+rm -f part.274
+vk_run "clear; TERM=dumb $VELTRA part.nc part.274 /G"
+vk_expect_status 0
+[ -s part.274 ] || vk_fail "TERM=dumb /G: no target"
+! vk_screen | grep -q "can't show the menu" || vk_fail "TERM=dumb /G: the notice"
+cp "$SAMPLES/part.nc" part.nc
+vk_run "clear; TERM=dumb $KORDIX part.nc /R"
+vk_expect_status 0
+vk_screen | grep -q '^kordix: part\.nc: Renumbering source file\.\.\.' || vk_fail "TERM=dumb /R: $(vk_screen)"
 echo ok

@@ -14,12 +14,14 @@ vk_run "clear; TERM=dumb $KORDIX \$'y\\e]2;OWNED\\a.nc' /R"
 vk_wait_for 'source file y←\]2;OWNED\.nc for reading'
 [ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)'"
 vk_run "clear; TERM=dumb LC_ALL=C $KORDIX \$'y\\e[2J\\e]2;OWNED\\a.nc' /R"
-vk_wait_for 'source file y\?\[2J\?\]2;OWNED\.nc for reading'
+# (The line names the file first, so it wraps: read as the terminal joined it.)
+tmux -L "$VK_SOCKET" capture-pane -p -J -t vk | grep -q 'source file y?\[2J?\]2;OWNED\.nc for reading' ||
+  vk_fail "the C locale's name: $(vk_screen)"
 [ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)' (C locale)"
 
+# A /G run there runs as without a terminal: the question takes Abort by itself.
 vk_begin "TERM=dumb $VELTRA \$'y\\e]2;OWNED\\a.nc' /G"
 vk_wait_for 'Source file y.\]2;OWNED.?\.nc does not exist'
-vk_send a
 vk_wait_status
 [ "$(title)" = "$before" ] || vk_fail "the name set the title to '$(title)' (veltra)"
 
