@@ -203,6 +203,12 @@ void run_menu(Settings& settings) {
     keyboard_set_end_handler(input_ended_at_key);
     Menu menu{settings};
     menu.first_drawing();
+    // The values the command line took otherwise than written, each for 2 seconds.
+    for (const std::string& note : settings.value_notes) {
+        show_message(note.c_str());
+        delay_seconds(2);
+        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
+    }
     menu.command_loop();
 }
 

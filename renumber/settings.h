@@ -39,6 +39,9 @@ struct Settings {
     // What becomes of an existing backup (--backup, VERSION_CONTROL): by default the
     // new one replaces it.
     VersionControl backup_control = VersionControl::None;
+    // Values the command line took otherwise than written (/S5000 is 2000), each said
+    // once on one line: on standard error in batch, on the message line in the menu.
+    std::vector<std::string> value_notes;
 };
 
 bool has_source_name(const Settings& settings);

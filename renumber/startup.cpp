@@ -44,6 +44,23 @@ int16_t switch_value(const char* text) {
     return int16_t(value);
 }
 
+// A value switch's number as the run time's conversion reads it, kept to its range; a
+// value taken otherwise than written gets its note ("Warning: /S5000 is above 2000;
+// 2000 is used.").
+int16_t switch_number(const char* arg, int16_t min, int16_t max, std::vector<std::string>& notes) {
+    const char* text = arg + 2;
+    char* end = nullptr;
+    std::strtol(text, &end, 10);
+    int16_t value = switch_value(text);
+    int16_t used = std::clamp(value, min, max);
+    std::string note;
+    if (end == text) note = " has no digits; ";
+    else if (value < min) note = " is below " + std::to_string(min) + "; ";
+    else if (value > max) note = " is above " + std::to_string(max) + "; ";
+    if (!note.empty()) notes.push_back("Warning: " + std::string(arg) + note + std::to_string(used) + " is used.");
+    return used;
+}
+
 // The warning names the argument as given ("/Q", "-x").
 void illegal_switch(const char* arg) {
     console_puts(1, "\a");
@@ -88,16 +105,20 @@ public:
     bool take_switch(char letter, const char* arg) override {
         switch (letter) {
         case 'I':
-            settings_.increment = std::clamp(switch_value(arg + 2), INCREMENT_MIN, INCREMENT_MAX);
+            settings_.increment = switch_number(arg, INCREMENT_MIN, INCREMENT_MAX, settings_.value_notes);
             break;
         case 'M':
+            // The first /M- wins: a later /M+ is noted, as it changes nothing.
             if (arg[2] == '-') settings_.keep_blocking = false;
+            else if (arg[2] == '+' && !settings_.keep_blocking)
+                settings_.value_notes.push_back("Warning: " + std::string(arg) +
+                                                " after /M- changes nothing; Maintain Blocking stays OFF.");
             break;
         case 'R':
             settings_.renumber_now = true;
             break;
         case 'S':
-            settings_.start_value = std::clamp(switch_value(arg + 2), START_MIN, START_MAX);
+            settings_.start_value = switch_number(arg, START_MIN, START_MAX, settings_.value_notes);
             break;
         case '-':
             if (!take_long_option(arg)) illegal_switch(arg);
@@ -267,6 +288,7 @@ int kordix_main(int argc, char** argv) {
     }
     Settings& settings = parsed.settings;
     if (settings.check_only) {
+        for (const std::string& note : settings.value_notes) console_printf(2, "%s\n", note.c_str());
         if (settings.check_names.empty()) {
             console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
             exit_program(Status::Failed);
@@ -295,6 +317,11 @@ int kordix_main(int argc, char** argv) {
         // In a log each message is a line of its own that names the program's file.
         console_log_lines(std::string("kordix: ") + settings.source_name + ": ");
         lifecycle_push({console_end_log, nullptr, nullptr});
+        for (const std::string& note : settings.value_notes) {
+            console_puts(2, note.c_str());
+            delay_seconds(2);
+            clear_console_line();
+        }
         if (!batch_backup_name(settings)) exit_name_too_long();
     }
     renumber_and_exit(settings);
