@@ -48,11 +48,15 @@ void show_help() {
         "\t              \t  several programs may be named",
         "\t --whole-file:\tA file without any % is all body",
         "\t--per-program:\tEach program (O word) numbered from the start value",
+        "\t  --no-screen:\tNo screen, no holds: every message a line (scripts)",
+        "\t           --:\tEvery argument after it is a file name",
+        "\t   -h, --help:\tThis help; -V, --version: the version",
     };
-    constexpr size_t TEXT_ONLY = 6;
+    constexpr size_t TEXT_ONLY = 9;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
-               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));
+               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY),
+               "More options (--targets, --check, --no-screen): kordix --help | less");
 }
 
 }  // namespace kordix

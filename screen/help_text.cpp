@@ -29,12 +29,15 @@ void show_banner_lines(int fd, std::span<const BannerLine> lines, bool as_text) 
     }
 }
 
-void show_usage(const char* usage, std::span<const char* const> lines) {
+void show_usage(const char* usage, std::span<const char* const> lines, const char* more) {
     if (help_as_text()) {
         text_line(usage);
         for (const char* line : lines) text_line(line);
         return;
     }
+    // On the top row, which the banner leaves free (the prompt comes below the help).
+    pos_cursor(0, 2);
+    console_puts(STDOUT_FILENO, more);
     pos_cursor(9, 2);
     console_puts(STDOUT_FILENO, usage);
     pos_cursor(10, 2);

@@ -18,5 +18,6 @@ void show_banner_lines(int fd, std::span<const BannerLine> lines, bool as_text);
 
 // The usage line at row 9, column 2, then the option lines from row 10, column 2 (the
 // first is their heading), on standard output; the lines hold their own line ends
-// and tabs.
-void show_usage(const char* usage, std::span<const char* const> lines);
+// and tabs. On the screen, `more` (where the text help is) stands on the top row,
+// which the banner leaves free; the text help has all the lines itself.
+void show_usage(const char* usage, std::span<const char* const> lines, const char* more);

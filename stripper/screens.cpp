@@ -37,11 +37,16 @@ void show_help() {
         "\t--machine NAME:\tUse the machine profile NAME (--machines lists them)",
         "\t --whole-file:\tA source without any % is all body",
         "\t--compare A B:\tCompare two programs as the control reads them",
+        "\t  --no-screen:\tNo screen, no holds: every message a line (scripts)",
+        "\t            -:\tSource from standard input, target to standard output",
+        "\t           --:\tEvery argument after it is a file name",
+        "\t   -h, --help:\tThis help; -V, --version: the version",
     };
-    constexpr size_t TEXT_ONLY = 6;
+    constexpr size_t TEXT_ONLY = 10;
     std::span<const char* const> shown(lines);
     show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
-               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY));
+               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY),
+               "More options (--receive, --no-screen, -): veltra --help | less");
 }
 
 bool warn_illegal_switch(char letter) {

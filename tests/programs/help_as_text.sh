@@ -31,6 +31,10 @@ ${T}     --serve:${T}Receive program after program until a signal
 ${T}--machine NAME:${T}Use the machine profile NAME (--machines lists them)
 $T --whole-file:${T}A source without any % is all body
 ${T}--compare A B:${T}Compare two programs as the control reads them
+$T  --no-screen:${T}No screen, no holds: every message a line (scripts)
+$T            -:${T}Source from standard input, target to standard output
+$T           --:${T}Every argument after it is a file name
+$T   -h, --help:${T}This help; -V, --version: the version
 END
 cat > kordix.txt <<END
 KORDIX
@@ -58,6 +62,9 @@ $T      --check:${T}Report faults (status 13) and notes; change nothing
 $T              ${T}  several programs may be named
 $T --whole-file:${T}A file without any % is all body
 $T--per-program:${T}Each program (O word) numbered from the start value
+$T  --no-screen:${T}No screen, no holds: every message a line (scripts)
+$T           --:${T}Every argument after it is a file name
+$T   -h, --help:${T}This help; -V, --version: the version
 END
 printf 'VELTRA Version 1.03\n' > veltra.version
 printf 'KORDIX Version 1.03\n' > kordix.version
@@ -98,6 +105,11 @@ vk_run "clear && $VELTRA -h"
 vk_expect_status 1
 vk_expect_row 9 '^  USAGE: VELTRA \[source\.ext\]'
 vk_expect_row 23 '^ {14}/\? or \?: {2}Display this HELP screen$'
+# The top row, left free by the banner, names the text help with every option.
+vk_expect_row 0 '^  More options \(--receive, --no-screen, -\): veltra --help \| less$'
+vk_run "clear && $KORDIX -h"
+vk_expect_row 0 '^  More options \(--targets, --check, --no-screen\): kordix --help \| less$'
+vk_expect_row 23 '^ {14}/\? or \?:  Display this HELP screen$'
 
 # TERM=dumb: a menu run gets one notice (wrapped at 80 columns) and ends with status
 # 1; a /G run goes on as without a terminal, no notice, no hold.
