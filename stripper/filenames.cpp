@@ -1,12 +1,15 @@
 // The source and target names: asked for in the entry fields, normalised, shown, and
 // checked (the source must exist, the target must differ from it and is overwritten
 // only with the user's consent).
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "pc/term/console.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
+#include "pc/dos/name_completion.h"
 #include "pc/input/keys.h"
 #include "pc/term/cp437.h"
 #include "screen/exit.h"
@@ -16,22 +19,43 @@
 
 namespace {
 
-// The entry field holds 24 positions; the buffer may hold a longer name (from the
-// command line, or derived from one). The field shows its first 24 characters; when
-// they come back unchanged the whole name stands, so accepting a long default never
-// cuts it into another file's name. A typed name loses the field's padding, its
-// trailing blanks. False when the entry gives no name: the field was left empty or
-// the name begins with a blank.
-bool enter_name(int row, char* buffer) {
-    char field[layout::FIELD_LEN + 1] = {};
-    std::strncpy(field, buffer, layout::FIELD_LEN);
-    wn_input(main_window, row, layout::VALUE_COL, "", layout::FIELD_MASK.text, layout::FIELD_SHADE,
-             layout::main_text_attr(blue), field, "");
-    bool long_name_kept = std::strlen(buffer) > layout::FIELD_LEN && std::strncmp(field, buffer, layout::FIELD_LEN) == 0;
-    if (!long_name_kept) {
-        file_name_trim(field);
-        std::strcpy(buffer, field);
+// The most bytes a typed name holds; a longer name (from the command line, or derived
+// from one) is kept whole when it is accepted.
+constexpr size_t TYPED_NAME_MAX = 127;
+
+// A name longer than its field shows its end, cut at the left with a '«' (CP437 0xAE),
+// never wrapped: the end is what tells one file from another.
+void show_name(int row, const char* name) {
+    std::string shown = cp437_from_utf8(name);
+    if (shown.size() > layout::FIELD_LEN) shown = "\xAE" + shown.substr(shown.size() - (layout::FIELD_LEN - 1));
+    write_main_at(row, layout::VALUE_COL, layout::FIELD_FILL.text);
+    write_main_at(row, layout::VALUE_COL, shown.c_str());
+}
+
+// Tab in a name field: the name completed from its directory; a second Tab with
+// several matches shows them on the message row.
+std::string complete_name(const std::string& typed, bool again) {
+    NameCompletion done = name_complete(typed);
+    if (again && done.matches.size() > 1) {
+        std::string shown;
+        for (const std::string& m : done.matches) shown += (shown.empty() ? "" : "  ") + m;
+        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        shown.resize(std::min(shown.size(), size_t(layout::PROMPT_WIDTH)));
+        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, cp437_from_utf8(shown.c_str()).c_str());
     }
+    return done.text;
+}
+
+// The entry field shows 24 positions and scrolls sideways over a name of up to 127
+// bytes (longer when the buffer already holds a longer one). A typed name loses its
+// trailing blanks. False when the entry gives no name: the field was left empty or the
+// name begins with a blank.
+bool enter_name(int row, char* buffer) {
+    std::string text = buffer;
+    WnNameField how{int(layout::FIELD_LEN), std::max(TYPED_NAME_MAX, text.size()), complete_name};
+    wn_input_name(main_window, row, layout::VALUE_COL, layout::FIELD_SHADE, layout::main_text_attr(blue), text, how);
+    std::snprintf(buffer, VELTRA_NAME_SIZE, "%s", text.c_str());
+    if (text.size() > layout::FIELD_LEN) show_name(row, buffer);  // by its end, as the menu shows it
     return buffer[0] != ' ' && buffer[0] != '\0';
 }
 
@@ -41,10 +65,6 @@ void add_dot(char* name, bool allow_com1) {
     if (!(allow_com1 && is_com1(name)) && !is_stream_name(name)) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
 
-void show_name(int row, const char* name) {
-    write_main_at(row, layout::VALUE_COL, layout::FIELD_FILL.text);
-    write_main_at(row, layout::VALUE_COL, cp437_from_utf8(name).c_str());
-}
 
 // A warning window that can't be opened leaves no way to ask: end the run.
 [[noreturn]] void cannot_ask() {

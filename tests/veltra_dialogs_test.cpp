@@ -149,16 +149,23 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     for (int row = 19; row <= 21; ++row) EXPECT_EQ(main_text(video_screen(), row, 9, 60), std::string(60, ' '));
 }
 
-TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenEdited) {
+TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenTypedOver) {
     const std::string long_name = "/tmp/abcdefghijklmnopqrstuvwxyz/p.274";
     std::strcpy(settings.target_name, long_name.c_str());
     type_script(keys.keys, {K_ENTER});
     ask_target(settings);
     EXPECT_EQ(std::string(settings.target_name), long_name);  // not cut to the field's 24 positions
+    // Shown by its end, cut at the left with a mark.
+    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), "\xAE" + long_name.substr(long_name.size() - 23));
 
-    type_script(keys.keys, {'X', K_ENTER});  // an edit: the field is the name now
+    type_script(keys.keys, {'X', K_ENTER});  // typing over the offered name replaces it
     ask_target(settings);
-    EXPECT_EQ(std::string(settings.target_name), "X" + long_name.substr(1, 23));
+    EXPECT_EQ(std::string(settings.target_name), "X");
+
+    std::strcpy(settings.target_name, long_name.c_str());
+    type_script(keys.keys, {0x4700, 'X', K_ENTER});  // Home, then an edit in place: the whole name kept
+    ask_target(settings);
+    EXPECT_EQ(std::string(settings.target_name), "X" + long_name.substr(1));
 }
 
 // ---- the name rules ----

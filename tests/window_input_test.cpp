@@ -194,3 +194,78 @@ TEST_F(WindowInputTest, MonochromeMapsTheFieldAttribute) {
     EXPECT_EQ(keys.first_wait.cells[1][2], (VideoCell{FILL, 0x70}));
     EXPECT_EQ(video_get(1, 1), (VideoCell{'a', 0x70}));
 }
+
+// ---- the name field: scrolling, the offered name typed over, control keys, Tab ----
+
+namespace {
+uint16_t ctrl(char c) { return uint16_t(c & 0x1F); }
+
+struct NameCase {
+    const char* name;
+    const char* preset;
+    bool thirty_first;  // thirty characters typed before the keys
+    std::vector<uint16_t> keys;
+    const char* result;
+};
+}  // namespace
+
+TEST_F(WindowInputTest, NameFieldKeysGiveTheName) {
+    const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
+    const NameCase cases[] = {
+        {"the first character replaces the offered name", "mill.274", false, {ch('x'), ch('.'), ch('2'), ENTER}, "x.2"},
+        {"a cursor key first keeps it for editing", "mill.274", false, {END, BS, ch('5'), ENTER}, "mill.275"},
+        {"enter accepts it", "mill.274", false, {ENTER}, "mill.274"},
+        {"ctrl-u clears the field", "mill.274", false, {ctrl('U'), ch('p'), ENTER}, "p"},
+        {"ctrl-a and ctrl-e move (typing overwrites)", "", false, {ch('b'), ch('c'), ctrl('A'), ch('a'), ctrl('E'), ch('d'), ENTER}, "acd"},
+        {"other control bytes never enter", "", false, {ch('a'), ctrl('W'), ctrl('B'), 0x7F, ch('b'), ENTER}, "ab"},
+        {"longer than the field: every byte kept", "", true, {ENTER}, "abcdefghijklmnopqrstuvwxyz0123"},
+        {"editing far past the field", "", true, {HOME, DEL, END, ch('!'), ENTER}, "bcdefghijklmnopqrstuvwxyz0123!"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wn_clr(main);
+        keys.keys.clear();
+        std::vector<uint16_t> words;
+        if (c.thirty_first)
+            for (char k : thirty) words.push_back(ch(k));
+        words.insert(words.end(), c.keys.begin(), c.keys.end());
+        std::string text = c.preset;
+        script(words);
+        WnNameField how{6, 127, nullptr};
+        wn_input_name(main, 7, 45, FILL, 0x17, text, how);
+        EXPECT_EQ(text, c.result);
+    }
+}
+
+TEST_F(WindowInputTest, NameFieldScrollsToShowTheEndBeingTyped) {
+    std::vector<uint16_t> words;
+    for (char k : std::string("abcdefghij")) words.push_back(ch(k));
+    words.push_back(ENTER);
+    script(words);
+    std::vector<std::string> shown;
+    keys.on_read = [&](uint16_t) { shown.push_back(field_on_screen(video_screen(), 8, 46, 6)); };
+    std::string text;
+    WnNameField how{6, 127, nullptr};
+    wn_input_name(main, 7, 45, FILL, 0x17, text, how);
+    EXPECT_EQ(text, "abcdefghij");
+    ASSERT_EQ(shown.size(), 11u);
+    EXPECT_EQ(shown[5], "abcde\xB0");   // five typed, the cursor on the sixth cell
+    EXPECT_EQ(shown[10], "fghij\xB0");  // ten typed: the end shown, the cursor after it
+    EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 7).substr(0, 6), "abcdef");  // after the entry: from the start
+}
+
+TEST_F(WindowInputTest, TabCompletesWhatIsBeforeTheCursor) {
+    std::vector<std::pair<std::string, bool>> asked;
+    WnNameField how{6, 127, [&](const std::string& typed, bool again) {
+                        asked.emplace_back(typed, again);
+                        return typed == "pa" ? std::string("part.nc") : typed;
+                    }};
+    script({ch('p'), ch('a'), TAB, TAB, ENTER});
+    std::string text;
+    int ended = wn_input_name(main, 7, 45, FILL, 0x17, text, how);
+    EXPECT_EQ(ended, ENTER) << "Tab does not end the entry";
+    EXPECT_EQ(text, "part.nc");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(std::string("pa"), false));
+    EXPECT_EQ(asked[1], std::make_pair(std::string("part.nc"), true));
+}

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "window/window.h"
+
 #include "pc/input/keyboard.h"
 #include "pc/input/keys.h"
 #include "pc/term/cp437.h"
@@ -18,9 +20,11 @@ struct Field {
     wcb* wn;
     int row, col;  // interior position of the first field position
     uint8_t attr;
-    std::string text;  // one byte per mask position
+    std::string text;  // one byte per position the field holds
     uint8_t fill;
     int pos = 0;       // byte index 0..size; size means past the last position
+    int width = 0;     // cells shown; fewer than the positions when the field scrolls
+    int offset = 0;    // the first cell shown
 
     int size() const { return int(text.size()); }
     // Bytes of the character at byte i: a UTF-8 sequence (the field's fill is never
@@ -43,23 +47,41 @@ struct Field {
         for (int at = 0; at < i; at += char_len(at)) ++cells;
         return cells;
     }
+    // Scrolls so the cursor's cell is shown.
+    void keep_cursor_shown() {
+        int cell = cell_of(pos);
+        if (cell < offset) offset = cell;
+        if (cell >= offset + width) offset = cell - width + 1;
+    }
     // The cells past the last character show `pad` (the bytes of UTF-8 characters
-    // leave some over).
+    // leave some over); only the `width` cells from `offset` are drawn.
     void draw(uint8_t pad) const {
         int cell = 0, n = size();
+        auto put = [&](int at, uint8_t code) {
+            if (at >= offset && at < offset + width) wn_put_interior(wn, row, col + at - offset, code, attr);
+        };
         for (int i = 0; i < n; ++cell) {
             int len = char_len(i);
             uint8_t code = uint8_t(text[size_t(i)]);
             if (len > 1) cp437_take_utf8(text.data() + i, size_t(len), code);
-            wn_put_interior(wn, row, col + cell, code, attr);
+            put(cell, code);
             i += len;
         }
-        for (; cell < n; ++cell) wn_put_interior(wn, row, col + cell, pad, attr);
+        for (; cell < offset + width; ++cell) put(cell, pad);
     }
     void place_cursor() const {
         wn->cur_row = row;
-        wn->cur_col = col + cell_of(pos);
+        wn->cur_col = col + cell_of(pos) - offset;
         wn_follow(wn);
+    }
+    // The text without the fill after its last character.
+    std::string typed() const {
+        size_t end = text.find_last_not_of(char(fill));
+        return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    }
+    void set(const std::string& bytes) {
+        text.assign(std::string(bytes, 0, std::min(bytes.size(), text.size())) +
+                    std::string(text.size() - std::min(bytes.size(), text.size()), char(fill)));
     }
 };
 
@@ -142,6 +164,67 @@ void edit(Field& f, uint16_t word) {
 }
 }  // namespace
 
+namespace {
+// The entry loop of both fields: keys until one that ends the entry, then the fill
+// turned into blanks; returns that key.
+uint16_t run_field(Field& f, const WnNameField* name) {
+    uint16_t word;
+    bool first = name != nullptr && !f.typed().empty();  // a preset the first key may replace
+    bool after_tab = false;
+    for (;;) {
+        f.keep_cursor_shown();
+        f.draw(f.fill);
+        f.place_cursor();
+        word = keyboard_read_word();
+        uint8_t ch = word & 0xFF;
+        bool tab = !is_extended(word) && ch == key_char::TAB;
+        if (name != nullptr && !is_extended(word)) {
+            if (tab && name->complete) {
+                std::string before = f.text.substr(0, size_t(f.pos));
+                size_t end = before.find_last_not_of(char(f.fill));
+                before.resize(end == std::string::npos ? 0 : end + 1);
+                std::string done = name->complete(before, after_tab);
+                if (done.size() <= f.text.size()) {
+                    f.set(done);
+                    f.pos = std::min(int(done.size()), f.size() - 1);
+                }
+                after_tab = true;
+                first = false;
+                continue;
+            }
+            after_tab = false;
+            if (ch == 0x15) {  // Ctrl-U: the field cleared
+                f.set("");
+                f.pos = 0;
+                first = false;
+                continue;
+            }
+            if (ch == 0x01) word = key_word(ks::HOME, 0);  // Ctrl-A
+            if (ch == 0x05) word = key_word(ks::END, 0);   // Ctrl-E
+            ch = word & 0xFF;
+            bool control = !is_extended(word) && (ch < 0x20 || ch == 0x7F) && ch != 8 && !ends_entry(word);
+            if (control) continue;  // no control byte enters a name
+            if (first && !is_extended(word) && ch >= 0x20 && ch != 0x7F) {
+                f.set("");  // typing over an offered name replaces it whole
+                f.pos = 0;
+            }
+            first = false;
+        } else if (name != nullptr) {
+            after_tab = false;
+            first = false;
+        }
+        if (ends_entry(word)) break;
+        edit(f, word);
+    }
+    for (char& c : f.text)
+        if (c == char(f.fill)) c = ' ';
+    f.offset = 0;
+    f.draw(' ');
+    f.place_cursor();
+    return word;
+}
+}  // namespace
+
 int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, int fill, int attr,
              char* buffer, const char* /*help*/) {
     uint8_t a = wn_map_attr(attr);
@@ -149,24 +232,22 @@ int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, in
     int prompt_len = int(std::strlen(prompt));
     for (int i = 0; i < prompt_len; ++i) wn_put_interior(wn, row, col + i, uint8_t(prompt[i]), a);
 
-    Field f{wn, row, col + prompt_len, a, std::string(std::strlen(mask), char(fill_ch)), fill_ch};
+    int n = int(std::strlen(mask));
+    Field f{wn, row, col + prompt_len, a, std::string(size_t(n), char(fill_ch)), fill_ch, 0, n, 0};
     for (int i = 0; i < f.size() && buffer[i]; ++i) f.text[size_t(i)] = buffer[i];
-
-    uint16_t word;
-    for (;;) {
-        f.draw(fill_ch);
-        f.place_cursor();
-        word = keyboard_read_word();
-        if (ends_entry(word)) break;
-        edit(f, word);
-    }
-
-    for (char& c : f.text)
-        if (c == char(fill_ch)) c = ' ';
-    f.draw(' ');
-    f.place_cursor();
+    uint16_t word = run_field(f, nullptr);
     std::memcpy(buffer, f.text.data(), f.text.size());
     buffer[f.text.size()] = '\0';
+    return word;
+}
+
+int wn_input_name(wcb* wn, int row, int col, int fill, int attr, std::string& text, const WnNameField& how) {
+    uint8_t fill_ch = uint8_t(fill);
+    Field f{wn, row, col, wn_map_attr(attr), std::string(how.capacity, char(fill_ch)), fill_ch, 0, how.width, 0};
+    f.set(text);
+    uint16_t word = run_field(f, &how);
+    size_t end = f.text.find_last_not_of(' ');
+    text = end == std::string::npos ? std::string() : f.text.substr(0, end + 1);
     return word;
 }
 

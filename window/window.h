@@ -3,6 +3,9 @@
 // Positions given to a window are interior positions; (0, 0) is the first cell inside
 // the frame.
 #pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <cstdint>
 
 #include "pc/term/video.h"
@@ -31,6 +34,22 @@ void wn_locate(wcb* wn, int row, int col);
 void wn_printf(wcb* wn, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, int fill, int attr,
              char* buffer, const char* help);
+// A name field: wn_input's editing over `width` cells that scroll sideways to hold up
+// to `capacity` bytes, so a path longer than the field fits. Beyond wn_input: the first
+// character typed into a preset field replaces the preset whole (a default offered is
+// typed over, not into); Ctrl-U clears the field, Ctrl-A and Ctrl-E are Home and End,
+// and no other control byte enters the name; Tab, when `complete` is given, completes
+// the text before the cursor instead of ending the entry. The field starts from
+// `text`, and `text` gets what was entered, its trailing blanks dropped.
+struct WnNameField {
+    int width;
+    size_t capacity;
+    // The text completed, given the text before the cursor and whether the key
+    // before was Tab too (a second Tab may show the choices); the text itself when
+    // there is nothing to add.
+    std::function<std::string(const std::string& text, bool again)> complete;
+};
+int wn_input_name(wcb* wn, int row, int col, int fill, int attr, std::string& text, const WnNameField& how);
 unsigned v_getch();
 
 // The windows still open, top first; null when none. Ways out close them all.
