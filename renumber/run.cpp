@@ -31,6 +31,8 @@ public:
         if (batch_) {
             clear_console_line();
         } else {
+            // A message longer than row 23 went on into row 24: both rows go.
+            pos_cursor_clear(24, 0);
             pos_cursor_clear(23, 17);
         }
     }

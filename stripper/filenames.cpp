@@ -148,7 +148,7 @@ FileReply ask_file_reply(const char* name, FileQuestion question) {
     MessageWindow wn(" WARNING ");
     if (!wn.opened()) return FileReply::NoWindow;
     wn.text(0, 0, mode == 0 ? "              Source file " : "              Target file ");
-    wn.value(name);
+    wn.value(name, 16);  // the words after the name stay whole
     wn.text(mode == 0 ? " does not exist." : " already exists.");
     if (wn.answered_without_terminal("Abort")) return FileReply::Abort;
     wn.tell();  // the question, before its key is awaited

@@ -61,9 +61,15 @@ void MessageWindow::text(const char* fixed) {
     text_ += shown;
 }
 
-void MessageWindow::value(const char* value) {
+void MessageWindow::value(const char* value, int keep_after) {
     // The screen shows a name in code page 437; the line keeps it as it is.
-    wn_printf(window_, "%s", cp437_from_utf8(value).c_str());
+    std::string shown = cp437_from_utf8(value);
+    int room = window_->width - window_->cur_col - keep_after;
+    if (keep_after > 0 && room >= 8 && int(shown.size()) > room) {
+        size_t head = size_t(room - 3) / 2, tail = size_t(room - 3) - head;
+        shown = shown.substr(0, head) + "..." + shown.substr(shown.size() - tail);
+    }
+    wn_printf(window_, "%s", shown.c_str());
     text_ += value;
 }
 

@@ -36,8 +36,11 @@ public:
     // stored "%%" shows as one '%', as it always did through the formatter.
     void text(int row, int col, const char* fixed);
     void text(const char* fixed);
-    // A name or a reason at the cursor, exactly as it is.
-    void value(const char* value);
+    // A name or a reason at the cursor, exactly as it is. With keep_after, the cells
+    // the words after it need: a value too long for the rest of the row is shown
+    // shortened in its middle ("customer_...ket.nc"), so those words stay whole; the
+    // line without a screen keeps it whole.
+    void value(const char* value, int keep_after = 0);
     // Puts the cursor at an interior position without writing.
     void locate(int row, int col);
     // The bell, through the window.

@@ -88,13 +88,13 @@ TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
     }
 }
 
-TEST_F(VeltraDialogs, TargetWarningDropsWhatPassesTheRightEdge) {
+TEST_F(VeltraDialogs, TargetWarningShortensALongNameInItsMiddle) {
     snap_at_each_key();
     type_script(keys.keys, {'o'});
     EXPECT_EQ(ask_file_reply("abcdefghijklmnopqrst.274", EXISTING), OVERWRITE);
     ASSERT_EQ(shots.size(), 1u);
-    std::string full = "              Target file abcdefghijklmnopqrst.274 already exists.";
-    EXPECT_EQ(warn_text(shots[0], 0, 0, 60), full.substr(0, 60));
+    // The words stay whole; the name gives up its middle.
+    EXPECT_EQ(warn_text(shots[0], 0, 0, 60), "              Target file abcdefg...qrst.274 already exists.");
     EXPECT_EQ(shots[0].cells[20][70].ch, 0xBA);  // the frame is untouched
     EXPECT_EQ(warn_text(shots[0], 1, 0, 56), TARGET_PROMPT);
 }
