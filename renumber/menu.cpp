@@ -3,6 +3,7 @@
 // It returns when the run is to start; help and exit end the program here.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
@@ -30,7 +31,22 @@ void put_at(int row, int col, const char* text) {
     console_puts(2, text);
 }
 void show_item(int row, const char* text) { put_at(row, COL_ITEM, text); }
-void show_value(int row, const char* text) { put_at(row, COL_VALUE, text); }
+// A value longer than the rest of its row (a long path) shows its end, cut at the left
+// with a '«', never wrapped onto the next row.
+void show_value(int row, const char* text) {
+    constexpr size_t ROOM = 80 - COL_VALUE - 1;  // the last column stays free: nothing wraps
+    std::string shown = text;
+    auto starts_char = [&](size_t i) { return (uint8_t(shown[i]) & 0xC0) != 0x80; };
+    size_t chars = 0;
+    for (size_t i = 0; i < shown.size(); ++i) chars += starts_char(i);
+    if (chars > ROOM) {
+        size_t keep = ROOM - 1, at = shown.size();
+        while (keep > 0 && at > 0)
+            if (starts_char(--at)) --keep;
+        shown = "\xC2\xAB" + shown.substr(at);
+    }
+    put_at(row, COL_VALUE, shown.c_str());
+}
 void show_value(int row, int16_t number) {
     pos_cursor_clear(row, COL_VALUE);
     console_printf(2, "%d", int(number));
@@ -88,8 +104,7 @@ struct Menu {
         put_at(12, 18, "ITEM TO CHANGE:");
         put_at(12, 47, "DEFAULT:");
         show_item(ROW_SOURCE, "<F>ilename of source");
-        pos_cursor(ROW_SOURCE, COL_VALUE);
-        console_puts(2, source_name);
+        show_value(ROW_SOURCE, source_name);
         if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
             while (!read_name(source_name, ROW_SOURCE, COL_VALUE)) {
