@@ -187,7 +187,7 @@ ParsedArgs parse_args(int argc, char** argv) {
         std::string closest = command_line_closest_option(options.unknown, VeltraCommandLine(s));
         s.option_error = std::string("veltra: unknown option '") + options.unknown + "'";
         if (!closest.empty()) s.option_error += " (did you mean '" + closest + "'?)";
-        s.option_error += "\n";
+        s.option_error += std::string("\n") + msg_usage + "\n";
         return parsed;
     }
     if ((options.machine && s.machine.empty()) || (s.serve && !receive)) {

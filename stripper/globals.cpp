@@ -33,3 +33,4 @@ const char msg_blank_line[] = "                                                 
 const char msg_what_it_is[] = "     EIA-274D CNC/NC Script File Stripping Utility";
 const char msg_notice[] = "   Free software for the shop floor.  Use at your own risk.";
 const char msg_title[] = " VELTRA Version 1.03 ";
+const char msg_usage[] = "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]";

@@ -44,7 +44,7 @@ void show_help() {
     };
     constexpr size_t TEXT_ONLY = 10;
     std::span<const char* const> shown(lines);
-    show_usage("USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]",
+    show_usage(msg_usage,
                help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY),
                "More options (--receive, --no-screen, -): veltra --help | less");
 }

@@ -18,6 +18,8 @@ extern const char msg_blank_line[];
 extern const char msg_what_it_is[];
 extern const char msg_notice[];
 extern const char msg_title[];
+// The one-line usage, atop the help text and after a refused option.
+extern const char msg_usage[];
 
 // Start-up, command line, menu, filter: never returns.
 [[noreturn]] int veltra_main(int argc, char** argv);

@@ -104,6 +104,15 @@ expect_refused "veltra: --dry-run goes with --from or --from-line." --dry-run
 expect_refused "veltra: unknown option '--frm=N140' (did you mean '--from=N140'?)" --frm=N140
 expect_refused "veltra: unknown option '--form' (did you mean '--from'?)" --form N140
 expect_refused "veltra: unknown option '--Whole-file' (did you mean '--whole-file'?)" --Whole-file
+# ... with the usage after it, and no target written.
+rm -f mill.274
+status=0
+timeout 60 "$VELTRA" --recieve mill.nc </dev/null >/dev/null 2>ref.err || status=$?
+[ "$status" = 1 ] || vk_fail "--recieve: status $status, expected 1"
+printf '%s\n' "veltra: unknown option '--recieve' (did you mean '--receive'?)" \
+  'USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]' | cmp -s - ref.err ||
+  vk_fail "--recieve: said '$(cat ref.err)'"
+[ ! -e mill.274 ] || vk_fail "--recieve: a target was written"
 # The source is read twice: a pipe can't be restarted; a file as standard input can.
 status=0
 cat mill.nc | "$VELTRA" - --from N100 --dry-run >/dev/null 2>dry.err || status=$?
