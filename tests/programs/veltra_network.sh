@@ -56,6 +56,12 @@ def read_while(m, p):
         m.read_some(0.05)
     m.read_until_quiet(0.3)
 
+def read_at_least(m, p, count, what):
+    while len(m.got) < count:
+        if p.poll() is not None and not m.read_some(0.3):
+            fail(f"{what}: veltra ended after {len(m.got)} bytes: {p.stderr.read()!r}")
+        m.read_some(0.05)
+
 machines = {kind: Machine(ixon=False) for kind in ("tcp", "rfc2217")}
 # A fast line, so that the time the line needs for a program stays short.
 server = Ser2net({kind: m.path for kind, m in machines.items()}, work, line="921600n81")
@@ -122,8 +128,7 @@ try:
         m = machines[kind]
         m.got = b""
         p = start(server.aux(kind), {"VELTRA_FLOW": "xonxoff", "VELTRA_LOG": "signal.log"})
-        while len(m.got) < 1000:
-            m.read_some(5)
+        read_at_least(m, p, 1000, f"{kind} signal")
         m.send(DC3)
         m.read_until_quiet(0.3)
         p.send_signal(signal.SIGTERM)
@@ -146,8 +151,11 @@ try:
     for kind in ("tcp", "rfc2217"):
         m = machines[kind]
         name = f"back-{kind}.nc"
+        # The bytes go once ser2net has the device open for this connection, not
+        # after a guessed time: what comes before is lost.
+        server.wait_holds(m.path, held=False)
         p = start(server.aux(kind), None, ("--receive", name))
-        time.sleep(0.5)
+        server.wait_holds(m.path)
         m.send(b"\0\0\0" + small)
         err = finish(p, f"{kind} receive")
         if open(name, "rb").read().rstrip(b"\r\n") != small.rstrip(b"\r\n"):
@@ -157,8 +165,7 @@ try:
     m = machines["tcp"]
     m.got = b""
     p = start(server.aux("tcp"), {"VELTRA_FLOW": "xonxoff", "VELTRA_LOG": "lost.log"})
-    while len(m.got) < 1000:
-        m.read_some(5)
+    read_at_least(m, p, 1000, "lost connection")
     m.send(DC3)
     m.read_until_quiet(0.3)
     server.kill()
