@@ -96,6 +96,29 @@ if p.wait(timeout=10) != 0 or content("d.nc") != program + b"\r\n":
     fail(f"late program: status {p.returncode}, {content('d.nc')!r}")
 m.close()
 
+# VELTRA_IDLE 0 or none: once begun, the receive waits for ever for the second '%'; a
+# pause longer than the default quiet time (10 s) ends nothing. Both at once.
+waits = {}
+for idle in ("0", "none"):
+    m = Machine()
+    name = f"idle-{idle}.nc"
+    waits[idle] = (m, name, start(m, [name], {"VELTRA_IDLE": idle}))
+    punch(m, [leader, program[:12]])
+time.sleep(11)
+for idle, (m, name, p) in waits.items():
+    if p.poll() is not None:
+        fail(f"VELTRA_IDLE={idle}: ended in the pause: status {p.returncode}, {p.stderr.read()!r}")
+    m.send(program[12:])
+for idle, (m, name, p) in waits.items():
+    try:
+        p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        fail(f"VELTRA_IDLE={idle}: no end at the second '%'")
+    if p.returncode != 0 or content(name) != program + b"\r\n":
+        fail(f"VELTRA_IDLE={idle}: status {p.returncode}, {content(name)!r}, said {p.stderr.read()!r}")
+    m.close()
+
 # An existing file is never overwritten.
 open("f.nc", "wb").write(b"keep me")
 m = Machine()
