@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/term/console.h"
+#include "pc/term/video.h"
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
@@ -39,6 +40,8 @@ public:
     void second_line() const {
         if (batch_)
             console_puts(2, "\n");
+        else if (video_cursor_row() >= 24)
+            console_puts(2, "  ");  // the text ran on into row 24: what follows comes after it
         else
             pos_cursor_clear(24, 17);
     }

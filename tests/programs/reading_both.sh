@@ -60,6 +60,20 @@ vk_batch "$KORDIX" big.nc /R
 grep -q '^kordix: big\.nc: block numbers pass 99999 from line 4: many controls take 4 or 5 digits$' "$VK_WORK/batch.err" ||
   vk_fail "big: no warning: $(cat "$VK_WORK/batch.err")"
 [ "$(grep -c 'pass 99999' "$VK_WORK/batch.err")" -eq 1 ] || vk_fail "big: warned more than once"
+# In the menu the warning is on the message line, and goes before "Bye bye.".
+{ printf '%%\n'; printf 'N1 X1\nN99990 X2\nN2 X3\n'; printf '%%\n'; } > bigm.nc
+vk_start
+vk_type "cd $VK_WORK"
+vk_begin "$KORDIX bigm.nc"
+vk_wait_for 'accepts default\)'
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_send r
+vk_wait_for '^ {17}block numbers pass 99999 from line 4: many controls take 4 or'
+vk_wait_for '^ {17}Bye bye\.$'
+! vk_screen | grep -q 'digits' || vk_fail "bigm: the warning's tail stayed: $(vk_screen | tail -3)"
+vk_wait_status
+vk_expect_status 0
 printf '%%\nN1 X1\nN2147483640 X2\nN3 X3\n%%\n' > huge.nc
 cp huge.nc huge.orig
 vk_batch "$KORDIX" huge.nc /I50 /R
@@ -67,4 +81,17 @@ vk_batch "$KORDIX" huge.nc /I50 /R
 grep -q 'Block numbers would pass 2147483647 at line 4\.  Source restored from huge\.org' "$VK_WORK/batch.err" ||
   vk_fail "huge: said $(cat "$VK_WORK/batch.err")"
 cmp -s huge.nc huge.orig || vk_fail "huge: the source was not restored"
+# In the menu the message runs on into row 24, the backup's name whole before
+# "Terminating KORDIX.".
+cp huge.orig huge_program.nc
+vk_begin "$KORDIX huge_program.nc /I50"
+vk_wait_for 'accepts default\)'
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_send r
+vk_wait_for 'Terminating KORDIX\.'
+vk_wait_for '^ from huge_program\.org  Terminating KORDIX\.$'
+vk_wait_status
+vk_expect_status 12
+cmp -s huge_program.nc huge.orig || vk_fail "huge_program: the source was not restored"
 echo ok
