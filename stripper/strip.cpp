@@ -114,6 +114,15 @@ StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, b
             skipping = false;
             out.emit(start->head.data(), start->head.size());
         }
+        // A run of text read as one piece (CR LF lines pass through it) may hold the
+        // block's start: the run goes out from there.
+        if (skipping && piece.kind == Kind::Text && at + piece.size > start->offset) {
+            skipping = false;
+            out.emit(start->head.data(), start->head.size());
+            const size_t from = size_t(start->offset - at);
+            out.emit(piece.text() + from, piece.size - from);
+            continue;
+        }
         if (skipping && piece.kind != Kind::End && piece.kind != Kind::Failed && piece.kind != Kind::Close) continue;
         switch (piece.kind) {
         case Kind::Head:

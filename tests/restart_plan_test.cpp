@@ -7,10 +7,12 @@
 
 #include "pc/dos/dosfile.h"
 #include "stripper/restart/restart_plan.h"
+#include "stripper/strip.h"
 #include "support/temp_files.h"
 
 namespace {
 
+using namespace std::string_literals;
 using restart::RestartPlan;
 using restart::RestartRequest;
 
@@ -22,6 +24,23 @@ RestartPlan plan_restart(const std::string& program, const RestartRequest& reque
     DosReader source;
     EXPECT_TRUE(source.open(path.c_str()));
     return restart::plan_restart(source, request);
+}
+
+// The program stripped from the plan's block on, after '%' and its preamble, as a
+// restarted send writes it.
+std::string strip_restarted(const std::string& program, const RestartPlan& plan) {
+    TempDir dir;
+    std::string path = dir.file("part.nc"), target = dir.file("part.274");
+    write_file(path, program);
+    DosReader source;
+    DosWriter out;
+    EXPECT_TRUE(source.open(path.c_str()));
+    EXPECT_TRUE(out.open(target.c_str()));
+    const std::string head = "%\r\n" + restart::preamble_text(plan);
+    StripStart start{head, plan.offset};
+    strip_program(source, &out, false, false, &start);
+    EXPECT_TRUE(out.close());
+    return read_file(target);
 }
 
 RestartRequest from_block(const std::string& number) {
@@ -302,6 +321,16 @@ TEST(Preamble, TheOffsetIsWhereTheStrippedBlockBegins) {
     EXPECT_EQ(by_line.offset, 2u);  // line 3 lies in the block that begins on line 2
     RestartPlan last = plan_restart(program, from_line(5));
     EXPECT_EQ(program.substr(last.offset), "N3 X3 %\n");
+}
+
+// A restart whose block begins inside a run of text that the strip reads as one piece
+// (CR LF lines, a NUL of tape leader before the N) sends that run from the block on.
+TEST(Preamble, TheRestartCutsARunOfTextAtTheBlock) {
+    const std::string program = "%\r\n\0" "0 2\r\n\r\n\0N10 2X\r\n%\r\n"s;
+    RestartPlan plan = plan_restart(program, from_block("10"));
+    ASSERT_TRUE(plan.found);
+    EXPECT_EQ(program.substr(plan.offset, 3), "\0N1"s);
+    EXPECT_EQ(strip_restarted(program, plan), "%\r\n" + restart::preamble_text(plan) + "\0N10 2X\r\n%\r\n"s);
 }
 
 struct RefusalCase {
