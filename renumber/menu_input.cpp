@@ -1,9 +1,13 @@
 // Names typed in the menu, and the end of input while the menu waits for them.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "pc/dos/file_name.h"
+#include "pc/dos/name_completion.h"
 #include "pc/term/console.h"
 #include "pc/term/console_input.h"
+#include "pc/term/video.h"
 #include "renumber/kordix.h"
 #include "screen/exit.h"
 #include "screen/screen.h"
@@ -24,6 +28,22 @@ constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Pl
     exit_program(Status::Failed);
 }
 
+// Tab in a name: the name completed from its directory; a second Tab with several
+// matches shows them on the second message row, as far as it reaches.
+std::string complete_name(const std::string& typed, bool again) {
+    NameCompletion done = name_complete(typed);
+    if (again && done.matches.size() > 1) {
+        std::string shown;
+        for (const std::string& m : done.matches) shown += (shown.empty() ? "" : "  ") + m;
+        shown.resize(std::min(shown.size(), size_t(80 - COL_MESSAGE - 1)));
+        int row = video_cursor_row(), col = video_cursor_col();
+        pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
+        console_puts(2, shown.c_str());
+        video_set_cursor(row, col);
+    }
+    return done.text;
+}
+
 }  // namespace
 
 void input_ended_at_name() { end_with("End of input while reading a file name."); }
@@ -34,7 +54,9 @@ bool read_name(char* name, int row, int col) {
     for (;;) {
         pos_cursor(row, col);
         TypedLine line;
-        if (!console_read_line(line, NAME_LEN_MAX)) input_ended_at_name();
+        // The value column reaches to the row's last cell but one: nothing wraps.
+        NameField field{size_t(80 - 1 - col), complete_name};
+        if (!console_read_name(line, NAME_LEN_MAX, field)) input_ended_at_name();
         // A name that doesn't fit is never cut: it would name another file.
         if (line.too_long) {
             pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);

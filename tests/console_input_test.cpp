@@ -49,7 +49,9 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 
-class LineInputKeys : public ::testing::TestWithParam<LineCase> {
+// Scripted keys typed on the screen model, for a table of cases.
+template <class Case>
+class KeysTyped : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         video_reset();
@@ -62,6 +64,7 @@ protected:
     }
     ScriptKeysScope keys_;
 };
+using LineInputKeys = KeysTyped<LineCase>;
 
 TEST_P(LineInputKeys, EditsAsDosDid) {
     const LineCase& c = GetParam();
@@ -145,6 +148,75 @@ TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
         setenv("LC_ALL", saved.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+// A name typed into a field of 10 cells: the field shows the name's end, cut at the
+// left with a '«' (CP437 0xAE), and never reaches past its own cells; Ctrl-U clears;
+// Tab takes the completed text, and a Tab right after a Tab asks again.
+struct FieldCase {
+    const char* what;
+    std::vector<Piece> keys;
+    std::string text;
+    std::string shown;  // the field's 10 cells and the one after it
+    int cursor_col;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.what; }
+
+using NameFieldKeys = KeysTyped<FieldCase>;
+
+constexpr uint16_t TAB = key_word(ks::TAB, 9), CTRL_U = 21;  // Ctrl-U has no scan code of its own here
+
+TEST_P(NameFieldKeys, ShowsTheEndWithinItsCells) {
+    const FieldCase& c = GetParam();
+    this->type(c.keys);
+    video_set_cursor(14, 49);
+    console_puts(1, "           X");  // what stands after the field must stay
+    video_set_cursor(14, 49);
+    std::vector<std::string> asked;
+    NameField field{10, [&](const std::string& typed, bool again) {
+                        asked.push_back(typed + (again ? " again" : ""));
+                        return typed == "pa" ? std::string("part.nc") : typed;
+                    }};
+    TypedLine line;
+    ASSERT_TRUE(console_read_name(line, 20, field));
+    EXPECT_FALSE(line.too_long);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(row_text(14, 49, 12), c.shown + "X");
+    EXPECT_EQ(video_cursor_row(), 14);
+    EXPECT_EQ(video_cursor_col(), c.cursor_col);
+    if (std::string(c.what) == "a second Tab asks again") {
+        EXPECT_EQ(asked, (std::vector<std::string>{"pa", "part.nc again", "part.nc again"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameFieldKeys,
+    ::testing::Values(FieldCase{"short", {"part.nc", ENTER}, "part.nc", "part.nc    ", 56},
+                      FieldCase{"long: its end after the mark", {"abcdefghijklmn", ENTER}, "abcdefghijklmn",
+                                "\xAEghijklmn  ", 58},
+                      FieldCase{"Backspace brings the start back", {"abcdefghij", BACKSPACE, ENTER}, "abcdefghi",
+                                "abcdefghi  ", 58},
+                      FieldCase{"Ctrl-U clears", {"junk", CTRL_U, "ok", ENTER}, "ok", "ok         ", 51},
+                      FieldCase{"Tab completes", {"pa", TAB, ENTER}, "part.nc", "part.nc    ", 56},
+                      FieldCase{"a second Tab asks again", {"pa", TAB, TAB, TAB, ENTER}, "part.nc",
+                                "part.nc    ", 56},
+                      FieldCase{"other control codes are no text", {"a\x01\x05\x17" "b", ENTER}, "ab",
+                                "ab         ", 51}));
+
+// A name past the limit is refused whole: the field is blanked, the cursor at its start.
+TEST(NameFieldScreen, TooLongBlanksTheField) {
+    ScriptKeysScope keys;
+    video_reset();
+    console_force_screen(true);
+    keys.keys.type_text("0123456789abc").type(ENTER);
+    video_set_cursor(14, 49);
+    TypedLine line;
+    EXPECT_TRUE(console_read_name(line, 8, NameField{10, nullptr}));
+    EXPECT_TRUE(line.too_long);
+    EXPECT_EQ(row_text(14, 49, 10), std::string(10, ' '));
+    EXPECT_EQ(video_cursor_col(), 49);
+    console_force_screen(false);
 }
 
 // Piped standard input: the bytes are the keys, a line ends at LF or CR LF.

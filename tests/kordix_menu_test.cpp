@@ -204,18 +204,19 @@ TEST_F(KordixMenu, BackupThatIsTheSourceUnderAnotherSpellingBecomes000) {
 }
 
 // Names are typed as DOS line input takes them: Esc clears what was typed, cursor and
-// function keys are no part of the name, Backspace takes back one.
+// function keys are no part of the name, Backspace takes back one. The field shows only
+// what is typed: nothing of the name it offered stays behind it.
 TEST_F(KordixMenu, NameEntryEditsAsDosLineInput) {
     names("part.nc", "part.org");
     type({'F'}).text("junk").type({ESC}).text("pa").type({UP, F1, LEFT}).text("rx").type({BACKSPACE});
     text("t.nc").type({ENTER, ENTER, 'R'});
     KordixPiece run = menu();
     ASSERT_EQ(run.keys.size(), 21u);
-    const KordixShot& cleared = run.keys[6];  // the key after Esc; typed over the old name
-    EXPECT_EQ(cleared.row(14), item("<F>ilename of source", "    .nc"));
+    const KordixShot& cleared = run.keys[6];  // the key after Esc
+    EXPECT_EQ(cleared.row(14), item("<F>ilename of source"));
     EXPECT_EQ(cleared.cursor_col, 49);
     const KordixShot& typed = run.keys[14];  // after the Backspace
-    EXPECT_EQ(typed.row(14), item("<F>ilename of source", "par .nc"));
+    EXPECT_EQ(typed.row(14), item("<F>ilename of source", "par"));
     EXPECT_EQ(run.status, -1);
     EXPECT_STREQ(settings_.source_name, "part.nc");
     EXPECT_STREQ(settings_.backup_name, "part.org");

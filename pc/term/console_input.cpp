@@ -11,7 +11,7 @@
 #include "pc/term/video.h"
 
 namespace {
-constexpr uint8_t BACKSPACE = 8, ENTER = 13, ESC = 27, DEL = 127;
+constexpr uint8_t CTRL_U = 21, TAB = 9, BACKSPACE = 8, ENTER = 13, ESC = 27, DEL = 127;
 
 // The echo of a line on the screen. Its characters stand one after the other from
 // where the line began, wrapping at the screen's edge as console text does, so a
@@ -57,6 +57,34 @@ private:
     std::string covered_;  // what the echo's characters were written over
 };
 
+// The echo of a name in its field: redrawn whole at each change, the end of the name
+// shown in all but the field's last cell (where the cursor waits), cut at the left
+// with a '«' (CP437 0xAE) when it is longer.
+class FieldEcho {
+public:
+    FieldEcho(bool shown, size_t width)
+        : fd_(shown ? console_screen_fd() : -1), row_(video_cursor_row()), col_(video_cursor_col()),
+          width_(width < 3 ? 3 : width) {}
+
+    // `shown` is the name as the screen's codes.
+    void show(std::string shown) {
+        if (fd_ < 0) return;
+        size_t room = width_ - 1;
+        if (shown.size() > room) shown = "\xAE" + shown.substr(shown.size() - (room - 1));
+        for (char& c : shown)
+            if (uint8_t(c) < ' ') c = ' ';  // console text would act on a control code
+        video_set_cursor(row_, col_);
+        std::string cells = shown + std::string(width_ - shown.size(), ' ');
+        console_write(fd_, cells.data(), cells.size());
+        video_set_cursor(row_, col_ + int(shown.size()));
+    }
+
+private:
+    int fd_;
+    int row_, col_;
+    size_t width_;
+};
+
 bool continuation_byte(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
 
 // The last character off the text: in a UTF-8 locale all the bytes of its sequence.
@@ -77,7 +105,8 @@ int console_getche() {
     return c;
 }
 
-bool console_read_line(TypedLine& line, size_t limit) {
+namespace {
+bool read_line(TypedLine& line, size_t limit, const NameField* field) {
     line = TypedLine{};
     // Keys are typed and echoed; a pipe's bytes are the text as they are, as before
     // without an echo. In a UTF-8 locale a character beyond ASCII comes as its UTF-8
@@ -86,20 +115,31 @@ bool console_read_line(TypedLine& line, size_t limit) {
     // no text.
     bool typed = keyboard_begin_line() != KeyboardLineSource::pipe;
     bool utf8 = typed && cp437_locale_is_utf8();
-    LineEcho echo(typed);
+    LineEcho echo(typed && field == nullptr);
+    FieldEcho field_echo(typed && field != nullptr, field ? field->width : 0);
+    bool tab_before = false;  // the key before was a Tab
     size_t length = 0;   // in characters, as the echo shows them
     size_t pending = 0;  // bytes of a character not yet whole, at the text's end
     auto drop_pending = [&] {
         line.text.resize(line.text.size() - pending);
         pending = 0;
     };
+    auto redraw = [&] {
+        if (field == nullptr) return;
+        std::string whole = line.text.substr(0, line.text.size() - pending);
+        field_echo.show(utf8 ? cp437_from_utf8(whole.c_str()) : whole);
+    };
     bool any = false;
     while (keyboard_wait(-1)) {
         any = true;
         uint8_t c = uint8_t(keyboard_read_word());
+        bool tab_again = tab_before;
+        tab_before = false;
         if (c == ENTER) {
             drop_pending();
-            if (line.too_long)
+            if (line.too_long && field != nullptr)
+                field_echo.show("");
+            else if (line.too_long)
                 echo.erase(0, length);
             else
                 echo.end();
@@ -114,10 +154,21 @@ bool console_read_line(TypedLine& line, size_t limit) {
             drop_last(line.text, utf8);
             --length;
             echo.erase(length, length + 1);
-        } else if (c == ESC) {
+            redraw();
+        } else if (c == ESC || c == CTRL_U) {
             echo.erase(0, length);
             line = TypedLine{};
             length = pending = 0;
+            redraw();
+        } else if (c == TAB && field != nullptr && field->complete) {
+            drop_pending();
+            std::string done = field->complete(line.text, tab_again);
+            tab_before = true;
+            if (done == line.text || done.size() > limit || line.too_long) continue;
+            line.text = done;
+            length = 0;
+            for (char b : done) length += !(utf8 && continuation_byte(b));
+            redraw();
         } else if (c < ' ' || c == DEL) {
             continue;  // no text: a key without a character, or a control code
         } else {
@@ -129,6 +180,7 @@ bool console_read_line(TypedLine& line, size_t limit) {
             line.text += char(c);
             if (!utf8 || c < 0x80) {
                 echo.put(length++, c);
+                redraw();
                 continue;
             }
             size_t start = line.text.size() - ++pending;
@@ -141,6 +193,7 @@ bool console_read_line(TypedLine& line, size_t limit) {
                 if (whole) {
                     echo.put(length++, code);
                     pending = 0;
+                    redraw();
                 } else {
                     drop_pending();
                 }
@@ -149,5 +202,13 @@ bool console_read_line(TypedLine& line, size_t limit) {
     }
     drop_pending();
     if (line.too_long) echo.erase(0, length);
+    if (line.too_long) field_echo.show("");
     return any;
+}
+}  // namespace
+
+bool console_read_line(TypedLine& line, size_t limit) { return read_line(line, limit, nullptr); }
+
+bool console_read_name(TypedLine& line, size_t limit, const NameField& field) {
+    return read_line(line, limit, &field);
 }

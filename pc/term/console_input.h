@@ -1,6 +1,7 @@
 // Keys read with their echo on the console, as DOS's getche and line input did.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // One character code, echoed at the cursor (a scan code half is not echoed).
@@ -24,3 +25,15 @@ struct TypedLine {
 // and the cursor where the line began. False when input ended before any key; a line
 // that input ended in the middle of counts.
 bool console_read_line(TypedLine& line, size_t limit);
+
+// A name typed into a field of `width` cells on its row: the field shows the end being
+// typed, cut at the left with a '«' when the name is longer, and never wraps. Ctrl-U
+// clears it like Esc. Tab calls `complete` with the text so far (`again` when the key
+// before was a Tab too) and takes the text it gives back if it fits.
+struct NameField {
+    size_t width;
+    std::function<std::string(const std::string& typed, bool again)> complete;
+};
+
+// As console_read_line, the echo kept within the field.
+bool console_read_name(TypedLine& line, size_t limit, const NameField& field);

@@ -99,21 +99,22 @@ vk_expect_row 23 '^ {17}Terminating KORDIX\.$'
 [[ "$(vk_row 24)" =~ ^\$\ ?$ ]] || vk_fail "the prompt is not below the messages"
 
 # Names are typed as DOS line input takes them: Esc clears what was typed, cursor and
-# function keys are no part of the name, Backspace takes back one. A name too long
-# for its buffer is refused on the message line and asked again.
+# function keys are no part of the name, Backspace takes back one; what is typed
+# replaces the offered name. A name too long for its buffer is refused on the message
+# line and asked again.
 cp "$SAMPLES/part.nc" part.nc
 vk_begin "$KORDIX"
 vk_wait_for 'Please type the new source \(original\) filename\.'
 tmux -L "$VK_SOCKET" send-keys -t vk -l junk
-vk_wait_for '^ {17}<F>ilename of source {12}junkurce\.$'
+vk_wait_for '^ {17}<F>ilename of source {12}junk$'
 vk_send Escape
-vk_wait_for '^ {17}<F>ilename of source {16}urce\.$'
+vk_wait_for '^ {17}<F>ilename of source$'
 tmux -L "$VK_SOCKET" send-keys -t vk -l pa
 vk_send Up Left F1 Home
 tmux -L "$VK_SOCKET" send-keys -t vk -l rx
 vk_send BSpace
 tmux -L "$VK_SOCKET" send-keys -t vk -l t.nc
-vk_wait_for '^ {17}<F>ilename of source {12}part\.nce\.$'  # typed over nosource.
+vk_wait_for '^ {17}<F>ilename of source {12}part\.nc$'
 vk_expect_cursor 14,56
 vk_send Enter
 vk_wait_for 'accepts default\)'
@@ -134,6 +135,35 @@ vk_wait_status
 [ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after typed names"
 cmp -s part.bak "$SAMPLES/part.nc" || vk_fail "the backup of the typed names differs from the original"
 ! ls -A | LC_ALL=C grep -q '[^[:print:]]' || vk_fail "a file name holds a control byte: $(ls -Ab)"
+
+# A long path is typed with Tab: the directory completes with its '/', a second Tab
+# shows the names that begin alike on the second message row, and the field shows the
+# end being typed after a «, never running past its row.
+jobs=a_rather_long_directory_name_for_jobs
+mkdir -p "$jobs"
+cp "$SAMPLES/part.nc" "$jobs/bracket_op1.nc"
+cp "$SAMPLES/part.nc" "$jobs/bracket_op2.nc"
+vk_begin "$KORDIX"
+vk_wait_for 'Please type the new source \(original\) filename\.'
+tmux -L "$VK_SOCKET" send-keys -t vk -l a_ra
+vk_send Tab
+vk_wait_for "^ {17}<F>ilename of source {12}«ong_directory_name_for_jobs/$"
+tmux -L "$VK_SOCKET" send-keys -t vk -l br
+vk_send Tab
+vk_wait_for "^ {17}<F>ilename of source {12}«.{17}/bracket_op$"
+vk_send Tab
+vk_wait_for '^ {17}bracket_op1\.nc  bracket_op2\.nc$'
+tmux -L "$VK_SOCKET" send-keys -t vk -l 2.nc
+vk_wait_for "^ {17}<F>ilename of source {12}«.{13}/bracket_op2\.nc$"
+vk_expect_cursor 14,78
+vk_send Enter
+vk_wait_for 'accepts default\)'
+vk_send Enter
+vk_wait_for 'Your Choice:  R'
+vk_send r
+vk_wait_status
+[ "$VK_STATUS" = 0 ] || vk_fail "exit status $VK_STATUS after a completed name"
+[ -e "$jobs/bracket_op2.org" ] || vk_fail "no backup beside the completed name: $(ls "$jobs")"
 
 # Standard input ends at the first name: a clear message and status 1, no loop.
 vk_begin "$KORDIX < /dev/null"
