@@ -4,7 +4,8 @@ set -euo pipefail
 # The screens are read as UTF-8. A script that runs the programs in the locale it was
 # started in sets VK_LOCALE=keep before sourcing this.
 [ "${VK_LOCALE:-}" = keep ] || export LC_ALL=C.UTF-8
-source "$(dirname "$0")/../support/piped_keys.sh"
+VK_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
+source "$VK_SUPPORT/piped_keys.sh"
 
 VK_SOCKET="vk-test-$$-$RANDOM"
 VK_WORK=$(mktemp -d)
@@ -137,4 +138,19 @@ vk_batch() {
   VK_STATUS=0
   piped_keys '\r\r\r' -- timeout 120 setsid "$@" >/dev/null 2>"$VK_WORK/batch.err" || VK_STATUS=$?
   [ "$VK_STATUS" -lt 124 ] || vk_fail "ended with status $VK_STATUS: $*"
+}
+
+# A machine tool on a pseudo-terminal (support/machine.py DIR ARGS...) in the
+# background; returns once it has written its line's path into DIR.
+machine_pid=
+machine_start() {  # DIR ARGS...
+  local dir=$1; shift
+  mkdir -p "$dir"
+  python3 "$VK_SUPPORT/machine.py" "$dir" "$@" &
+  machine_pid=$!
+  local waited=0
+  while [ ! -s "$dir/path" ]; do
+    sleep 0.05; waited=$((waited + 1))
+    [ "$waited" -lt 200 ] || vk_fail "the machine never started"
+  done
 }

@@ -4,25 +4,12 @@
 # end of the send is confirmed under the report; a line that closes while the machine
 # holds it ends the send in a fatal window.
 . "$(dirname "$0")/lib.sh"
-support=$(cd "$(dirname "$0")/../support" && pwd)
 cd "$VK_WORK"
 { echo '%'; for i in $(seq 1 20000); do echo "N$i G01 X$i.5 Y-$i"; done; echo '%'; } > big.nc
 { echo '%'; for i in $(seq 1 300); do echo "N$i G01 X$i.5 Y-$i"; done; echo '%'; } > small.nc
 setsid "$VELTRA" big.nc big.274 /G </dev/null >/dev/null 2>&1
 size=$(stat -c %s big.274)
 
-machine_pid=
-machine_start() {  # DIR ARGS...
-  local dir=$1; shift
-  mkdir -p "$dir"
-  python3 "$support/machine.py" "$dir" "$@" &
-  machine_pid=$!
-  local waited=0
-  while [ ! -s "$dir/path" ]; do
-    sleep 0.05; waited=$((waited + 1))
-    [ "$waited" -lt 200 ] || vk_fail "the machine never started"
-  done
-}
 machine_stop() { kill "$machine_pid"; wait "$machine_pid" || true; }
 trap '[ -z "$machine_pid" ] || kill "$machine_pid" 2>/dev/null || true; vk_cleanup' EXIT
 

@@ -4,22 +4,9 @@
 # ends veltra at once; the terminal's and the line's settings are as before. A
 # receive waiting for its first byte ends at Esc.
 . "$(dirname "$0")/lib.sh"
-support=$(cd "$(dirname "$0")/../support" && pwd)
 cd "$VK_WORK"
 { echo '%'; for i in $(seq 1 3000); do echo "N$i G01 X$i.5 Y-$i"; done; echo '%'; } > big.nc
 
-machine_pid=
-machine_start() {  # DIR ARGS...
-  local dir=$1; shift
-  mkdir -p "$dir"
-  python3 "$support/machine.py" "$dir" "$@" &
-  machine_pid=$!
-  local waited=0
-  while [ ! -s "$dir/path" ]; do
-    sleep 0.05; waited=$((waited + 1))
-    [ "$waited" -lt 200 ] || vk_fail "the machine never started"
-  done
-}
 machine_stop() {  # DIR: the line's settings must be as before
   kill "$machine_pid"; wait "$machine_pid" || true
   [ "$(cat "$1/settings")" = same ] || vk_fail "the line's settings: $(cat "$1/settings")"
