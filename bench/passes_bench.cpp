@@ -15,6 +15,8 @@
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
 
+using namespace veltra;
+
 namespace {
 
 constexpr uint64_t SOURCE_SIZE = 32ULL * 1024 * 1024;

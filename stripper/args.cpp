@@ -9,6 +9,8 @@
 #include "pc/input/keyboard.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 
 class VeltraCommandLine final : public CommandLineProgram {
@@ -207,3 +209,5 @@ ParsedArgs parse_args(int argc, char** argv) {
         parsed.end = CommandLineEnd::TOO_MANY_NAMES;
     return parsed;
 }
+
+}  // namespace veltra

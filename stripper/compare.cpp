@@ -11,7 +11,7 @@
 
 #include "program/program_reader.h"
 
-namespace compare {
+namespace veltra::compare {
 
 namespace {
 
@@ -253,4 +253,4 @@ Outcome compare_programs(DosReader& a, DosReader& b, const Options& options,
     }
 }
 
-}  // namespace compare
+}  // namespace veltra::compare

@@ -10,7 +10,7 @@
 
 #include "pc/dos/dosfile.h"
 
-namespace compare {
+namespace veltra::compare {
 
 struct Options {
     double tolerance = 0;            // numbers this close are the same
@@ -52,4 +52,4 @@ bool same_bytes(const char* a, const char* b);
 Outcome compare_programs(DosReader& a, DosReader& b, const Options& options,
                          const std::function<void(const Difference&)>& report);
 
-}  // namespace compare
+}  // namespace veltra::compare

@@ -12,6 +12,8 @@
 #include "stripper/compare.h"
 #include "stripper/status.h"
 
+namespace veltra {
+
 namespace {
 
 constexpr uint64_t SHOWN = 20;
@@ -89,3 +91,5 @@ void run_compare(int argc, char** argv) {
     if (std::fflush(stdout) != 0) refuse(std::string("cannot write the differences: ") + std::strerror(errno));
     exit_program(outcome.differences ? VeltraStatus::Failed : VeltraStatus::Done);
 }
+
+}  // namespace veltra

@@ -3,5 +3,9 @@
 // count; status 0 when the programs are the same, 1 when not, 2 on an error.
 #pragma once
 
+namespace veltra {
+
 bool compare_asked(int argc, char** argv);
 [[noreturn]] void run_compare(int argc, char** argv);
+
+}  // namespace veltra

@@ -9,6 +9,8 @@
 #include "stripper/machine_profile.h"
 #include "stripper/settings.h"
 
+namespace veltra {
+
 namespace {
 
 constexpr int KEY_ESC = 27;  // the key that stops a transfer
@@ -88,3 +90,5 @@ std::string read_environment(Settings& settings) {
     settings.printer.silence_ms = tty_present() ? 0 : int(timeout) * 1000;
     return "";
 }
+
+}  // namespace veltra

@@ -9,6 +9,8 @@
 #include "stripper/transfer_log.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 void close_windows() {
     while (wcb* top = wn_top()) wn_close(top);
     main_window = nullptr;
@@ -42,3 +44,5 @@ void exit_to_help(VeltraStatus status, bool too_many) {
     show_help();
     exit_program(status);
 }
+
+}  // namespace veltra

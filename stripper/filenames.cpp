@@ -17,6 +17,8 @@
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 
 // The most bytes a typed name holds; a longer name (from the command line, or derived
@@ -64,7 +66,6 @@ bool enter_name(int row, char* buffer) {
 void add_dot(char* name, bool allow_com1) {
     if (!(allow_com1 && is_com1(name)) && !is_stream_name(name)) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
-
 
 // A warning window that can't be opened leaves no way to ask: end the run.
 [[noreturn]] void cannot_ask() {
@@ -184,3 +185,5 @@ void warn_same_names(bool interactive, const char* source_name) {
         delay_seconds(2);
     }
 }
+
+}  // namespace veltra

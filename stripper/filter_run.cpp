@@ -25,6 +25,8 @@
 #include "stripper/wire_line.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 const char msg_a_moment[] = "           ...This should only take a moment...";
 const char msg_cannot_open[] = "              VELTRA unable to open file ";
@@ -356,3 +358,5 @@ void run_filter(const Settings& settings) {
     bool printed = print_stage(settings, print_refused);
     exit_program(printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
 }
+
+}  // namespace veltra

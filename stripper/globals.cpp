@@ -5,6 +5,8 @@
 
 #include "pc/dos/dosfile.h"
 
+namespace veltra {
+
 wcb* main_window = nullptr;
 int blue = 1;
 
@@ -34,3 +36,5 @@ const char msg_what_it_is[] = "     EIA-274D CNC/NC Script File Stripping Utilit
 const char msg_notice[] = "   Free software for the shop floor.  Use at your own risk.";
 const char msg_title[] = " VELTRA Version 1.03 ";
 const char msg_usage[] = "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]";
+
+}  // namespace veltra

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-namespace layout {
+namespace veltra::layout {
 
 // The main window: its frame from the top-left corner of the screen, 78 x 23 inside.
 inline constexpr int MAIN_ROW = 0, MAIN_COL = 0, MAIN_WIDTH = 78, MAIN_HEIGHT = 23;
@@ -50,4 +50,4 @@ struct FieldText {
 inline constexpr FieldText FIELD_MASK{'A'};  // any character in every position
 inline constexpr FieldText FIELD_FILL{char(FIELD_SHADE)};
 
-}  // namespace layout
+}  // namespace veltra::layout

@@ -13,6 +13,8 @@
 
 #include "stripper/settings.h"
 
+namespace veltra {
+
 namespace {
 
 constexpr unsigned COUNT_MAX = 10000;
@@ -223,3 +225,5 @@ std::vector<std::string> machine_profile_list(const std::vector<std::string>& di
     }
     return lines;
 }
+
+}  // namespace veltra

@@ -11,6 +11,8 @@
 #include "pc/devices/line_io.h"
 #include "stripper/receive_store.h"
 
+namespace veltra {
+
 // How a program goes on the wire for one control (all off: the target's bytes).
 struct WireFormat {
     enum class EndOfBlock { crlf, lf, cr };
@@ -49,3 +51,5 @@ bool machine_profile_load(const std::string& name, const std::vector<std::string
 // The profiles found, one a line: name, device and settings, tab-separated; a profile
 // that can't be read is told in errors instead.
 std::vector<std::string> machine_profile_list(const std::vector<std::string>& dirs, std::vector<std::string>& errors);
+
+}  // namespace veltra

@@ -9,6 +9,8 @@
 #include "screen/screen.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 const char msg_menu_source[] = "  Source (CNC script) file name:  ";
 const char msg_menu_source_key[] = "<S>ource (CNC script) file name:  ";
@@ -140,3 +142,5 @@ void menu_screen(Settings& settings) {
         if (action == 'H' || action == '?') exit_to_help(VeltraStatus::Done, false);
     }
 }
+
+}  // namespace veltra

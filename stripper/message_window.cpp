@@ -8,8 +8,9 @@
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
 
-namespace {
+namespace veltra {
 
+namespace {
 
 std::string& kept_line() {
     static std::string line;
@@ -152,3 +153,5 @@ void say_kept_message() {
 }
 
 void forget_kept_message() { kept_line().clear(); }
+
+}  // namespace veltra

@@ -14,6 +14,8 @@
 #include "stripper/layout.h"
 #include "window/window.h"
 
+namespace veltra {
+
 class MessageWindow {
 public:
     // Opens the window with its frame at screen row 19, titled in 0xF4. With
@@ -86,3 +88,5 @@ void say_kept_message();
 void say_at_the_end(const std::string& line);
 // Forgets a kept line (tests, between runs).
 void forget_kept_message();
+
+}  // namespace veltra

@@ -5,6 +5,8 @@
 #include "pc/term/console.h"
 #include "pc/devices/printer.h"
 
+namespace veltra {
+
 namespace {
 
 constexpr int PAGE_LINES = 60;  // header, blank line, 58 lines of text
@@ -97,3 +99,5 @@ bool print_file(const char* name, int* read_error) {
     if (sent) printer_flush();
     return sent;
 }
+
+}  // namespace veltra

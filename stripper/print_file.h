@@ -8,6 +8,8 @@
 #include "pc/dos/dosfile.h"
 #include "stripper/printer_status.h"
 
+namespace veltra {
+
 // Receives the listing's bytes in order, in runs.
 using PrintSink = std::function<void(const char* bytes, size_t n)>;
 
@@ -20,3 +22,5 @@ bool print_file(const char* name, int* read_error = nullptr);
 // The same into another sink, after a check of the status that read_status gives.
 // read_error: the errno of a read that failed part-way (the listing is short), else 0.
 bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status, int* read_error = nullptr);
+
+}  // namespace veltra

@@ -14,6 +14,8 @@
 #include "stripper/print_file.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 
 const char msg_printing_source[] = "      Printing Source file ";
@@ -85,3 +87,5 @@ bool print_stage(const Settings& settings, const char* refused_before) {
     if (!printer_close()) report_printer_fault(printer_fault());
     return true;
 }
+
+}  // namespace veltra

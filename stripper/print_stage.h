@@ -2,6 +2,8 @@
 #pragma once
 #include "stripper/settings.h"
 
+namespace veltra {
+
 // False when the printer was refused, being the source or the target file: nothing
 // printed, and the run ends with status 1. A printer that fails while printing is
 // reported and leaves the status alone.
@@ -10,3 +12,5 @@
 bool print_stage(const Settings& settings, const char* refused_before = nullptr);
 // Why the printer must not be used (it is the source or the target file), or nullptr.
 const char* print_refusal(const Settings& settings);
+
+}  // namespace veltra

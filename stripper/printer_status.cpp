@@ -8,6 +8,8 @@
 #include "pc/term/console.h"
 #include "stripper/message_window.h"
 
+namespace veltra {
+
 namespace {
 
 const char msg_paper_out[] = "LPT1 reported out of paper.";
@@ -75,3 +77,5 @@ PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
         }
     }
 }
+
+}  // namespace veltra

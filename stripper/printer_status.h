@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace veltra {
+
 // Where the status byte comes from: the printer device (printer_status) normally.
 using PrinterStatusRead = uint8_t (*)();
 
@@ -15,3 +17,5 @@ enum class PrinterCheck {
 
 // about: the file to be printed, named in the window's line without a screen.
 PrinterCheck check_printer(PrinterStatusRead read_status, const char* about = nullptr);
+
+}  // namespace veltra

@@ -27,6 +27,8 @@
 #include "stripper/transfer_log.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 
 const char msg_receiving_from[] = "Receiving from . . . . . . . . . . ";
@@ -323,3 +325,5 @@ void run_receive(const Settings& settings) {
     }
     exit_with_message(ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());
 }
+
+}  // namespace veltra

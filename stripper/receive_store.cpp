@@ -9,6 +9,8 @@
 
 #include "pc/process/io.h"
 
+namespace veltra {
+
 namespace {
 
 std::string time_name(int64_t ms) {
@@ -120,3 +122,5 @@ void ReceiveStore::discard() {
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
 }
+
+}  // namespace veltra

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veltra {
+
 enum class ReceiveNaming { onumber, time };
 
 class ReceiveStore {
@@ -44,3 +46,5 @@ private:
     int fd_ = -1;
     uint64_t bytes_ = 0;
 };
+
+}  // namespace veltra

@@ -1,5 +1,7 @@
 #include "stripper/receive_stream.h"
 
+namespace veltra {
+
 namespace {
 
 constexpr char NUL = 0x00, DEL = 0x7F, EOT = 0x04, CTRL_Z = 0x1A, DC2 = 0x12;
@@ -86,3 +88,5 @@ int ReceiveStream::take(const char* data, size_t n) {
     }
     return 0;
 }
+
+}  // namespace veltra

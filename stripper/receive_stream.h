@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace veltra {
+
 class ReceiveStream {
 public:
     // What the stream tells its keeper. Each returns 0 or an errno (which ends it).
@@ -48,3 +50,5 @@ private:
     std::string line_;      // the line under way, bounded
     std::string line_end_;  // the program's own line end, as first seen
 };
+
+}  // namespace veltra

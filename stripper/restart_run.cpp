@@ -9,6 +9,8 @@
 #include "screen/exit.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 const char msg_restart_needs_file[] = "the source is no file (a restart reads it twice)";
 
 bool source_read_twice(const DosReader& source) {
@@ -96,3 +98,5 @@ void run_dry_run(const Settings& settings) {
     console_write(1, text.data(), text.size());
     exit_program(0);
 }
+
+}  // namespace veltra

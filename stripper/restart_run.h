@@ -7,6 +7,8 @@
 #include "stripper/restart/restart_plan.h"
 #include "stripper/settings.h"
 
+namespace veltra {
+
 // A restart reads its source twice: it must be a regular file (not a pipe or a FIFO).
 bool source_read_twice(const DosReader& source);
 extern const char msg_restart_needs_file[];
@@ -30,3 +32,5 @@ std::string dry_run_text(const restart::RestartPlan& plan);
 // --dry-run: prints the plan on standard output and ends the program (status 0), or
 // the refusals on standard error (status 1); sends and writes nothing.
 [[noreturn]] void run_dry_run(const Settings& settings);
+
+}  // namespace veltra

@@ -9,6 +9,8 @@
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 void show_banner() {
     const BannerLine lines[] = {{2, 28, msg_title}, {4, 13, msg_what_it_is}, {5, 13, msg_notice}};
     show_banner_lines(1, lines, help_as_text());
@@ -64,3 +66,5 @@ bool warn_illegal_switch(char letter) {
     delay_seconds(5);
     return true;
 }
+
+}  // namespace veltra

@@ -8,6 +8,8 @@
 #include "pc/term/display.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 std::string minutes_seconds(int64_t seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", (long long)(seconds / 60), (long long)(seconds % 60));
@@ -86,3 +88,5 @@ void SendProgress::clear() {
     shown_.clear();
     display_present();
 }
+
+}  // namespace veltra

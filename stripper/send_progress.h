@@ -12,6 +12,8 @@
 
 class DosReader;
 
+namespace veltra {
+
 // "M:SS" for a count of seconds.
 std::string minutes_seconds(int64_t seconds);
 
@@ -66,3 +68,5 @@ private:
     int64_t drawn_at_ = -1;
     std::string shown_;
 };
+
+}  // namespace veltra

@@ -11,6 +11,8 @@
 #include "stripper/receive_store.h"
 #include "stripper/restart/restart_plan.h"
 
+namespace veltra {
+
 // A name buffer holds any path the system accepts, plus room for a new extension.
 constexpr size_t VELTRA_NAME_MAX = 4095;  // characters of a name, as PATH_MAX allows
 constexpr size_t VELTRA_NAME_SIZE = VELTRA_NAME_MAX + 8;
@@ -79,3 +81,5 @@ const char* open_name(const char* name, bool target);
 // The target the menu offers for a source: the source with the extension 274, or
 // standard output for a source read from standard input.
 void default_target(Settings& settings);
+
+}  // namespace veltra

@@ -24,6 +24,8 @@
 #include "stripper/restart_run.h"
 #include "stripper/veltra.h"
 
+namespace veltra {
+
 namespace {
 
 // Input ran out while a key was awaited: give the screen back and say so.
@@ -98,3 +100,5 @@ int veltra_main(int argc, char** argv) {
     menu_screen(settings);
     run_filter(settings);
 }
+
+}  // namespace veltra

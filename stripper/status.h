@@ -3,6 +3,8 @@
 
 #include "screen/exit.h"
 
+namespace veltra {
+
 enum class VeltraStatus : int {
 #define VELTRA_STATUS(number, name, when) name = number,
 #include "stripper/statuses.def"
@@ -10,7 +12,11 @@ enum class VeltraStatus : int {
 };
 
 // The program's ends (screen/exit's way out) with one of its statuses.
+using ::exit_program;
+using ::exit_with_message;
 [[noreturn]] inline void exit_program(VeltraStatus status) { exit_program(int(status)); }
 [[noreturn]] inline void exit_with_message(VeltraStatus status, int fd, const char* message) {
     exit_with_message(int(status), fd, message);
 }
+
+}  // namespace veltra

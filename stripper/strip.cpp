@@ -13,6 +13,8 @@
 #include "pc/dos/block_sink.h"
 #include "program/program_reader.h"
 
+namespace veltra {
+
 namespace {
 
 using program::Comment;
@@ -172,3 +174,5 @@ StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, b
     else if (out.target_failed()) end = StripEnd::TargetFailed;
     return {end, percents > UINT_MAX ? UINT_MAX : unsigned(percents)};
 }
+
+}  // namespace veltra

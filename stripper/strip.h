@@ -6,6 +6,8 @@
 
 #include "pc/dos/dosfile.h"
 
+namespace veltra {
+
 enum class StripEnd {
     Counted,         // the body ended at the second '%'; the rest was counted
     EofInBlock,      // the source ended inside a { } comment
@@ -35,3 +37,5 @@ struct StripStart {
 };
 StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file = false,
                           const StripStart* start = nullptr);
+
+}  // namespace veltra

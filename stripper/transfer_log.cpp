@@ -13,6 +13,8 @@
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
 
+namespace veltra {
+
 namespace {
 
 std::string g_warning;
@@ -87,3 +89,5 @@ void transfer_log_say_warning() {
     console_puts(2, g_warning.c_str());
     g_warning.clear();
 }
+
+}  // namespace veltra

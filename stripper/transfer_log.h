@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veltra {
+
 struct TransferRecord {
     const char* direction = "send";
     std::string device, file;
@@ -31,3 +33,5 @@ std::string transfer_log_line(const TransferRecord& record);
 void transfer_log_append(const char* path, const TransferRecord& record);
 // Writes that warning, if there is one, once; one of the lines said at the end.
 void transfer_log_say_warning();
+
+}  // namespace veltra

@@ -9,6 +9,8 @@
 #include "stripper/status.h"
 #include "window/window.h"
 
+namespace veltra {
+
 extern wcb* main_window;  // open from start-up to the end
 // A text at an interior position of the main window.
 void write_main_at(int row, int col, const char* text);
@@ -81,3 +83,5 @@ bool warn_illegal_switch(char letter);
 
 // --receive: a program from the serial line into a new file; ends the program.
 [[noreturn]] void run_receive(const Settings& settings);
+
+}  // namespace veltra

@@ -4,6 +4,8 @@
 
 #include "pc/dos/clock.h"
 
+namespace veltra {
+
 namespace {
 
 const char* end_of_block(WireFormat::EndOfBlock e) {
@@ -109,3 +111,5 @@ long WireLine::queued() {
     if (!pending_.empty()) flush_pending();
     return inner_->queued() + long(pending_.size());
 }
+
+}  // namespace veltra

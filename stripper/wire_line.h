@@ -8,6 +8,8 @@
 #include "pc/devices/line_io.h"
 #include "stripper/machine_profile.h"
 
+namespace veltra {
+
 class WireLine final : public LineIo {
 public:
     WireLine(const WireFormat& format, std::unique_ptr<LineIo> inner) : format_(format), inner_(std::move(inner)) {}
@@ -45,3 +47,5 @@ private:
     bool trailer_due_ = false;
     int64_t next_ms_ = 0;   // a delay runs until then
 };
+
+}  // namespace veltra

@@ -6,6 +6,8 @@
 #include "stripper/compare.h"
 #include "support/temp_files.h"
 
+using namespace veltra;
+
 namespace {
 
 struct Found {

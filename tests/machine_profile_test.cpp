@@ -6,6 +6,8 @@
 #include "stripper/machine_profile.h"
 #include "support/temp_files.h"
 
+using namespace veltra;
+
 namespace {
 
 MachineProfile read_text(const TempDir& dir, const std::string& text, std::string& error, bool& ok) {

@@ -8,6 +8,8 @@
 #include "tests/support/fd_capture.h"
 #include "tests/support/veltra_screen.h"
 
+using namespace veltra;
+
 namespace {
 
 class MessageWindowLine : public VeltraScreen {

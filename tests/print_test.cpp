@@ -6,6 +6,8 @@
 #include "stripper/print_file.h"
 #include "tests/support/temp_files.h"
 
+using namespace veltra;
+
 namespace {
 
 std::string header(int page) {

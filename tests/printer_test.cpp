@@ -25,6 +25,8 @@
 #include "tests/support/temp_files.h"
 #include "window/window.h"
 
+using namespace veltra;
+
 namespace {
 
 constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_SPACE = 0x3920;

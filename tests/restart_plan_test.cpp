@@ -10,6 +10,8 @@
 #include "stripper/strip.h"
 #include "support/temp_files.h"
 
+using namespace veltra;
+
 namespace {
 
 using namespace std::string_literals;

@@ -15,6 +15,8 @@
 #include "support/temp_files.h"
 #include "window/window.h"
 
+using namespace veltra;
+
 namespace {
 
 TEST(ProgressText, EachStateOfASend) {

@@ -16,6 +16,8 @@
 #include "stripper/strip.h"
 #include "support/temp_files.h"
 
+using namespace veltra;
+
 namespace {
 
 constexpr size_t BLOCK = 64 * 1024;

@@ -9,6 +9,8 @@
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 
+using namespace veltra;
+
 namespace {
 
 struct ArgsCase {

@@ -9,6 +9,8 @@
 
 #include "tests/support/veltra_screen.h"
 
+using namespace veltra;
+
 namespace {
 
 const std::string SOURCE_PROMPT = "         (N)ew Source filename or (A)bort program:  (N) ";

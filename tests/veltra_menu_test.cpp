@@ -8,6 +8,8 @@
 
 #include "tests/support/veltra_screen.h"
 
+using namespace veltra;
+
 namespace {
 
 const std::string YES = "YES", NO = "NO\xB0";

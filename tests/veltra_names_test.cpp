@@ -5,6 +5,8 @@
 
 #include "stripper/veltra.h"
 
+using namespace veltra;
+
 namespace {
 
 TEST(VeltraNewExtLimits, LongestNameStillFits) {

@@ -4,6 +4,8 @@
 
 #include "stripper/wire_line.h"
 
+using namespace veltra;
+
 namespace {
 
 // A line that keeps what it is given.

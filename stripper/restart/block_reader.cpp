@@ -8,7 +8,7 @@
 #include "pc/dos/fold.h"
 #include "program/program_reader.h"
 
-namespace restart {
+namespace veltra::restart {
 
 namespace {
 
@@ -178,4 +178,4 @@ BlocksRead read_blocks(DosReader& source, BlockSink& sink, bool whole_file) {
     }
 }
 
-}  // namespace restart
+}  // namespace veltra::restart

@@ -8,7 +8,7 @@
 
 class DosReader;
 
-namespace restart {
+namespace veltra::restart {
 
 // One address word: its letter (upper case) and its value as written.
 struct Word {
@@ -52,4 +52,4 @@ struct BlocksRead {
 // body ends or the sink stops it. with whole_file, as the program reader reads it.
 BlocksRead read_blocks(DosReader& source, BlockSink& sink, bool whole_file = false);
 
-}  // namespace restart
+}  // namespace veltra::restart

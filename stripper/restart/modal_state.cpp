@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace restart {
+namespace veltra::restart {
 
 namespace {
 
@@ -324,4 +324,4 @@ void ModalState::take(const Block& b) {
     hazard[size_t(Hazard::Incremental)] = lost;
 }
 
-}  // namespace restart
+}  // namespace veltra::restart

@@ -11,7 +11,7 @@
 
 #include "stripper/restart/block_reader.h"
 
-namespace restart {
+namespace veltra::restart {
 
 // A value as the program wrote it (a G code as its number times ten: G54.1 is 541),
 // with the source line it came from; line 0: never set.
@@ -96,4 +96,4 @@ private:
 // -1 when it is no plain number.
 int g_code_of(std::string_view value);
 
-}  // namespace restart
+}  // namespace veltra::restart

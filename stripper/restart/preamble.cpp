@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace restart {
+namespace veltra::restart {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::vector<PreambleLine> build_preamble(const ModalState& s, const std::vector<
     return out;
 }
 
-}  // namespace restart
+}  // namespace veltra::restart

@@ -7,7 +7,7 @@
 
 #include "stripper/restart/modal_state.h"
 
-namespace restart {
+namespace veltra::restart {
 
 struct PreambleLine {
     std::string text;              // as sent: no block number, no line end
@@ -27,4 +27,4 @@ std::string annotated(const PreambleLine& line);
 // A G code's usual spelling: 10 is G01, 541 is G54.1.
 std::string g_text(int code);
 
-}  // namespace restart
+}  // namespace veltra::restart

@@ -6,7 +6,7 @@
 
 #include "stripper/restart/block_reader.h"
 
-namespace restart {
+namespace veltra::restart {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::string preamble_text(const RestartPlan& plan) {
     return s;
 }
 
-}  // namespace restart
+}  // namespace veltra::restart

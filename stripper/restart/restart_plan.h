@@ -13,7 +13,7 @@
 
 class DosReader;
 
-namespace restart {
+namespace veltra::restart {
 
 struct RestartRequest {
     std::string block_number;            // the digits of --from N48210; empty: by line
@@ -52,4 +52,4 @@ RestartPlan plan_restart(DosReader& source, const RestartRequest& request, bool 
 // The text of the preamble as it is sent: each line, then CR LF.
 std::string preamble_text(const RestartPlan& plan);
 
-}  // namespace restart
+}  // namespace veltra::restart

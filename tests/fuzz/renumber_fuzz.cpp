@@ -15,6 +15,8 @@
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace veltra;
+
 namespace {
 
 bool number_char(char c) { return c != '\0' && std::strchr(" \t\n\r\v\f+-0123456789", c) != nullptr; }

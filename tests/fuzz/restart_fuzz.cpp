@@ -10,6 +10,8 @@
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace veltra;
+
 namespace {
 
 std::string strip_file(const char* path, const StripStart* start, bool whole_file) {

@@ -9,6 +9,8 @@
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace veltra;
+
 namespace {
 
 struct Model {

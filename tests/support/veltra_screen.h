@@ -38,7 +38,7 @@ class VeltraScreen : public ::testing::Test {
 protected:
     TempDir dir;
     ScriptKeysScope keys;
-    Settings settings;  // the run's settings, as the command line would leave them
+    veltra::Settings settings;  // the run's settings, as the command line would leave them
     std::vector<VideoScreen> shots;  // the screen at each key read, when snapping
     std::vector<unsigned> bells;     // the bells sounded by then
     std::string old_cwd;
@@ -48,13 +48,13 @@ protected:
         old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         video_reset();
-        settings = Settings{};
-        blue = 1;
+        settings = veltra::Settings{};
+        veltra::blue = 1;
         wn_init();
-        main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
-        ASSERT_NE(main_window, nullptr);
-        wn_titla(main_window, msg_title, 0x1F);
-        wn_sync(main_window, 1);
+        veltra::main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        ASSERT_NE(veltra::main_window, nullptr);
+        wn_titla(veltra::main_window, veltra::msg_title, 0x1F);
+        wn_sync(veltra::main_window, 1);
         exit_hook = [](int status) { throw VeltraExit{status}; };
         // As the program's own handler does: the keys ran out, so the run ends with 1.
         keyboard_set_end_handler([] { exit_with_message(1, 2, "(test) no more keys\n"); });
@@ -63,14 +63,14 @@ protected:
     void TearDown() override {
         exit_hook = nullptr;
         lifecycle_clear();
-        forget_kept_message();
+        veltra::forget_kept_message();
         keyboard_set_end_handler(nullptr);
         console_force_screen(false);
         if (wn_top()) {
             while (wcb* top = wn_top()) wn_close(top);
             wn_exit();
         }
-        main_window = nullptr;
+        veltra::main_window = nullptr;
         if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
     }
 
@@ -86,7 +86,7 @@ protected:
     // it returned.
     int run(const std::function<void()>& stretch) {
         lifecycle_clear();
-        push_screen_actions();
+        veltra::push_screen_actions();
         try {
             stretch();
         } catch (const VeltraExit& e) {
@@ -95,7 +95,7 @@ protected:
         return -1;
     }
     // The same for a routine of the program that works on the settings.
-    int run(void (*routine)(Settings&)) {
+    int run(void (*routine)(veltra::Settings&)) {
         return run([this, routine] { routine(settings); });
     }
 };
