@@ -72,13 +72,11 @@ std::string transfer_log_line(const TransferRecord& record) {
 void transfer_log_append(const char* path, const TransferRecord& record) {
     if (!path || !*path) return;
     std::string line = transfer_log_line(record);
-    int fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::non_blocking);
-    int err = 0;
-    if (fd < 0) {
-        err = errno;
-    } else {
-        err = io_write_all(fd, line.data(), line.size());
-        if (::close(fd) != 0 && err == 0) err = errno;
+    Result<int> fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::non_blocking);
+    int err = fd.error();
+    if (fd) {
+        err = io_write_all(*fd, line.data(), line.size()).error();
+        if (::close(*fd) != 0 && err == 0) err = errno;
     }
     if (err == 0) return;
     g_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,7 +108,7 @@ TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
                     kill(self, s);
                     _exit(0);
                 }
-                for (;;) io_write_all(p[1], block, sizeof block);
+                for (;;) (void)io_write_all(p[1], block, sizeof block);
             });
             EXPECT_EQ(d.signal, sig) << strsignal(sig);
             EXPECT_FALSE(d.core) << strsignal(sig);
@@ -120,7 +122,7 @@ TEST(Signals, AHeldEndWaitsForTheReleaseQuitToo) {
         signals_hold_exit(true);
         raise(SIGQUIT);
         signals_dispatch();
-        io_wait(-1, 0, 10);
+        (void)io_wait(-1, 0, 10);
         say("finished ");  // still alive: the pass finishes, then the release ends it
         signals_hold_exit(false);
         _exit(0);
@@ -137,7 +139,7 @@ TEST(Signals, AWritePastTheFileSizeLimitFailsAsAWrite) {
         int fd = mkstemp(name);
         unlink(name);
         static char block[8192];
-        _exit(io_write_all(fd, block, sizeof block) == EFBIG ? 7 : 1);
+        _exit(io_write_all(fd, block, sizeof block).error() == EFBIG ? 7 : 1);
     });
     EXPECT_EQ(d.signal, 0);  // not SIGXFSZ
     EXPECT_EQ(d.status, 7);
@@ -164,3 +166,45 @@ TEST(IoOpenStdStreams, AClosedStandardStreamIsOpenedOnDevNull) {
 }
 
 }  // namespace
+
+// Each failure comes back with its own errno, whatever errno holds afterwards.
+TEST(Io, FailuresCarryTheirErrno) {
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(null_fd, 0);
+    struct Case {
+        const char* what;
+        std::function<int()> call;  // the failure's errno
+        int expected;
+    } cases[] = {
+        {"open of a missing file",
+         [] { return io_open("/nonexistent/io-test", O_RDONLY, 0, IoAfterOpen::blocking).error(); }, ENOENT},
+        {"read of a write-only descriptor", [&] {
+             char c;
+             return io_read(null_fd, &c, 1).error();
+         }, EBADF},
+        {"write to a closed descriptor", [] { return io_write_all(987, "x", 1).error(); }, EBADF},
+        {"wait for a process that is no child", [] { return io_wait_child(1).error(); }, ECHILD},
+        {"close after a failure", [] {
+             int fd = ::open("/dev/null", O_RDONLY);
+             Result<int> r = io_close_failed(fd, ENOSPC);
+             errno = 0;
+             return r.error();
+         }, ENOSPC},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    ::close(null_fd);
+}
+
+TEST(Io, AWaitTellsReadyFromTimedOut) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    Result<IoWait> quiet = io_wait(p[0], POLLIN, 10);
+    ASSERT_TRUE(quiet.ok());
+    EXPECT_EQ(*quiet, IoWait::timed_out);
+    ASSERT_EQ(write(p[1], "x", 1), 1);
+    Result<IoWait> ready = io_wait(p[0], POLLIN, 1000);
+    ASSERT_TRUE(ready.ok());
+    EXPECT_EQ(*ready, IoWait::ready);
+    close(p[0]);
+    close(p[1]);
+}

@@ -71,9 +71,9 @@ bool printer_open_path(const char* path) {
     if (exists && S_ISREG(st.st_mode)) flags |= O_TRUNC;
     // Opened without waiting (the lp driver then skips its own status checks too), and
     // written in poll(), so a reader that doesn't read can't hold off a signal.
-    int fd = io_open(path, flags, 0666, IoAfterOpen::non_blocking);
-    if (fd < 0) return printer_fail_errno("cannot open", errno);
-    printer.fd = fd;
+    Result<int> fd = io_open(path, flags, 0666, IoAfterOpen::non_blocking);
+    if (!fd) return printer_fail_errno("cannot open", fd.error());
+    printer.fd = *fd;
     return true;
 }
 
@@ -201,12 +201,12 @@ bool printer_send(const char* bytes, size_t n) {
         if (!printer_watch(printer.fd, POLLOUT, ready)) return false;
         if (!ready) continue;
         size_t k = n < PIPE_BUF ? n : PIPE_BUF;
-        if (int err = io_write_all(printer.fd, bytes, k)) return printer_fail_errno("write failed", err);
+        if (auto sent = io_write_all(printer.fd, bytes, k); !sent) return printer_fail_errno("write failed", sent.error());
         printer.heard_ms = clock_now_ms();
         bytes += k;
         n -= k;
     }
-    if (int err = io_write_all(printer.fd, bytes, n)) return printer_fail_errno("write failed", err);
+    if (auto sent = io_write_all(printer.fd, bytes, n); !sent) return printer_fail_errno("write failed", sent.error());
     return true;
 }
 
@@ -228,11 +228,11 @@ bool printer_wait_command() {
         bool ready = false;
         if (!printer_watch(-1, 0, ready)) return false;
     }
-    int status = 0;
-    bool got = io_wait_child(printer.pid, status);
+    Result<int> ended = io_wait_child(printer.pid);
     printer.pid = -1;
+    int status = ended.value_or(0);
     std::string why;
-    if (!got) why = std::string("lost the print command: ") + std::strerror(errno);
+    if (!ended) why = std::string("lost the print command: ") + std::strerror(ended.error());
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
     if (why.empty()) return true;
@@ -277,7 +277,7 @@ uint8_t printer_status() {
     // The lp driver lets one open at a time: while printing, ask the open stream.
     int fd = printer.fd;
     bool own = fd < 0;
-    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking);
+    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking).value_or(-1);
     if (fd < 0) return PRINTER_IO_ERROR;
     int lp_status = 0;
     bool has_status = ioctl(fd, LPGETSTATUS, &lp_status) == 0;

@@ -77,8 +77,8 @@ bool serial_run_stty(int fd, const std::string& words_text, std::string& message
         if (said.size() < 4096) said.append(chunk, size_t(n));
     }
     ::close(err_pipe[0]);
-    int status = 0;
-    if (io_wait_child(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    Result<int> status = io_wait_child(pid);
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return true;
     message = first_line(said);
     if (message.empty()) message = "stty refused the settings";
     return false;

@@ -55,18 +55,17 @@ int TtyLine::open(const std::string& device, const LineOpen& how, std::string& m
     // Non-blocking for good: every wait is a poll that also sees the keyboard and the
     // signals. The open doesn't wait either (a FIFO without a reader fails with ENXIO,
     // a modem line doesn't wait for carrier).
-    int fd = io_open(device.c_str(), (reading ? O_RDWR : O_WRONLY) | O_NOCTTY, 0, IoAfterOpen::non_blocking);
-    if (fd < 0 && reading && !how.receive && (errno == EACCES || errno == EISDIR || errno == EROFS)) {
-        fd = io_open(device.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking);
+    Result<int> opened = io_open(device.c_str(), (reading ? O_RDWR : O_WRONLY) | O_NOCTTY, 0, IoAfterOpen::non_blocking);
+    int err = opened.error();
+    if (!opened && reading && !how.receive && (err == EACCES || err == EISDIR || err == EROFS)) {
+        opened = io_open(device.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking);
         reading = false;
     }
-    if (fd < 0) return errno;
+    if (!opened) return opened.error();
+    int fd = *opened;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !how.receive && ftruncate(fd, 0) != 0) {
-        int err = errno;
-        io_close_failed(fd, err);
-        return err;
-    }
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !how.receive && ftruncate(fd, 0) != 0)
+        return io_close_failed(fd, errno).value;
     fd_ = fd;
     tty_ = isatty(fd);
     reading_ = reading && (tty_ || how.receive);

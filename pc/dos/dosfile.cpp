@@ -22,11 +22,23 @@ constexpr uint8_t CTRL_Z = 26;
 // fstat fails).
 int dosfile_open(const char* name, int flags, mode_t mode, struct stat& st) {
     int stream = dosfile_standard_stream(name);
-    int fd = stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 3)
-                         : io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
-    if (fd < 0) return fd;
+    int fd;
+    if (stream >= 0) {
+        fd = fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) return -1;
+    } else {
+        Result<int> opened = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
+        if (!opened) {
+            errno = opened.error();
+            return -1;
+        }
+        fd = *opened;
+    }
     if (fstat(fd, &st) != 0) st = {};
-    if (S_ISDIR(st.st_mode)) return io_close_failed(fd, EISDIR);
+    if (S_ISDIR(st.st_mode)) {
+        errno = io_close_failed(fd, EISDIR).value;
+        return -1;
+    }
     return fd;
 }
 
@@ -90,12 +102,13 @@ bool DosReader::close() {
 bool DosReader::refill() {
     if (ended_ || fd_ < 0) return false;
     if (read_buffer_compact(buf_, pos_, len_, BLOCK) == 0) return false;
-    ssize_t n = io_read(fd_, buf_ + len_, BLOCK - len_);
-    if (n <= 0) {
-        if (n < 0) error_ = errno;
+    Result<size_t> got = io_read(fd_, buf_ + len_, BLOCK - len_);
+    if (!got || *got == 0) {
+        error_ = got.error();
         ended_ = at_end_ = true;
         return false;
     }
+    ptrdiff_t n = ptrdiff_t(*got);
     if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_ + len_), size_t(n));
     // Ctrl-Z ends the file: cut the block there and never read on.
     if (auto* z = static_cast<uint8_t*>(std::memchr(buf_ + len_, CTRL_Z, size_t(n)))) {
@@ -133,15 +146,15 @@ bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
     }
     pos_ = len_ = 0;
     if (fd_ < 0 || at_end_ || !ended_) return false;
-    ssize_t got = io_read(fd_, buf_, BLOCK);
-    if (got <= 0) {
-        if (got < 0) error_ = errno;
+    Result<size_t> got = io_read(fd_, buf_, BLOCK);
+    if (!got || *got == 0) {
+        error_ = got.error();
         at_end_ = true;
         return false;
     }
-    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), size_t(got));
+    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), *got);
     data = buf_;
-    n = size_t(got);
+    n = *got;
     return true;
 }
 
@@ -233,8 +246,8 @@ void DosWriter::fail(int err) {
 }
 
 bool DosWriter::send(const char* bytes, size_t n) {
-    if (int err = io_write_all(fd_, bytes, n)) {
-        fail(err);
+    if (auto sent = io_write_all(fd_, bytes, n); !sent) {
+        fail(sent.error());
         return false;
     }
     if (digester_) digester_->add(bytes, n);

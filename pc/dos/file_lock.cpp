@@ -14,10 +14,7 @@ FileLock::Result FileLock::take(int fd) {
     int rc;
     do rc = flock(own, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        io_close_failed(own, errno);
-        return errno == EWOULDBLOCK ? Result::InUse : Result::Failed;
-    }
+    if (rc != 0) return io_close_failed(own, errno).value == EWOULDBLOCK ? Result::InUse : Result::Failed;
     fd_ = own;
     return Result::Locked;
 }

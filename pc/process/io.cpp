@@ -44,7 +44,7 @@ int64_t io_monotonic_ms() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-bool io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
+Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
     int64_t deadline = timeout_ms < 0 ? -1 : io_monotonic_ms() + timeout_ms;
     for (;;) {
         if (signals_pending()) io_dispatch(signals);
@@ -54,16 +54,16 @@ bool io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
             left = ms > 0 ? int(ms) : 0;
         }
         pollfd fds[2] = {{fd, events, 0}, {signals_fd(), POLLIN, 0}};  // negative fds are skipped
-        if (fd < 0 && fds[1].fd < 0 && deadline < 0) return false;     // nothing could ever wake us
+        if (fd < 0 && fds[1].fd < 0 && deadline < 0) return Errno(EINVAL);  // nothing could ever wake us
         int n = ::poll(fds, 2, left);
-        if (n < 0 && errno != EINTR) return false;
+        if (n < 0 && errno != EINTR) return Errno::last();
         if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) io_dispatch(signals);
-        if (n > 0 && fd >= 0 && fds[0].revents) return true;
-        if (deadline >= 0 && io_monotonic_ms() >= deadline) return false;
+        if (n > 0 && fd >= 0 && fds[0].revents) return IoWait::ready;
+        if (deadline >= 0 && io_monotonic_ms() >= deadline) return IoWait::timed_out;
     }
 }
 
-int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
+Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
     auto* at = static_cast<const char*>(bytes);
     // A blocking pipe (standard output into one): a signal that came just before the
     // write couldn't cut it short. So wait in poll() until the pipe takes an atomic
@@ -73,7 +73,7 @@ int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
         if (signals_pending()) io_dispatch(signals);
         size_t chunk = n;
         if (blocking_pipe) {
-            io_wait(fd, POLLOUT, -1, signals);
+            if (auto waited = io_wait(fd, POLLOUT, -1, signals); !waited) return Errno(waited.error());
             if (chunk > PIPE_BUF) chunk = PIPE_BUF;
         }
         ssize_t k = ::write(fd, at, chunk);
@@ -81,48 +81,50 @@ int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
             at += k;
             n -= size_t(k);
         } else if (k == 0) {
-            return EIO;
+            return Errno(EIO);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            io_wait(fd, POLLOUT, -1, signals);
+            if (auto waited = io_wait(fd, POLLOUT, -1, signals); !waited) return Errno(waited.error());
         } else if (errno != EINTR) {
-            return errno ? errno : EIO;
+            return Errno::last();
         }
     }
-    return 0;
+    return {};
 }
 
-ssize_t io_read(int fd, void* buffer, size_t n) {
+Result<size_t> io_read(int fd, void* buffer, size_t n) {
     for (;;) {
         if (signals_pending()) signals_dispatch();
         ssize_t k = ::read(fd, buffer, n);
-        if (k >= 0) return k;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            io_wait(fd, POLLIN, -1);
-        else if (errno != EINTR)
-            return -1;
+        if (k >= 0) return size_t(k);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (auto waited = io_wait(fd, POLLIN, -1); !waited) return Errno(waited.error());
+        } else if (errno != EINTR) {
+            return Errno::last();
+        }
     }
 }
 
-int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after) {
+Result<int> io_open(const char* path, int flags, mode_t mode, IoAfterOpen after) {
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0 || after == IoAfterOpen::non_blocking) return fd;
+    if (fd < 0) return Errno::last();
+    if (after == IoAfterOpen::non_blocking) return fd;
     int fl = fcntl(fd, F_GETFL);
     if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) return io_close_failed(fd, errno);
     return fd;
 }
 
-int io_close_failed(int fd, int err) {
+Errno io_close_failed(int fd, int err) {
     ::close(fd);
-    errno = err;
-    return -1;
+    return Errno(err);
 }
 
-bool io_wait_child(pid_t pid, int& status) {
+Result<int> io_wait_child(pid_t pid) {
     for (;;) {
+        int status = 0;
         pid_t got = ::waitpid(pid, &status, WNOHANG);
-        if (got == pid) return true;
-        if (got < 0 && errno != EINTR) return false;
-        io_wait(-1, 0, CHILD_POLL_MS);
+        if (got == pid) return status;
+        if (got < 0 && errno != EINTR) return Errno::last();
+        (void)io_wait(-1, 0, CHILD_POLL_MS);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <sys/types.h>
 
+#include "pc/process/result.h"
+
 // Opens a closed standard descriptor (0, 1 or 2) on /dev/null, so that no later open
 // (the signal pipe, a file) takes its place and is read or written as a standard stream.
 // Called first thing in main().
@@ -19,18 +21,20 @@ int64_t io_monotonic_ms();
 // a stop or a redraw must wait for the frame) only those that end the program.
 enum class IoSignals { all, end_only };
 
+// How a wait ended: fd ready, hung up or in error (the next read or write tells
+// which), or the time up.
+enum class IoWait { ready, timed_out };
 // Waits up to timeout_ms (negative: no limit) until fd is ready for events (POLLIN,
-// POLLOUT). With fd < 0 it only sleeps, waking for signals. True when fd is ready, hung
-// up or in error (the next read or write tells which); false when the time is up.
-bool io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::all);
+// POLLOUT). With fd < 0 it only sleeps, waking for signals. Fails when poll() does.
+Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::all);
 
 // Writes all n bytes, retrying short writes and waiting while fd can't take more (on a
-// non-blocking fd, in poll()). 0, or the errno of the failure.
-int io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::all);
+// non-blocking fd, in poll()).
+Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::all);
 
 // Reads what is there, up to n bytes, waiting for at least one on a non-blocking fd.
-// As read(): the count, 0 at the end, -1 with errno set on an error.
-ssize_t io_read(int fd, void* buffer, size_t n);
+// The count, 0 at the end.
+Result<size_t> io_read(int fd, void* buffer, size_t n);
 
 // After the open: whether reads and writes block, or stay non-blocking and wait in
 // poll() through the routines above.
@@ -38,15 +42,15 @@ enum class IoAfterOpen { blocking, non_blocking };
 
 // Opens without waiting: a FIFO with no process at its other end would block the open
 // for ever (for writing it fails with ENXIO instead; for reading it reads as empty), a
-// modem line would wait for carrier. Close-on-exec. -1 with errno set on failure.
-int io_open(const char* path, int flags, mode_t mode, IoAfterOpen after);
+// modem line would wait for carrier. Close-on-exec. The descriptor.
+Result<int> io_open(const char* path, int flags, mode_t mode, IoAfterOpen after);
 
-// Closes a descriptor given up after a failure, keeping that failure's errno (err)
-// whatever close() does to it. Returns -1, as the open that failed.
-int io_close_failed(int fd, int err);
+// Closes a descriptor given up after a failure, keeping that failure (err) whatever
+// close() does to errno, and returns it.
+Errno io_close_failed(int fd, int err);
 
-// Waits for the child to end; its wait status in status. False when it can't be waited for.
-bool io_wait_child(pid_t pid, int& status);
+// Waits for the child to end: its wait status.
+Result<int> io_wait_child(pid_t pid);
 
 // Both descriptors lead to one open file or device (a shared terminal, one log).
 bool io_same_file(int fd_a, int fd_b);

@@ -89,7 +89,7 @@ void console_write_terminal(int fd, const char* bytes, size_t n) {
     static const bool utf8 = cp437_locale_is_utf8();
     std::string text;
     cp437_terminal_text(bytes, n, utf8, text);
-    io_write_all(fd, text.data(), text.size());
+    (void)io_write_all(fd, text.data(), text.size());
 }
 
 void log_write(const char* bytes, size_t n) {
@@ -102,7 +102,7 @@ void log_write(const char* bytes, size_t n) {
     if (isatty(STDERR_FILENO) == 1)
         console_write_terminal(STDERR_FILENO, text.data(), text.size());
     else
-        io_write_all(STDERR_FILENO, text.data(), text.size());
+        (void)io_write_all(STDERR_FILENO, text.data(), text.size());
 }
 }  // namespace
 
@@ -141,9 +141,9 @@ void console_write(int fd, const char* bytes, size_t n) {
             // A bell means nothing in a file or a pipe: it is dropped there.
             std::string text(bytes, n);
             std::erase(text, '\a');
-            io_write_all(fd, text.data(), text.size());
+            (void)io_write_all(fd, text.data(), text.size());
         } else {
-            io_write_all(fd, bytes, n);
+            (void)io_write_all(fd, bytes, n);
         }
         return;
     }
