@@ -114,10 +114,9 @@ const char* end_text(PassEnd end) {
 // rewrites it between the reads. path: the name as said.
 Status open_program(const char* name, const std::string& path, DosReader& in, RunFiles* files) {
     RunFiles::Refusal refusal = RunFiles::Refusal::None;
-    FileInfo info;
     if (files)
         refusal = files->open_source(name, in);
-    else if (!in.open(name) || !file_info(in.descriptor(), info) || !info.regular())
+    else if (!in.open(name) || !file_info(in.descriptor()).value_or({}).regular())
         refusal = RunFiles::Refusal::CantOpen;
     if (refusal == RunFiles::Refusal::None) return Status::Done;
     in.close();

@@ -30,18 +30,14 @@ Status restore_program(const Settings& settings) {
     DosWriter::How how;
     how.follow_links = true;  // the source as the user names it, as the run takes it
     how.create = false;
-    FileInfo info;
-    if (!source.open_without_emptying(name.c_str(), how) || !file_info(source.descriptor(), info) || !info.regular())
+    if (!source.open_without_emptying(name.c_str(), how) || !file_info(source.descriptor()).value_or({}).regular())
         return said(Status::CantOpenSource, "Unable to open source file " + name + " for writing.");
     FileLock lock;
-    switch (lock.take(source.descriptor())) {
-    case FileLock::Result::Locked:
-        break;
-    case FileLock::Result::InUse:
+    Result<FileLock::Take> taken = lock.take(source.descriptor());
+    if (!taken)
+        return said(Status::CantOpenSource, "Source file " + name + " can't be locked" + reason(taken.error()));
+    if (*taken == FileLock::Take::InUse)
         return said(Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
-    case FileLock::Result::Failed:
-        return said(Status::CantOpenSource, "Source file " + name + " can't be locked" + reason(errno));
-    }
     RewriteNote note;
     switch (RewriteRecord::find(name.c_str(), note)) {
     case RewriteRecord::Found::None:
@@ -55,10 +51,9 @@ Status restore_program(const Settings& settings) {
     }
     const std::string& backup_name = note.backup_name;
     DosReader backup;
-    FileDigest held;
-    if (!backup.open(note.backup_path.c_str()))
-        return said(Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(errno));
-    if (!file_digest(backup.descriptor(), held) || held != note.digest)
+    if (Result<void> opened = backup.open(note.backup_path.c_str()); !opened)
+        return said(Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(opened.error()));
+    if (Result<FileDigest> held = file_digest(backup.descriptor()); !held || *held != note.digest)
         return said(Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
     // From here on the source is rewritten: an interrupt waits until it is whole.
     if (signals_pending()) signals_dispatch();

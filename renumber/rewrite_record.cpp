@@ -100,12 +100,11 @@ RewriteRecord::Found RewriteRecord::find(const char* source_name, RewriteNote& n
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Found::None : Found::LockFailed;
     FileLock probe;
-    FileLock::Result held = probe.take(fd);
-    if (held != FileLock::Result::Locked) {
-        int err = errno;
+    Result<FileLock::Take> held = probe.take(fd);
+    if (!held || *held == FileLock::Take::InUse) {
         close(fd);
-        errno = err;
-        return held == FileLock::Result::InUse ? Found::Live : Found::LockFailed;
+        errno = held.error();
+        return held ? Found::Live : Found::LockFailed;
     }
     std::string text;
     char block[4096];
@@ -129,8 +128,10 @@ bool RewriteRecord::write(const char* source_name, const RewriteNote& note) {
     std::string text = std::string(HEAD) + "backup " + escaped(note.backup_name) + "\npath " +
                        escaped(absolute(note.backup_path.empty() ? note.backup_name : note.backup_path)) + "\n" +
                        numbers;
-    bool ok = lock_.take(fd) == FileLock::Result::Locked && write_all(fd, text) && fsync(fd) == 0;
-    int err = ok ? 0 : errno;
+    Result<FileLock::Take> locked = lock_.take(fd);
+    if (locked && *locked == FileLock::Take::InUse) locked = Errno(EWOULDBLOCK);
+    bool ok = locked && write_all(fd, text) && fsync(fd) == 0;
+    int err = ok ? 0 : locked ? errno : locked.error();
     if (close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && !sync_directory(path)) ok = false, err = errno;
     if (!ok) {

@@ -178,7 +178,7 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
     }
     console_puts(2, "Backing up source file...");
     bool read_failed = !backup_pass(source, backup, pass, &refs);
-    bool backup_ok = backup.sync();
+    Result<void> backup_ok = backup.sync();
     if (!backup.close() || !backup_ok) {
         line.clear();
         bell();
@@ -235,7 +235,7 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
     bool read = result.end != PassEnd::ReadFailed && !backup.failed();
     bool unfinished = result.end == PassEnd::NumberTooLarge || !read;
     backup.close();
-    bool synced = source.sync();
+    Result<void> synced = source.sync();
     bool written = source.close() && synced && read;
     bool restored = (!written || unfinished) && files.restore_source(source_name);
     if ((written && !unfinished) || restored) files.rewrite_done();

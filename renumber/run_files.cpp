@@ -20,15 +20,20 @@ RunFiles::Refusal kind_refusal(NameKind kind) {
     }
 }
 
-RunFiles::Refusal lock_refusal(FileLock::Result result) {
-    switch (result) {
-    case FileLock::Result::Locked:
-        return RunFiles::Refusal::None;
-    case FileLock::Result::InUse:
-        return RunFiles::Refusal::InUse;
-    default:
+// A failed lock keeps its errno in error.
+RunFiles::Refusal lock_refusal(const Result<FileLock::Take>& taken, int& error) {
+    if (!taken) {
+        error = taken.error();
         return RunFiles::Refusal::LockFailed;
     }
+    return *taken == FileLock::Take::InUse ? RunFiles::Refusal::InUse : RunFiles::Refusal::None;
+}
+
+// The file an open reader holds, when it is a regular one; else the errno.
+Result<FileInfo> regular_file(const DosReader& in) {
+    Result<FileInfo> info = file_info(in.descriptor());
+    if (info && !info->regular()) return Errno(EINVAL);
+    return info;
 }
 
 }  // namespace
@@ -36,13 +41,18 @@ RunFiles::Refusal lock_refusal(FileLock::Result result) {
 RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
     // Only a regular file can be renumbered in place: a device or a FIFO would feed
     // the backup without end, or lose what it gave.
-    if (!source.open(name) || !file_info(source.descriptor(), source_info_) || !source_info_.regular()) {
-        error_ = errno;
-        source.close();
+    Result<FileInfo> info = Errno(EBADF);
+    if (Result<void> opened = source.open(name); !opened)
+        info = Errno(opened.error());
+    else
+        info = regular_file(source);
+    if (!info) {
+        error_ = info.error();
+        (void)source.close();
         return Refusal::CantOpen;
     }
-    Refusal refusal = lock_refusal(source_lock_.take(source.descriptor()));
-    error_ = errno;
+    source_info_ = *info;
+    Refusal refusal = lock_refusal(source_lock_.take(source.descriptor()), error_);
     // The lock held, no other run is at it: a record left beside it is a rewrite cut short.
     if (refusal == Refusal::None) {
         switch (RewriteRecord::find(name, cut_short_)) {
@@ -73,39 +83,39 @@ RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
     if (Refusal refusal = kind_refusal(kind); refusal != Refusal::None) return refusal;
     if (kind == NameKind::Regular) {
         DosReader old;
-        FileInfo info;
-        if (!new_file_may_replace(name)) {
-            error_ = errno;
+        if (Result<void> may = new_file_may_replace(name); !may) {
+            error_ = may.error();
             return Refusal::CantOpen;
         }
-        if (old.open(name)) {
-            if (!file_info(old.descriptor(), info)) return Refusal::CantOpen;
-            if (!info.regular()) return Refusal::NotRegular;
-            if (info.same_file(source_info_)) return Refusal::SameAsSource;
-            if (Refusal refusal = lock_refusal(old_backup_lock_.take(old.descriptor())); refusal != Refusal::None) {
-                error_ = errno;
+        if (Result<void> opened = old.open(name); opened) {
+            Result<FileInfo> info = file_info(old.descriptor());
+            if (!info) return Refusal::CantOpen;
+            if (!info->regular()) return Refusal::NotRegular;
+            if (info->same_file(source_info_)) return Refusal::SameAsSource;
+            if (Refusal refusal = lock_refusal(old_backup_lock_.take(old.descriptor()), error_); refusal != Refusal::None)
                 return refusal;
-            }
-        } else if (errno != EACCES) {  // a file we may replace but not read: the rename decides
-            error_ = errno;
-            return errno == ELOOP ? Refusal::Link : Refusal::CantOpen;
+        } else if (opened.error() != EACCES) {  // a file we may replace but not read: the rename decides
+            error_ = opened.error();
+            return error_ == ELOOP ? Refusal::Link : Refusal::CantOpen;
         }
     }
     DosWriter::How how;
     how.mode = source_info_.permissions();
     how.keep_digest = true;
-    if (!backup_file_.create(name, backup, how, &source_info_)) {
-        error_ = errno;
+    if (Result<void> created = backup_file_.create(name, backup, how, &source_info_); !created) {
+        error_ = created.error();
         return Refusal::CantOpen;
     }
     Refusal refusal = Refusal::None;
-    if (!file_info(backup.descriptor(), backup_info_))
+    if (Result<FileInfo> info = file_info(backup.descriptor()); !info) {
+        error_ = info.error();
         refusal = Refusal::CantOpen;
-    else
-        refusal = lock_refusal(backup_lock_.take(backup.descriptor()));
+    } else {
+        backup_info_ = *info;
+        refusal = lock_refusal(backup_lock_.take(backup.descriptor()), error_);
+    }
     if (refusal != Refusal::None) {
-        error_ = errno;
-        backup.close();
+        (void)backup.close();
         backup_file_.abandon();
     }
     return refusal;
@@ -114,20 +124,22 @@ RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
 RunFiles::Refusal RunFiles::place_backup() {
     // The name may have become a link or a device since it was looked at: rename
     // replaces the name itself, so nothing behind it is written.
-    if (!backup_file_.place(control_)) {
-        error_ = errno;
+    if (Result<void> placed = backup_file_.place(control_); !placed) {
+        error_ = placed.error();
         return Refusal::CantPlace;
     }
     return Refusal::None;
 }
 
 bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
-    FileInfo info;
-    FileDigest held;
-    if (backup.open(name) && file_info(backup.descriptor(), info) && info.regular() &&
-        info.same_file(backup_info_) && file_digest(backup.descriptor(), held) && held == backup_digest_)
-        return true;
-    backup.close();
+    if (backup.open(name)) {
+        Result<FileInfo> info = regular_file(backup);
+        if (info && info->same_file(backup_info_)) {
+            Result<FileDigest> held = file_digest(backup.descriptor());
+            if (held && *held == backup_digest_) return true;
+        }
+    }
+    (void)backup.close();
     return false;
 }
 
@@ -145,31 +157,29 @@ bool RunFiles::reopen_source(const char* name, DosWriter& source) {
     how.follow_links = true;
     how.create = false;
     if (!source.open_without_emptying(name, how)) return false;
-    FileInfo info;
-    if (!file_info(source.descriptor(), info) || !info.same_file(source_info_)) {
-        source.close();
+    Result<FileInfo> info = file_info(source.descriptor());
+    if (!info || !info->same_file(source_info_)) {
+        (void)source.close();
         return false;
     }
-    return source.empty();
+    return source.empty().ok();
 }
 
 bool RunFiles::restore_source(const char* name) {
     // The backup read afresh: the descriptor of a rewrite that failed reading it may
     // be in a bad way.
     DosReader backup;
-    FileInfo info;
-    if (!backup.open(backup_file_.path().c_str()) || !file_info(backup.descriptor(), info) ||
-        !info.same_file(backup_info_))
-        return false;
+    if (!backup.open(backup_file_.path().c_str())) return false;
+    Result<FileInfo> info = file_info(backup.descriptor());
+    if (!info || !info->same_file(backup_info_)) return false;
     DosWriter source;
     return reopen_source(name, source) && copy_back(backup.descriptor(), source, backup_digest_);
 }
 
 bool copy_back(int from, DosWriter& to, const FileDigest& expected) {
-    FileDigest copied;
-    bool read = file_digest(from, copied, &to);
-    bool synced = to.sync();
-    return to.close() && read && synced && copied == expected;
+    Result<FileDigest> copied = file_digest(from, &to);
+    Result<void> synced = to.sync();
+    return to.close() && copied && synced && *copied == expected;
 }
 
 RefusalText source_refusal_text(RunFiles::Refusal refusal) {

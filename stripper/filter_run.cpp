@@ -123,28 +123,28 @@ const char* reason_text(int error) {
 // A new target gets the source's permission bits (under the umask), and its owner
 // where the run may give it, as cp -p gives them; the writer never follows a link at
 // the target's name. A device, a FIFO or a standard stream is written as it is.
-bool open_target(const char* name) {
+Result<void> open_target(const char* name) {
     DosWriter::How how;
-    FileInfo source;
-    bool known = file_info(source_file.descriptor(), source);
-    if (known) how.mode = source.permissions();
+    Result<FileInfo> source = file_info(source_file.descriptor());
+    if (source) how.mode = source->permissions();
     if (dosfile_standard_stream(name) >= 0) return target_file.open(name, how);
     switch (dosfile_name_kind(name)) {
     case NameKind::Other:
         return target_file.open(name, how);
     case NameKind::Link:
-        errno = ELOOP;
-        return false;
+        return Errno(ELOOP);
     default:
-        return new_file_may_replace(name) && target_new.create(name, target_file, how, known ? &source : nullptr);
+        if (Result<void> may = new_file_may_replace(name); !may) return may;
+        return target_new.create(name, target_file, how, source ? &*source : nullptr);
     }
 }
 
 // The whole target on disk, then in place under its name.
 void place_target(const char* name) {
-    bool synced = target_file.sync();
+    Result<void> synced = target_file.sync();
     if (!target_file.close() || !synced) write_failed(name, target_file.error());
-    if (target_new.pending() && !target_new.place()) write_failed(name, errno);
+    if (target_new.pending())
+        if (Result<void> placed = target_new.place(); !placed) write_failed(name, placed.error());
 }
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
@@ -269,8 +269,8 @@ void run_filter(const Settings& settings) {
         display_present();
         std::string where = settings.restart_where() + ":";
         if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
-        if (!plan_source_restart(source_file, settings, plan))
-            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(errno)});
+        if (Result<void> planned = plan_source_restart(source_file, settings, plan); !planned)
+            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
         if (plan.refused(settings.restart.force))
             fatal({msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});

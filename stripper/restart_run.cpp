@@ -13,28 +13,20 @@ namespace veltra {
 
 const char msg_restart_needs_file[] = "the source is no file (a restart reads it twice)";
 
-bool source_read_twice(const DosReader& source) {
-    FileInfo info;
-    return file_info(source.descriptor(), info) && info.regular();
-}
+bool source_read_twice(const DosReader& source) { return file_info(source.descriptor()).value_or({}).regular(); }
 
-bool plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan) {
+Result<void> plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan) {
     // The open file anew, from its start, whatever name (or standard input) it came by.
     DosReader again;
     std::string path = "/dev/fd/" + std::to_string(source.descriptor());
-    if (!again.open(path.c_str())) return false;
-    FileInfo a, b;
-    if (!file_info(source.descriptor(), a) || !file_info(again.descriptor(), b)) return false;
-    if (!a.same_file(b)) {
-        errno = ESTALE;  // the name now leads to another file
-        return false;
-    }
+    if (Result<void> opened = again.open(path.c_str()); !opened) return opened;
+    Result<FileInfo> a = file_info(source.descriptor());
+    if (!a) return Errno(a.error());
+    Result<FileInfo> b = file_info(again.descriptor());
+    if (!b) return Errno(b.error());
+    if (!a->same_file(*b)) return Errno(ESTALE);  // the name now leads to another file
     plan = restart::plan_restart(again, settings.restart, settings.whole_file);
-    if (again.failed()) {
-        errno = again.error();
-        return false;
-    }
-    return true;
+    return again.status();
 }
 
 const restart::Refusal& first_refusal(const restart::RestartPlan& plan, bool force) {
@@ -65,8 +57,8 @@ void run_dry_run(const Settings& settings) {
     const char* name = settings.source_name;
     DosReader source;
     if (name[0] == '\0') exit_with_message(1, 2, "veltra: --dry-run needs the source file's name.\n");
-    if (!source.open(open_name(name, false))) {
-        std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(errno) + "\n";
+    if (Result<void> opened = source.open(open_name(name, false)); !opened) {
+        std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(opened.error()) + "\n";
         exit_with_message(1, 2, why.c_str());
     }
     restart::RestartPlan plan;
@@ -75,8 +67,8 @@ void run_dry_run(const Settings& settings) {
                           msg_restart_needs_file + "\n";
         exit_with_message(1, 2, why.c_str());
     }
-    if (!plan_source_restart(source, settings, plan)) {
-        std::string why = "veltra: unable to read file " + std::string(name) + ": " + std::strerror(errno) + "\n";
+    if (Result<void> planned = plan_source_restart(source, settings, plan); !planned) {
+        std::string why = "veltra: unable to read file " + std::string(name) + ": " + std::strerror(planned.error()) + "\n";
         exit_with_message(1, 2, why.c_str());
     }
     bool force = settings.restart.force;

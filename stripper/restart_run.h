@@ -13,9 +13,9 @@ namespace veltra {
 bool source_read_twice(const DosReader& source);
 extern const char msg_restart_needs_file[];
 
-// Plans the restart on a reading of its own of the file that source holds open. False
-// when it can't be read (errno set).
-bool plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan);
+// Plans the restart on a reading of its own of the file that source holds open. Fails
+// when it can't be read.
+Result<void> plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan);
 
 // The first check that refuses the restart, for the fatal window.
 const restart::Refusal& first_refusal(const restart::RestartPlan& plan, bool force);

@@ -178,10 +178,10 @@ TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
         write_file(path, content);
         int fd = open(path.c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
-        FileDigest d;
-        EXPECT_TRUE(file_digest(fd, d));
+        Result<FileDigest> d = file_digest(fd);
+        EXPECT_TRUE(d.ok());
         close(fd);
-        return d;
+        return d.value_or({});
     };
     EXPECT_EQ(digest_of(bytes), written);
     std::string changed = bytes;
@@ -263,11 +263,8 @@ TEST(DosWriter, OpensNoLinkAndMakesNewFilesWithTheBitsAskedFor) {
         how.mode = c.mode;
         how.only_new = c.only_new;
         DosWriter w;
-        errno = 0;
-        EXPECT_EQ(w.open(dir.file(c.name).c_str(), how), c.err == 0) << c.name;
-        if (c.err) {
-            EXPECT_EQ(errno, c.err) << c.name;
-        }
+        Result<void> opened = w.open(dir.file(c.name).c_str(), how);
+        EXPECT_EQ(opened.error(), c.err) << c.name;
         w.close();
     }
     umask(old_mask);

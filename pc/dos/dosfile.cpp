@@ -55,27 +55,28 @@ int dosfile_standard_stream(const char* name) {
 
 bool FileInfo::regular() const { return S_ISREG(mode); }
 
-bool file_info(int fd, FileInfo& info) {
+Result<FileInfo> file_info(int fd) {
     struct stat st;
-    if (fstat(fd, &st) != 0) return false;
+    if (fstat(fd, &st) != 0) return Errno::last();
+    FileInfo info;
     info.dev = st.st_dev;
     info.ino = st.st_ino;
     info.mode = st.st_mode;
     info.uid = st.st_uid;
     info.gid = st.st_gid;
     info.size = st.st_size;
-    return true;
+    return info;
 }
 
 // ---- reading ---------------------------------------------------------------
 
-DosReader::~DosReader() { close(); }
+DosReader::~DosReader() { (void)close(); }
 
-bool DosReader::open(const char* path) {
-    close();
+Result<void> DosReader::open(const char* path) {
+    (void)close();
     struct stat st;
     int fd = dosfile_open(path, O_RDONLY, 0, st);
-    if (fd < 0) return false;
+    if (fd < 0) return Errno::last();
     fd_ = fd;
     buf_ = new uint8_t[BLOCK];
     error_ = 0;
@@ -85,18 +86,18 @@ bool DosReader::open(const char* path) {
     after_z_ = 0;
     loaded_ = 0;
     size_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
-    return true;
+    return {};
 }
 
-bool DosReader::close() {
-    bool ok = true;
-    if (fd_ >= 0) ok = ::close(fd_) == 0;
+Result<void> DosReader::close() {
+    int err = 0;
+    if (fd_ >= 0 && ::close(fd_) != 0) err = errno;
     fd_ = -1;
     delete[] buf_;
     buf_ = nullptr;
     pos_ = len_ = 0;
     ended_ = true;
-    return ok;
+    return Result<void>::from_errno(err);
 }
 
 bool DosReader::refill() {
@@ -121,7 +122,7 @@ bool DosReader::refill() {
     return n > 0;
 }
 
-bool DosReader::copy_rest() {
+Result<void> DosReader::copy_rest() {
     while (fd_ >= 0 && !at_end_) {
         ssize_t n = ::read(fd_, buf_, BLOCK);
         if (n < 0 && errno == EINTR) continue;
@@ -134,7 +135,7 @@ bool DosReader::copy_rest() {
     }
     pos_ = len_ = after_z_ = 0;
     ended_ = true;
-    return error_ == 0;
+    return status();
 }
 
 bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
@@ -205,17 +206,20 @@ size_t DosReader::get_line(char* buffer, size_t size) {
 
 // ---- writing ---------------------------------------------------------------
 
-DosWriter::~DosWriter() { close(); }
+DosWriter::~DosWriter() { (void)close(); }
 
-bool DosWriter::open(const char* path, const How& how) { return open_without_emptying(path, how) && empty(); }
+Result<void> DosWriter::open(const char* path, const How& how) {
+    Result<void> opened = open_without_emptying(path, how);
+    return opened ? empty() : opened;
+}
 
-bool DosWriter::open_without_emptying(const char* path, const How& how) {
-    close();
+Result<void> DosWriter::open_without_emptying(const char* path, const How& how) {
+    (void)close();
     int flags = O_WRONLY | (how.create ? O_CREAT : 0) | (how.create && how.only_new ? O_EXCL : 0) |
                 (how.follow_links ? 0 : O_NOFOLLOW);
     struct stat st;
     int fd = dosfile_open(path, flags, how.mode, st);
-    if (fd < 0) return false;
+    if (fd < 0) return Errno::last();
     fd_ = fd;
     stream_ = dosfile_standard_stream(path) >= 0;
     buf_ = new char[BLOCK];
@@ -223,21 +227,21 @@ bool DosWriter::open_without_emptying(const char* path, const How& how) {
     len_ = 0;
     written_size_ = 0;
     digester_ = how.keep_digest ? std::make_unique<Digester>() : nullptr;
-    return true;
+    return {};
 }
 
-bool DosWriter::empty() {
-    if (fd_ < 0) return false;
-    if (stream_) return true;  // the shell set the stream up: `>>` keeps appending
-    FileInfo info;
-    if (!file_info(fd_, info) || (info.regular() && ::ftruncate(fd_, 0) != 0)) {
-        int err = errno;
-        close();
+Result<void> DosWriter::empty() {
+    if (fd_ < 0) return Errno(EBADF);
+    if (stream_) return {};  // the shell set the stream up: `>>` keeps appending
+    Result<FileInfo> info = file_info(fd_);
+    int err = info ? 0 : info.error();
+    if (info && info->regular() && ::ftruncate(fd_, 0) != 0) err = errno;
+    if (err) {
+        (void)close();
         error_ = 0;
-        errno = err;
-        return false;
+        return Errno(err);
     }
-    return true;
+    return {};
 }
 
 void DosWriter::fail(int err) {
@@ -255,11 +259,11 @@ bool DosWriter::send(const char* bytes, size_t n) {
     return true;
 }
 
-bool DosWriter::flush() {
-    if (fd_ < 0) return error_ == 0;
+Result<void> DosWriter::flush() {
+    if (fd_ < 0) return status();
     if (error_ == 0 && len_ > 0) send(buf_, len_);
     len_ = 0;
-    return error_ == 0;
+    return status();
 }
 
 void DosWriter::append(const char* bytes, size_t n) {
@@ -305,21 +309,22 @@ void DosWriter::write_raw(const char* bytes, size_t n) {
     if (error_ == 0) append(bytes, n);
 }
 
-bool DosWriter::sync() {
-    if (!flush() || fd_ < 0) return false;
+Result<void> DosWriter::sync() {
+    if (Result<void> flushed = flush(); !flushed) return flushed;
+    if (fd_ < 0) return Errno(EBADF);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
-    return error_ == 0;
+    return status();
 }
 
-bool DosWriter::close() {
-    if (fd_ < 0) return error_ == 0;
-    flush();
+Result<void> DosWriter::close() {
+    if (fd_ < 0) return status();
+    (void)flush();
     if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;
     delete[] buf_;
     buf_ = nullptr;
     len_ = 0;
-    return error_ == 0;
+    return status();
 }
 
 // ---- names -----------------------------------------------------------------
@@ -335,16 +340,16 @@ NameKind dosfile_name_kind(const char* name) {
 
 // ---- digests -------------------------------------------------------------
 
-bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to) {
+Result<FileDigest> file_digest(int fd, DosWriter* copy_to) {
     static constexpr size_t BLOCK = 64 * 1024;
     char* block = new char[BLOCK];
     Digester digester;
-    bool ok = true;
+    int err = 0;
     for (off_t at = 0;;) {
         ssize_t n = ::pread(fd, block, BLOCK, at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = n == 0;
+            if (n < 0) err = errno ? errno : EIO;
             break;
         }
         digester.add(block, size_t(n));
@@ -352,12 +357,12 @@ bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to) {
         if (copy_to) {
             copy_to->write_raw(block, size_t(n));
             if (copy_to->failed()) {
-                ok = false;
+                err = copy_to->error();
                 break;
             }
         }
     }
     delete[] block;
-    digest = digester.digest();
-    return ok;
+    if (err) return Errno(err);
+    return digester.digest();
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "pc/dos/file_digest.h"
+#include "pc/process/result.h"
 
 constexpr int DOSFILE_EOF = -1;
 
@@ -24,8 +25,8 @@ struct FileInfo {
     mode_t permissions() const { return mode & 0777; }
     bool same_file(const FileInfo& other) const { return dev == other.dev && ino == other.ino; }
 };
-// False with errno set when the descriptor can't be examined.
-bool file_info(int fd, FileInfo& info);
+// What the descriptor is; fails when it can't be examined.
+Result<FileInfo> file_info(int fd);
 
 class DosWriter;
 
@@ -36,7 +37,7 @@ public:
     DosReader& operator=(const DosReader&) = delete;
     ~DosReader();
 
-    bool open(const char* path);  // false with errno set
+    Result<void> open(const char* path);
     bool is_open() const { return fd_ >= 0; }
     // Next character, 0..255, or DOSFILE_EOF at the end (or at a Ctrl-Z). Inline:
     // it is the per-character path of every pass; only CR and the block's end
@@ -48,10 +49,13 @@ public:
     // Reads like fgets: at most size - 1 characters, stopping after the first LF;
     // zero-terminated. Returns the count read, 0 at the end.
     size_t get_line(char* buffer, size_t size);
-    // A read error ended the file early (errno in error()).
+    // A read error ended the file early (its errno in error()): kept, as a stream
+    // keeps it, for the pass that reads on to find at its end.
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
-    bool close();
+    // The kept read error, if any, as a result.
+    Result<void> status() const { return Result<void>::from_errno(error_); }
+    Result<void> close();
     int descriptor() const { return fd_; }
 
     // Raw block access for fast passes: the unread bytes of the current block, before
@@ -78,9 +82,9 @@ public:
     // Every byte read from the file from now on also goes to copy as it is, the
     // bytes from a Ctrl-Z on included (a byte-for-byte copy while the text is read).
     void copy_to(DosWriter* copy) { copy_ = copy; }
-    // Reads the rest of the file, after a Ctrl-Z too, into the copy only. False on
+    // Reads the rest of the file, after a Ctrl-Z too, into the copy only. Fails on
     // a read error.
-    bool copy_rest();
+    Result<void> copy_rest();
     // The text ended at a Ctrl-Z (not at the file's end).
     bool ended_at_ctrl_z() const { return after_z_ > 0 || (ended_ && !at_end_); }
     // After the text's end: the next block of the file's bytes from the Ctrl-Z on, as
@@ -122,13 +126,13 @@ public:
         bool keep_digest = false;
     };
 
-    // Opens the file and empties it. False with errno set.
-    bool open(const char* path, const How& how);
-    bool open(const char* path) { return open(path, How{}); }
+    // Opens the file and empties it.
+    Result<void> open(const char* path, const How& how);
+    Result<void> open(const char* path) { return open(path, How{}); }
     // The same without emptying an existing file, so the caller can look at what was
     // opened first; empty() then truncates it (a regular file; others have nothing to cut).
-    bool open_without_emptying(const char* path, const How& how);
-    bool empty();
+    Result<void> open_without_emptying(const char* path, const How& how);
+    Result<void> empty();
     bool is_open() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
     // The bytes handed to the file so far (after translation): their count, and their
@@ -137,12 +141,14 @@ public:
     void put(int c);                            // LF stored as CR LF
     void write(const char* bytes, size_t n);    // the same, for a run of bytes
     void write_raw(const char* bytes, size_t n);  // no translation
-    bool flush();  // writes the buffered bytes out; false once anything failed
-    bool sync();   // flush, then fsync (a file that can't be synced, a pipe, is no error)
-    bool close();  // flush and close; false if any write or the close failed
-    // The first error is kept; every write after it is dropped.
+    // Each fails with the first failure of the writer so far.
+    Result<void> flush();  // writes the buffered bytes out
+    Result<void> sync();   // flush, then fsync (a file that can't be synced, a pipe, is no error)
+    Result<void> close();  // flush and close
+    // The first error is kept, as a stream keeps it; every write after it is dropped.
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
+    Result<void> status() const { return Result<void>::from_errno(error_); }
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
@@ -160,8 +166,8 @@ private:
 
 // The digest of the whole file behind fd, read from its start with pread (the
 // descriptor's position stays). With copy_to, each block read is also written there
-// as it is. False when a read or that write failed.
-bool file_digest(int fd, FileDigest& digest, DosWriter* copy_to = nullptr);
+// as it is. Fails when a read or that write failed.
+Result<FileDigest> file_digest(int fd, DosWriter* copy_to = nullptr);
 
 // A standard stream's own name ("/dev/stdin", "/dev/stdout", "/dev/stderr"): its
 // descriptor, else -1. Opening such a name takes the stream as the shell set it up

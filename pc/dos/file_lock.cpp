@@ -7,16 +7,20 @@
 
 #include "pc/process/io.h"
 
-FileLock::Result FileLock::take(int fd) {
+Result<FileLock::Take> FileLock::take(int fd) {
     release();
     int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return Result::Failed;
+    if (own < 0) return Errno::last();
     int rc;
     do rc = flock(own, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
-    if (rc != 0) return io_close_failed(own, errno).value == EWOULDBLOCK ? Result::InUse : Result::Failed;
+    if (rc != 0) {
+        Errno failed = io_close_failed(own, errno);
+        if (failed.value == EWOULDBLOCK) return Take::InUse;
+        return failed;
+    }
     fd_ = own;
-    return Result::Locked;
+    return Take::Locked;
 }
 
 void FileLock::release() {

@@ -3,9 +3,11 @@
 // outlives the stream it was taken through, until release() or destruction.
 #pragma once
 
+#include "pc/process/result.h"
+
 class FileLock {
 public:
-    enum class Result { Locked, InUse, Failed };
+    enum class Take { Locked, InUse };
 
     FileLock() = default;
     FileLock(const FileLock&) = delete;
@@ -13,7 +15,7 @@ public:
     ~FileLock() { release(); }
 
     // Never waits: InUse when another open of the file holds a lock on it.
-    Result take(int fd);
+    ::Result<Take> take(int fd);
     void release();
     bool held() const { return fd_ >= 0; }
 

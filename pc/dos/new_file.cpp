@@ -55,21 +55,22 @@ std::string temp_name(const std::string& path) {
 
 }  // namespace
 
-bool NewFile::create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like) {
+Result<void> NewFile::create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like) {
     abandon();
     path_ = file_name_path(name);
     how.create = how.only_new = true;
     how.follow_links = false;
     for (int tries = 0; tries < 100; ++tries) {
         std::string temp = temp_name(path_);
-        if (out.open(temp.c_str(), how)) {
+        Result<void> opened = out.open(temp.c_str(), how);
+        if (opened) {
             temp_ = temp;
             add_pending(temp_);
             break;
         }
-        if (errno != EEXIST) return false;
+        if (opened.error() != EEXIST) return opened;
     }
-    if (temp_.empty()) return false;
+    if (temp_.empty()) return Errno(EEXIST);
     if (like) {
         struct stat st;
         int fd = out.descriptor();
@@ -78,23 +79,20 @@ bool NewFile::create(const char* name, DosWriter& out, DosWriter::How how, const
             fchown(fd, like->uid, like->gid) != 0 && st.st_gid != like->gid)
             (void)!fchown(fd, uid_t(-1), like->gid);
     }
-    return true;
+    return {};
 }
 
-bool NewFile::place(VersionControl control) {
-    if (temp_.empty()) {
-        errno = ENOENT;
-        return false;
-    }
-    if (!version_control_keep(path_, control) || rename(temp_.c_str(), path_.c_str()) != 0) {
-        int err = errno;
+Result<void> NewFile::place(VersionControl control) {
+    if (temp_.empty()) return Errno(ENOENT);
+    Result<void> placed = version_control_keep(path_, control);
+    if (placed && rename(temp_.c_str(), path_.c_str()) != 0) placed = Errno::last();
+    if (!placed) {
         abandon();
-        errno = err;
-        return false;
+        return placed;
     }
     drop_pending(temp_);
     temp_.clear();
-    return true;
+    return {};
 }
 
 void NewFile::abandon() {
@@ -104,9 +102,10 @@ void NewFile::abandon() {
     temp_.clear();
 }
 
-bool new_file_may_replace(const char* name) {
+Result<void> new_file_may_replace(const char* name) {
     std::string path = file_name_path(name);
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Errno::last();
+    return {};
 }

@@ -17,12 +17,12 @@ public:
 
     // Creates the temporary file beside name (a DOS name) with how.mode under the
     // umask, exclusively, and opens out on it. With like, the file gets like's owner
-    // and group where the process may give them (as cp -p). False with errno set.
-    bool create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like = nullptr);
+    // and group where the process may give them (as cp -p).
+    Result<void> create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like = nullptr);
     // The temporary file, written, synced and closed by the caller, goes onto the name,
-    // the file there first kept as control says. False with errno set (the temporary
-    // file is removed, the name untouched).
-    bool place(VersionControl control = VersionControl::None);
+    // the file there first kept as control says. On a failure the temporary file is
+    // removed, the name untouched.
+    Result<void> place(VersionControl control = VersionControl::None);
     // Removes the temporary file unless it was placed.
     void abandon();
     const std::string& path() const { return path_; }
@@ -32,7 +32,7 @@ private:
     std::string path_, temp_;
 };
 
-// A name at which an existing file would be replaced by a new one: false (errno set)
-// when it is a regular file that this process could not write, as a write in place
-// was refused before.
-bool new_file_may_replace(const char* name);
+// A name at which an existing file would be replaced by a new one: fails when it is a
+// regular file that this process could not write, as a write in place was refused
+// before.
+Result<void> new_file_may_replace(const char* name);

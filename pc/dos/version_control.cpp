@@ -71,15 +71,15 @@ std::string version_control_name(const std::string& path, VersionControl control
     }
 }
 
-bool version_control_keep(const std::string& path, VersionControl control) {
-    if (control == VersionControl::None || access(path.c_str(), F_OK) != 0) return true;
+Result<void> version_control_keep(const std::string& path, VersionControl control) {
+    if (control == VersionControl::None || access(path.c_str(), F_OK) != 0) return {};
     // A numbered name taken meanwhile by another run: the next number.
     for (int tries = 0; tries < 100; ++tries) {
         std::string kept = version_control_name(path, control);
         if (settled(path, control) == VersionControl::Simple && unlink(kept.c_str()) != 0 && errno != ENOENT)
-            return false;
-        if (link(path.c_str(), kept.c_str()) == 0) return true;
-        if (errno != EEXIST) return false;
+            return Errno::last();
+        if (link(path.c_str(), kept.c_str()) == 0) return {};
+        if (errno != EEXIST) return Errno::last();
     }
-    return false;
+    return Errno(EEXIST);
 }

@@ -17,7 +17,7 @@ struct Errno {
 };
 
 template <class T>
-class [[nodiscard]] Result {
+class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Errno failure) : error_(failure.value) {}
@@ -46,7 +46,7 @@ private:
 
 // Done, or the errno of the failure.
 template <>
-class [[nodiscard]] Result<void> {
+class Result<void> {
 public:
     Result() = default;
     Result(Errno failure) : error_(failure.value) {}
