@@ -16,7 +16,7 @@ bool g_tried = false;
 bool g_own_fd = false;
 bool g_forgone = false;  // --no-screen: no terminal for this run
 termios g_saved{};
-TtyMode g_mode = TtyMode::saved;
+TtyMode g_mode = TtyMode::Saved;
 
 void tty_apply(const termios& t) {
     // TCSADRAIN keeps typed-ahead keys, as the PC's keyboard buffer did.
@@ -71,28 +71,28 @@ void tty_key_mode() {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tty_apply(t);
-    g_mode = TtyMode::key;
+    g_mode = TtyMode::Key;
 }
 
 void tty_line_mode() {
     if (g_fd < 0) return;
     tty_apply(g_saved);
-    g_mode = TtyMode::line;
+    g_mode = TtyMode::Line;
 }
 
 void tty_restore() {
     if (g_fd < 0) return;
     tty_apply(g_saved);
-    g_mode = TtyMode::saved;
+    g_mode = TtyMode::Saved;
 }
 
 TtyMode tty_mode() { return g_mode; }
 
 void tty_set_mode(TtyMode mode) {
     switch (mode) {
-    case TtyMode::key: tty_key_mode(); break;
-    case TtyMode::line: tty_line_mode(); break;
-    case TtyMode::saved: tty_restore(); break;
+    case TtyMode::Key: tty_key_mode(); break;
+    case TtyMode::Line: tty_line_mode(); break;
+    case TtyMode::Saved: tty_restore(); break;
     }
 }
 

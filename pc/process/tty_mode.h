@@ -2,7 +2,7 @@
 // the continue put the same mode in force again.
 #pragma once
 
-enum class TtyMode { saved, key, line };
+enum class TtyMode { Saved, Key, Line };
 
 TtyMode tty_mode();
 void tty_set_mode(TtyMode mode);

@@ -26,7 +26,7 @@ enum class NormalScreen { passthrough, synced };
 
 bool g_active = false;
 bool g_suspended = false;
-TtyMode g_suspended_mode = TtyMode::saved;
+TtyMode g_suspended_mode = TtyMode::Saved;
 RenderCaps g_caps;
 bool g_monochrome = false;  // fewer than 8 colours, or NO_COLOR
 
