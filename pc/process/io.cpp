@@ -22,7 +22,7 @@ bool io_is_blocking_pipe(int fd) {
 }
 
 void io_dispatch(IoSignals signals) {
-    if (signals == IoSignals::all)
+    if (signals == IoSignals::All)
         signals_dispatch();
     else
         signals_dispatch_end();

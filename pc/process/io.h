@@ -19,18 +19,18 @@ int64_t io_monotonic_ms();
 
 // Which signals a wait acts on: all of them, or (inside the drawing of a frame, where
 // a stop or a redraw must wait for the frame) only those that end the program.
-enum class IoSignals { all, end_only };
+enum class IoSignals { All, EndOnly };
 
 // How a wait ended: fd ready, hung up or in error (the next read or write tells
 // which), or the time up.
 enum class IoWait { ready, timed_out };
 // Waits up to timeout_ms (negative: no limit) until fd is ready for events (POLLIN,
 // POLLOUT). With fd < 0 it only sleeps, waking for signals. Fails when poll() does.
-Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::all);
+Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::All);
 
 // Writes all n bytes, retrying short writes and waiting while fd can't take more (on a
 // non-blocking fd, in poll()).
-Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::all);
+Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::All);
 
 // Reads what is there, up to n bytes, waiting for at least one on a non-blocking fd.
 // The count, 0 at the end.

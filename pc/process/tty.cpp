@@ -99,5 +99,5 @@ void tty_set_mode(TtyMode mode) {
 bool tty_write(const char* bytes, unsigned long n) {
     if (g_fd < 0) return false;
     // Only an ending signal is acted on here: a stop or a redraw waits for the frame.
-    return io_write_all(g_fd, bytes, n, IoSignals::end_only).ok();
+    return io_write_all(g_fd, bytes, n, IoSignals::EndOnly).ok();
 }
