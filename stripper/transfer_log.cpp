@@ -72,7 +72,7 @@ std::string transfer_log_line(const TransferRecord& record) {
 void transfer_log_append(const char* path, const TransferRecord& record) {
     if (!path || !*path) return;
     std::string line = transfer_log_line(record);
-    Result<int> fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::non_blocking);
+    Result<int> fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::NonBlocking);
     int err = fd.error();
     if (fd) {
         err = io_write_all(*fd, line.data(), line.size()).error();

@@ -177,7 +177,7 @@ TEST(Io, FailuresCarryTheirErrno) {
         int expected;
     } cases[] = {
         {"open of a missing file",
-         [] { return io_open("/nonexistent/io-test", O_RDONLY, 0, IoAfterOpen::blocking).error(); }, ENOENT},
+         [] { return io_open("/nonexistent/io-test", O_RDONLY, 0, IoAfterOpen::Blocking).error(); }, ENOENT},
         {"read of a write-only descriptor", [&] {
              char c;
              return io_read(null_fd, &c, 1).error();

@@ -71,7 +71,7 @@ bool printer_open_path(const char* path) {
     if (exists && S_ISREG(st.st_mode)) flags |= O_TRUNC;
     // Opened without waiting (the lp driver then skips its own status checks too), and
     // written in poll(), so a reader that doesn't read can't hold off a signal.
-    Result<int> fd = io_open(path, flags, 0666, IoAfterOpen::non_blocking);
+    Result<int> fd = io_open(path, flags, 0666, IoAfterOpen::NonBlocking);
     if (!fd) return printer_fail_errno("cannot open", fd.error());
     printer.fd = *fd;
     return true;
@@ -277,7 +277,7 @@ uint8_t printer_status() {
     // The lp driver lets one open at a time: while printing, ask the open stream.
     int fd = printer.fd;
     bool own = fd < 0;
-    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking).value_or(-1);
+    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::NonBlocking).value_or(-1);
     if (fd < 0) return PRINTER_IO_ERROR;
     int lp_status = 0;
     bool has_status = ioctl(fd, LPGETSTATUS, &lp_status) == 0;

@@ -55,10 +55,10 @@ int TtyLine::open(const std::string& device, const LineOpen& how, std::string& m
     // Non-blocking for good: every wait is a poll that also sees the keyboard and the
     // signals. The open doesn't wait either (a FIFO without a reader fails with ENXIO,
     // a modem line doesn't wait for carrier).
-    Result<int> opened = io_open(device.c_str(), (reading ? O_RDWR : O_WRONLY) | O_NOCTTY, 0, IoAfterOpen::non_blocking);
+    Result<int> opened = io_open(device.c_str(), (reading ? O_RDWR : O_WRONLY) | O_NOCTTY, 0, IoAfterOpen::NonBlocking);
     int err = opened.error();
     if (!opened && reading && !how.receive && (err == EACCES || err == EISDIR || err == EROFS)) {
-        opened = io_open(device.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::non_blocking);
+        opened = io_open(device.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::NonBlocking);
         reading = false;
     }
     if (!opened) return opened.error();

@@ -27,7 +27,7 @@ int dosfile_open(const char* name, int flags, mode_t mode, struct stat& st) {
         fd = fcntl(stream, F_DUPFD_CLOEXEC, 3);
         if (fd < 0) return -1;
     } else {
-        Result<int> opened = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::non_blocking);
+        Result<int> opened = io_open(file_name_path(name).c_str(), flags | O_NOCTTY, mode, IoAfterOpen::NonBlocking);
         if (!opened) {
             errno = opened.error();
             return -1;

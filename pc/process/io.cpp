@@ -107,7 +107,7 @@ Result<size_t> io_read(int fd, void* buffer, size_t n) {
 Result<int> io_open(const char* path, int flags, mode_t mode, IoAfterOpen after) {
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return Errno::last();
-    if (after == IoAfterOpen::non_blocking) return fd;
+    if (after == IoAfterOpen::NonBlocking) return fd;
     int fl = fcntl(fd, F_GETFL);
     if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) return io_close_failed(fd, errno);
     return fd;

@@ -38,7 +38,7 @@ Result<size_t> io_read(int fd, void* buffer, size_t n);
 
 // After the open: whether reads and writes block, or stay non-blocking and wait in
 // poll() through the routines above.
-enum class IoAfterOpen { blocking, non_blocking };
+enum class IoAfterOpen { Blocking, NonBlocking };
 
 // Opens without waiting: a FIFO with no process at its other end would block the open
 // for ever (for writing it fails with ENXIO instead; for reading it reads as empty), a
