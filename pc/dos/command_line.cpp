@@ -18,16 +18,16 @@ bool command_line_is_switch(const char* arg, const CommandLineProgram& program) 
 
 namespace {
 // PASSED: "--" and "--no-screen", which the scan steps over.
-enum class ArgKind { HELP, SWITCH, NAME, PASSED };
+enum class ArgKind { Help, Switch, Name, Passed };
 
 bool is_end_of_switches(const char* arg) { return std::strcmp(arg, "--") == 0; }
 bool is_no_screen(const char* arg) { return std::strcmp(arg, "--no-screen") == 0; }
 
 ArgKind kind_of(const char* arg, const CommandLineProgram& program) {
-    if (is_end_of_switches(arg) || is_no_screen(arg)) return ArgKind::PASSED;
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return ArgKind::HELP;
-    if (command_line_is_switch(arg, program)) return fold_upper(arg[1]) == '?' ? ArgKind::HELP : ArgKind::SWITCH;
-    return arg[0] == '?' ? ArgKind::HELP : ArgKind::NAME;
+    if (is_end_of_switches(arg) || is_no_screen(arg)) return ArgKind::Passed;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return ArgKind::Help;
+    if (command_line_is_switch(arg, program)) return fold_upper(arg[1]) == '?' ? ArgKind::Help : ArgKind::Switch;
+    return arg[0] == '?' ? ArgKind::Help : ArgKind::Name;
 }
 
 // The kind of each argument in turn; after "--" every one is a name.
@@ -35,7 +35,7 @@ class ArgKinds {
 public:
     explicit ArgKinds(const CommandLineProgram& program) : program_(program) {}
     ArgKind next(const char* arg) {
-        if (names_only_) return ArgKind::NAME;
+        if (names_only_) return ArgKind::Name;
         names_only_ = is_end_of_switches(arg);
         return kind_of(arg, program_);
     }
@@ -51,9 +51,9 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         ArgKind kind = kinds.next(arg);
-        if (kind == ArgKind::PASSED) continue;
-        if (kind == ArgKind::HELP) return CommandLineEnd::HELP;
-        if (kind == ArgKind::SWITCH) {
+        if (kind == ArgKind::Passed) continue;
+        if (kind == ArgKind::Help) return CommandLineEnd::HELP;
+        if (kind == ArgKind::Switch) {
             if (!program.take_switch(fold_upper(arg[1]), arg)) return CommandLineEnd::STOPPED;
             continue;
         }
@@ -101,14 +101,14 @@ bool command_line_asks_batch(int argc, char** argv, const CommandLineProgram& pr
     bool batch_switch = false;
     ArgKinds kinds(program);
     for (int i = 1; i < argc; ++i)
-        if (kinds.next(argv[i]) == ArgKind::SWITCH && fold_upper(argv[i][1]) == letter) batch_switch = true;
+        if (kinds.next(argv[i]) == ArgKind::Switch && fold_upper(argv[i][1]) == letter) batch_switch = true;
     return batch_switch && !command_line_names(argc, argv, program).empty();
 }
 
 bool command_line_asks_help(int argc, char** argv, const CommandLineProgram& program) {
     ArgKinds kinds(program);
     for (int i = 1; i < argc; ++i)
-        if (kinds.next(argv[i]) == ArgKind::HELP) return true;
+        if (kinds.next(argv[i]) == ArgKind::Help) return true;
     return false;
 }
 
@@ -116,7 +116,7 @@ std::vector<const char*> command_line_names(int argc, char** argv, const Command
     std::vector<const char*> names;
     ArgKinds kinds(program);
     for (int i = 1; i < argc; ++i)
-        if (kinds.next(argv[i]) == ArgKind::NAME) names.push_back(argv[i]);
+        if (kinds.next(argv[i]) == ArgKind::Name) names.push_back(argv[i]);
     return names;
 }
 
