@@ -218,7 +218,7 @@ bool asks_check(int argc, char** argv) {
 }  // namespace
 
 ParsedArgs parse_args(int argc, char** argv) {
-    ParsedArgs parsed{CommandLineEnd::DONE, Settings{}};
+    ParsedArgs parsed{CommandLineEnd::Done, Settings{}};
     KordixCommandLine program(parsed.settings);
     parsed.unknown_option = command_line_unknown_option(argc, argv, program);
     if (parsed.unknown_option) return parsed;
@@ -276,14 +276,14 @@ int kordix_main(int argc, char** argv) {
         exit_unknown_option(parsed.unknown_option, program);
     }
     switch (parsed.end) {
-    case CommandLineEnd::DONE:
-    case CommandLineEnd::STOPPED:  // no switch of kordix ends the scan
+    case CommandLineEnd::Done:
+    case CommandLineEnd::Stopped:  // no switch of kordix ends the scan
         break;
-    case CommandLineEnd::HELP:
+    case CommandLineEnd::Help:
         exit_to_help(false);
-    case CommandLineEnd::TOO_MANY_NAMES:
+    case CommandLineEnd::TooManyNames:
         exit_to_help(true);
-    case CommandLineEnd::NAME_TOO_LONG:
+    case CommandLineEnd::NameTooLong:
         exit_name_too_long();
     }
     Settings& settings = parsed.settings;

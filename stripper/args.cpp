@@ -169,7 +169,7 @@ bool runs_with_menu(int argc, char** argv) {
 }
 
 ParsedArgs parse_args(int argc, char** argv) {
-    ParsedArgs parsed{CommandLineEnd::DONE, {}};
+    ParsedArgs parsed{CommandLineEnd::Done, {}};
     // The long options are taken out first; the rest is the DOS command line, which
     // after --receive may name no file.
     std::vector<char*> rest(argv, argv + argc);
@@ -193,7 +193,7 @@ ParsedArgs parse_args(int argc, char** argv) {
         return parsed;
     }
     if ((options.machine && s.machine.empty()) || (s.serve && !receive)) {
-        parsed.end = CommandLineEnd::HELP;
+        parsed.end = CommandLineEnd::Help;
         return parsed;
     }
     VeltraCommandLine program(parsed.settings);
@@ -205,8 +205,8 @@ ParsedArgs parse_args(int argc, char** argv) {
     if (receive || program_on_stdin || command_line_asks_batch(int(rest.size()), rest.data(), program, 'G'))
         keyboard_set_origin(KeyOrigin::terminal_only);
     parsed.end = command_line_read(int(rest.size()), rest.data(), program);
-    if (receive && parsed.end == CommandLineEnd::DONE && parsed.settings.source_name[0])
-        parsed.end = CommandLineEnd::TOO_MANY_NAMES;
+    if (receive && parsed.end == CommandLineEnd::Done && parsed.settings.source_name[0])
+        parsed.end = CommandLineEnd::TooManyNames;
     return parsed;
 }
 

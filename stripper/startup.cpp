@@ -76,15 +76,15 @@ int veltra_main(int argc, char** argv) {
 
     ParsedArgs parsed = parse_args(argc, argv);
     switch (parsed.end) {
-    case CommandLineEnd::DONE:
+    case CommandLineEnd::Done:
         break;
-    case CommandLineEnd::HELP:
+    case CommandLineEnd::Help:
         exit_to_help(VeltraStatus::Failed, false);
-    case CommandLineEnd::TOO_MANY_NAMES:
+    case CommandLineEnd::TooManyNames:
         exit_to_help(VeltraStatus::Failed, true);
-    case CommandLineEnd::NAME_TOO_LONG:
+    case CommandLineEnd::NameTooLong:
         exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
-    case CommandLineEnd::STOPPED:
+    case CommandLineEnd::Stopped:
         exit_program(VeltraStatus::Failed);
     }
     Settings& settings = parsed.settings;

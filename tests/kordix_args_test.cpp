@@ -77,43 +77,43 @@ TEST_P(KordixArgs, SettingsFollowTheArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixArgs,
     ::testing::Values(
-        ArgsCase{{}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/I", "20"}, CommandLineEnd::DONE, "20.", NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/i0"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/I99"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
-        ArgsCase{{"-I25"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 25, 10, true, false, ""},
-        ArgsCase{{"/S-5"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
-        ArgsCase{{"/S2500"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
-        ArgsCase{{"/s 700"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 700, true, false, ""},
-        ArgsCase{{"/Iabc"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/S"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
-        ArgsCase{{"/I99999"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
-        ArgsCase{{"/I-99999"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
-        ArgsCase{{"/S70000"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
-        ArgsCase{{"/M-", "/M+"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, false, false, ""},
-        ArgsCase{{"/m"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"PART", "/R"}, CommandLineEnd::DONE, "PART.", NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"PART.ORG", "/r"}, CommandLineEnd::DONE, "PART.ORG", NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"A.000", "A.000", "/R"}, CommandLineEnd::DONE, "A.000", "A.000", 10, 10, true, true, ""},
-        ArgsCase{{"/R"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"A", "B", "C"}, CommandLineEnd::TOO_MANY_NAMES, "A.", "B.", 10, 10, true, false, ""},
-        ArgsCase{{"/x", "A.NC"}, CommandLineEnd::DONE, "A.NC", NO_BACKUP, 10, 10, true, false, "/x"},
-        ArgsCase{{"/Quiet"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/Quiet"},
-        ArgsCase{{"/tmp/part.nc"}, CommandLineEnd::DONE, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::DONE, "/no-such-dir/part.nc", NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"part.nc", "/M-", "/Incoming/part.org", "/R"}, CommandLineEnd::DONE, "part.nc", "/Incoming/part.org", 10, 10,
+        ArgsCase{{}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/I", "20"}, CommandLineEnd::Done, "20.", NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/i0"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/I99"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"-I25"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 25, 10, true, false, ""},
+        ArgsCase{{"/S-5"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/S2500"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/s 700"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 700, true, false, ""},
+        ArgsCase{{"/Iabc"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 0, true, false, ""},
+        ArgsCase{{"/I99999"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 50, 10, true, false, ""},
+        ArgsCase{{"/I-99999"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 1, 10, true, false, ""},
+        ArgsCase{{"/S70000"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 2000, true, false, ""},
+        ArgsCase{{"/M-", "/M+"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, false, false, ""},
+        ArgsCase{{"/m"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"PART", "/R"}, CommandLineEnd::Done, "PART.", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"PART.ORG", "/r"}, CommandLineEnd::Done, "PART.ORG", NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A.000", "A.000", "/R"}, CommandLineEnd::Done, "A.000", "A.000", 10, 10, true, true, ""},
+        ArgsCase{{"/R"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"A", "B", "C"}, CommandLineEnd::TooManyNames, "A.", "B.", 10, 10, true, false, ""},
+        ArgsCase{{"/x", "A.NC"}, CommandLineEnd::Done, "A.NC", NO_BACKUP, 10, 10, true, false, "/x"},
+        ArgsCase{{"/Quiet"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/Quiet"},
+        ArgsCase{{"/tmp/part.nc"}, CommandLineEnd::Done, "/tmp/part.nc", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::Done, "/no-such-dir/part.nc", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"part.nc", "/M-", "/Incoming/part.org", "/R"}, CommandLineEnd::Done, "part.nc", "/Incoming/part.org", 10, 10,
                  false, true, ""},
-        ArgsCase{{"/S100", "/no/x", "/I5"}, CommandLineEnd::DONE, "/no/x.", NO_BACKUP, 5, 100, true, false, ""},
-        ArgsCase{{"my part.nc", " b "}, CommandLineEnd::DONE, "my part.nc", " b .", 10, 10, true, false, ""},
-        ArgsCase{{"job.2024/x"}, CommandLineEnd::DONE, "job.2024/x.", NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/R", "?", "PART"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
-        ArgsCase{{"-?"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"--help"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"-h"}, CommandLineEnd::HELP, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{"/h"}, CommandLineEnd::DONE, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/h"},
-        ArgsCase{{NAME_127}, CommandLineEnd::DONE, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{NAME_127 + "d"}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
-        ArgsCase{{std::string(127, 'x')}, CommandLineEnd::NAME_TOO_LONG, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
+        ArgsCase{{"/S100", "/no/x", "/I5"}, CommandLineEnd::Done, "/no/x.", NO_BACKUP, 5, 100, true, false, ""},
+        ArgsCase{{"my part.nc", " b "}, CommandLineEnd::Done, "my part.nc", " b .", 10, 10, true, false, ""},
+        ArgsCase{{"job.2024/x"}, CommandLineEnd::Done, "job.2024/x.", NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/R", "?", "PART"}, CommandLineEnd::Help, NO_SOURCE, NO_BACKUP, 10, 10, true, true, ""},
+        ArgsCase{{"-?"}, CommandLineEnd::Help, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"--help"}, CommandLineEnd::Help, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"-h"}, CommandLineEnd::Help, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{"/h"}, CommandLineEnd::Done, NO_SOURCE, NO_BACKUP, 10, 10, true, false, "/h"},
+        ArgsCase{{NAME_127}, CommandLineEnd::Done, NAME_127, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{NAME_127 + "d"}, CommandLineEnd::NameTooLong, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""},
+        ArgsCase{{std::string(127, 'x')}, CommandLineEnd::NameTooLong, NO_SOURCE, NO_BACKUP, 10, 10, true, false, ""}));
 
 // Arguments beginning with "--" are kordix's options exactly as spelled, or refused
 // before anything else is looked at.
@@ -148,7 +148,7 @@ TEST(KordixArgs, UnknownOptionsAreRefusedFirst) {
 // --check takes every name as a program to check, before it or after it.
 TEST(KordixArgs, CheckTakesEveryName) {
     kordix::ParsedArgs parsed = parse({"a.nc", "B", "--check", "c.nc", "/S100"});
-    EXPECT_EQ(parsed.end, CommandLineEnd::DONE);
+    EXPECT_EQ(parsed.end, CommandLineEnd::Done);
     EXPECT_TRUE(parsed.settings.check_only);
     EXPECT_EQ(parsed.settings.check_names, (std::vector<std::string>{"a.nc", "B.", "c.nc"}));
     EXPECT_EQ(parsed.settings.start_value, 100);
@@ -171,7 +171,7 @@ TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
     ScriptKeysScope keys;
     kordix::ParsedArgs parsed = parse(c.args);
-    ASSERT_EQ(parsed.end, CommandLineEnd::DONE);
+    ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
     EXPECT_EQ(kordix::batch_backup_name(parsed.settings), c.fits);
     if (!c.fits) return;
@@ -204,7 +204,7 @@ TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     write_file(dir.file("part.nc"), "%\n%\n");
     ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
     kordix::ParsedArgs parsed = parse({dir.file("part.nc"), dir.file("alias.nc")});
-    ASSERT_EQ(parsed.end, CommandLineEnd::DONE);
+    ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
     EXPECT_TRUE(kordix::batch_backup_name(parsed.settings));
     EXPECT_EQ(parsed.settings.backup_name, dir.file("alias.000"));

@@ -66,44 +66,44 @@ TEST_P(VeltraArgs, SettingsFollowTheArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VeltraArgs,
     ::testing::Values(
-        ArgsCase{{"-g"}, CommandLineEnd::DONE, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/g"}, CommandLineEnd::DONE, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/Go"}, CommandLineEnd::DONE, "", "", 1, 0, 0, 0},
-        ArgsCase{{"/PST"}, CommandLineEnd::DONE, "", "", 0, 1, 0, 0},
-        ArgsCase{{"/pt"}, CommandLineEnd::DONE, "", "", 0, 0, 1, 0},
-        ArgsCase{{"/P"}, CommandLineEnd::DONE, "", "", 0, 0, 0, 0},
-        ArgsCase{{"/PX"}, CommandLineEnd::DONE, "", "", 0, 0, 0, 0},
-        ArgsCase{{"PART"}, CommandLineEnd::DONE, "PART.", "", 0, 0, 0, 0},
-        ArgsCase{{"..\\PART"}, CommandLineEnd::DONE, "..\\PART.", "", 0, 0, 0, 0},
-        ArgsCase{{"job.2024/x"}, CommandLineEnd::DONE, "job.2024/x.", "", 0, 0, 0, 0},
-        ArgsCase{{"my part.nc", "my part"}, CommandLineEnd::DONE, "my part.nc", "my part.", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "out"}, CommandLineEnd::DONE, "part.nc", "out.", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "com1"}, CommandLineEnd::DONE, "part.nc", "com1", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "COM1.TXT"}, CommandLineEnd::DONE, "part.nc", "COM1.TXT", 0, 0, 0, 0},
-        ArgsCase{{"/X", "part.nc"}, CommandLineEnd::DONE, "part.nc", "COM1", 0, 0, 0, 1},
-        ArgsCase{{"/X", "part.nc", "out.274"}, CommandLineEnd::TOO_MANY_NAMES, "part.nc", "COM1", 0, 0, 0, 1},
-        ArgsCase{{"part.nc", "out.274", "/X"}, CommandLineEnd::DONE, "part.nc", "out.274", 0, 0, 0, 1},
-        ArgsCase{{"a", "b", "c"}, CommandLineEnd::TOO_MANY_NAMES, "a.", "b.", 0, 0, 0, 0},
-        ArgsCase{{"/q", "part.nc"}, CommandLineEnd::DONE, "part.nc", "", 0, 0, 0, 0},
-        ArgsCase{{"/G", "/?", "part.nc"}, CommandLineEnd::HELP, "", "", 1, 0, 0, 0},
-        ArgsCase{{"-?"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
-        ArgsCase{{"?x"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
-        ArgsCase{{"--help"}, CommandLineEnd::HELP, "", "", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "-h"}, CommandLineEnd::HELP, "part.nc", "", 0, 0, 0, 0},
-        ArgsCase{{"/h", "part.nc"}, CommandLineEnd::DONE, "part.nc", "", 0, 0, 0, 0},  // the illegal-switch warning
-        ArgsCase{{"/tmp/part.nc", "/G"}, CommandLineEnd::DONE, "/tmp/part.nc", "", 1, 0, 0, 0},
-        ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::DONE, "/no-such-dir/part.nc", "", 0, 0, 0, 0},
-        ArgsCase{{"part.nc", "/mnt/cnc/part.274", "/G"}, CommandLineEnd::DONE, "part.nc", "/mnt/cnc/part.274", 1, 0, 0, 0},
-        ArgsCase{{"/X", "/dev/ttyS0/x"}, CommandLineEnd::DONE, "/dev/ttyS0/x.", "COM1", 0, 0, 0, 1},
-        ArgsCase{{"/G", "/g/a", "/p/t", "/PS/x"}, CommandLineEnd::TOO_MANY_NAMES, "/g/a.", "/p/t.", 1, 0, 0, 0},
-        ArgsCase{{std::string(VELTRA_NAME_MAX, 'x')}, CommandLineEnd::NAME_TOO_LONG, "", "", 0, 0, 0, 0},
-        ArgsCase{{std::string(VELTRA_NAME_MAX - 1, 'x')}, CommandLineEnd::DONE, std::string(VELTRA_NAME_MAX - 1, 'x') + ".",
+        ArgsCase{{"-g"}, CommandLineEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/g"}, CommandLineEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/Go"}, CommandLineEnd::Done, "", "", 1, 0, 0, 0},
+        ArgsCase{{"/PST"}, CommandLineEnd::Done, "", "", 0, 1, 0, 0},
+        ArgsCase{{"/pt"}, CommandLineEnd::Done, "", "", 0, 0, 1, 0},
+        ArgsCase{{"/P"}, CommandLineEnd::Done, "", "", 0, 0, 0, 0},
+        ArgsCase{{"/PX"}, CommandLineEnd::Done, "", "", 0, 0, 0, 0},
+        ArgsCase{{"PART"}, CommandLineEnd::Done, "PART.", "", 0, 0, 0, 0},
+        ArgsCase{{"..\\PART"}, CommandLineEnd::Done, "..\\PART.", "", 0, 0, 0, 0},
+        ArgsCase{{"job.2024/x"}, CommandLineEnd::Done, "job.2024/x.", "", 0, 0, 0, 0},
+        ArgsCase{{"my part.nc", "my part"}, CommandLineEnd::Done, "my part.nc", "my part.", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "out"}, CommandLineEnd::Done, "part.nc", "out.", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "com1"}, CommandLineEnd::Done, "part.nc", "com1", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "COM1.TXT"}, CommandLineEnd::Done, "part.nc", "COM1.TXT", 0, 0, 0, 0},
+        ArgsCase{{"/X", "part.nc"}, CommandLineEnd::Done, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"/X", "part.nc", "out.274"}, CommandLineEnd::TooManyNames, "part.nc", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"part.nc", "out.274", "/X"}, CommandLineEnd::Done, "part.nc", "out.274", 0, 0, 0, 1},
+        ArgsCase{{"a", "b", "c"}, CommandLineEnd::TooManyNames, "a.", "b.", 0, 0, 0, 0},
+        ArgsCase{{"/q", "part.nc"}, CommandLineEnd::Done, "part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"/G", "/?", "part.nc"}, CommandLineEnd::Help, "", "", 1, 0, 0, 0},
+        ArgsCase{{"-?"}, CommandLineEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"?x"}, CommandLineEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"--help"}, CommandLineEnd::Help, "", "", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "-h"}, CommandLineEnd::Help, "part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"/h", "part.nc"}, CommandLineEnd::Done, "part.nc", "", 0, 0, 0, 0},  // the illegal-switch warning
+        ArgsCase{{"/tmp/part.nc", "/G"}, CommandLineEnd::Done, "/tmp/part.nc", "", 1, 0, 0, 0},
+        ArgsCase{{"/no-such-dir/part.nc"}, CommandLineEnd::Done, "/no-such-dir/part.nc", "", 0, 0, 0, 0},
+        ArgsCase{{"part.nc", "/mnt/cnc/part.274", "/G"}, CommandLineEnd::Done, "part.nc", "/mnt/cnc/part.274", 1, 0, 0, 0},
+        ArgsCase{{"/X", "/dev/ttyS0/x"}, CommandLineEnd::Done, "/dev/ttyS0/x.", "COM1", 0, 0, 0, 1},
+        ArgsCase{{"/G", "/g/a", "/p/t", "/PS/x"}, CommandLineEnd::TooManyNames, "/g/a.", "/p/t.", 1, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX, 'x')}, CommandLineEnd::NameTooLong, "", "", 0, 0, 0, 0},
+        ArgsCase{{std::string(VELTRA_NAME_MAX - 1, 'x')}, CommandLineEnd::Done, std::string(VELTRA_NAME_MAX - 1, 'x') + ".",
                  "", 0, 0, 0, 0}));
 
 TEST_F(VeltraArgs, IllegalSwitchShowsItsLetterForFiveSeconds) {
     ScriptKeysScope keys;
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q"}).end, CommandLineEnd::DONE);
+    EXPECT_EQ(parse({"/q"}).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
@@ -114,7 +114,7 @@ TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
     ScriptKeysScope keys;
     keys.keys.at(1000, 13);
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q", "/z"}).end, CommandLineEnd::DONE);
+    EXPECT_EQ(parse({"/q", "/z"}).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 1000 + 5000);  // the second warning holds its full time
     EXPECT_LE(held, 1000 + 6000);
@@ -124,7 +124,7 @@ TEST_F(VeltraArgs, WarningWindowThatCannotOpenEndsParsing) {
     ScriptKeysScope keys;
     wn_fail_next_opens(1);
     ParsedArgs parsed = parse({"/q", "part.nc"});
-    EXPECT_EQ(parsed.end, CommandLineEnd::STOPPED);
+    EXPECT_EQ(parsed.end, CommandLineEnd::Stopped);
     EXPECT_STREQ(parsed.settings.source_name, "");
 }
 

@@ -52,19 +52,19 @@ CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& prog
         const char* arg = argv[i];
         ArgKind kind = kinds.next(arg);
         if (kind == ArgKind::Passed) continue;
-        if (kind == ArgKind::Help) return CommandLineEnd::HELP;
+        if (kind == ArgKind::Help) return CommandLineEnd::Help;
         if (kind == ArgKind::Switch) {
-            if (!program.take_switch(fold_upper(arg[1]), arg)) return CommandLineEnd::STOPPED;
+            if (!program.take_switch(fold_upper(arg[1]), arg)) return CommandLineEnd::Stopped;
             continue;
         }
         int which = program.free_name(0) != nullptr ? 0 : 1;
         char* buffer = program.free_name(which);
-        if (buffer == nullptr) return CommandLineEnd::TOO_MANY_NAMES;
+        if (buffer == nullptr) return CommandLineEnd::TooManyNames;
         if (!file_name_take(buffer, program.name_max(), arg, program.takes_as_given(which, arg)))
-            return CommandLineEnd::NAME_TOO_LONG;
+            return CommandLineEnd::NameTooLong;
         program.name_taken(which);
     }
-    return CommandLineEnd::DONE;
+    return CommandLineEnd::Done;
 }
 
 namespace {

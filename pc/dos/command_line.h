@@ -49,7 +49,7 @@ protected:
 
 // How the scan ended: every argument taken, help asked for, a third name, a name
 // too long for its buffer, or a switch that ended it (take_switch gave false).
-enum class CommandLineEnd { DONE, HELP, TOO_MANY_NAMES, NAME_TOO_LONG, STOPPED };
+enum class CommandLineEnd { Done, Help, TooManyNames, NameTooLong, Stopped };
 
 CommandLineEnd command_line_read(int argc, char** argv, CommandLineProgram& program);
 
