@@ -80,14 +80,14 @@ struct Menu {
     void make_names_differ(const char* warning) {
         for (int steps = 0;; ++steps) {
             NameApart step = file_name_keep_apart(backup_name, source_name, steps, NAME_LEN_MAX, true);
-            if (step == NameApart::APART) return;
+            if (step == NameApart::Apart) return;
             show_message(warning);
             delay_seconds(2);
             keyboard_flush();
             show_value(ROW_BACKUP, backup_name);
             if (dosfile_exists(backup_name))
                 ask_overwrite();
-            else if (step == NameApart::EXHAUSTED)
+            else if (step == NameApart::Exhausted)
                 return;
             show_value(ROW_BACKUP, backup_name);
         }

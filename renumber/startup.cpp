@@ -243,12 +243,12 @@ bool batch_backup_name(Settings& settings) {
     // write a backup over its source.
     for (int steps = 0;; ++steps) {
         NameApart step = file_name_keep_apart(backup_name, settings.source_name, steps, NAME_LEN_MAX, false);
-        if (step == NameApart::APART || step == NameApart::EXHAUSTED) break;
+        if (step == NameApart::Apart || step == NameApart::Exhausted) break;
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
         delay_seconds(2);
         clear_console_line();
-        if (step == NameApart::TOO_LONG) return false;
+        if (step == NameApart::TooLong) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
         delay_seconds(2);

@@ -120,9 +120,9 @@ void check_target(Settings& settings) {
     show_name(layout::TARGET_ROW, target_name);
     if (is_stream_name(target_name)) return;
     NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
-    if (step == NameApart::APART) return;
+    if (step == NameApart::Apart) return;
     warn_same_names(!settings.go_at_once, source_name);
-    for (int steps = 1; step == NameApart::RENAMED; ++steps)
+    for (int steps = 1; step == NameApart::Renamed; ++steps)
         step = file_name_keep_apart(target_name, source_name, steps, NAME_ROOM, false);
     show_name(layout::TARGET_ROW, target_name);
 }

@@ -181,10 +181,10 @@ void PrintTo(const ApartCase& c, std::ostream* os) { *os << c.what; }
 
 const char* outcome(NameApart step) {
     switch (step) {
-    case NameApart::APART: return "apart";
-    case NameApart::RENAMED: return "renamed";
-    case NameApart::TOO_LONG: return "too long";
-    case NameApart::EXHAUSTED: return "exhausted";
+    case NameApart::Apart: return "apart";
+    case NameApart::Renamed: return "renamed";
+    case NameApart::TooLong: return "too long";
+    case NameApart::Exhausted: return "exhausted";
     }
     return "?";
 }
@@ -201,7 +201,7 @@ TEST_P(FileNameKeepApart, Extension000ThenTildes) {
     for (int n = 0; n < 5; ++n) {
         NameApart step = file_name_keep_apart(name, c.source, n, c.max, c.cut_to_fit);
         steps += std::string(n ? ", " : "") + outcome(step) + " " + name;
-        if (step != NameApart::RENAMED) break;
+        if (step != NameApart::Renamed) break;
     }
     EXPECT_EQ(steps, c.steps);
 }

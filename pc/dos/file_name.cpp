@@ -104,14 +104,14 @@ bool file_name_same_place(const char* a, const char* b) {
 bool file_names_same(const char* a, const char* b) { return strcasecmp(a, b) == 0 || file_name_same_file(a, b); }
 
 NameApart file_name_keep_apart(char* name, const char* source, int steps, size_t max, bool cut_to_fit) {
-    if (!file_names_same(name, source)) return NameApart::APART;
+    if (!file_names_same(name, source)) return NameApart::Apart;
     const char* ext = steps == 0 ? "000" : "~~~";
     std::string before(name);
     if (cut_to_fit)
         file_name_set_ext_cut(name, ext, max);
     else if (!file_name_set_ext(name, ext, max))
-        return NameApart::TOO_LONG;
-    return steps > 0 && before == name ? NameApart::EXHAUSTED : NameApart::RENAMED;
+        return NameApart::TooLong;
+    return steps > 0 && before == name ? NameApart::Exhausted : NameApart::Renamed;
 }
 
 std::string file_name_path(const char* name) {

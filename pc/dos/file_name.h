@@ -34,10 +34,10 @@ void file_name_set_ext_cut(char* name, const char* ext, size_t max);
 
 // What one step of keeping a name apart from the source's did.
 enum class NameApart {
-    APART,      // the names lead to different files: nothing done
-    RENAMED,    // the name took the step's extension
-    TOO_LONG,   // with the extension it would pass max characters: unchanged
-    EXHAUSTED,  // it has ~~~ and still leads to the source's file (through a link): unchanged
+    Apart,      // the names lead to different files: nothing done
+    Renamed,    // the name took the step's extension
+    TooLong,   // with the extension it would pass max characters: unchanged
+    Exhausted,  // it has ~~~ and still leads to the source's file (through a link): unchanged
 };
 
 // A target or backup name must not lead to the file it is made from. One step renames
