@@ -21,8 +21,8 @@ std::vector<uint16_t> decode_all(const std::string& bytes, bool timed_out = fals
     size_t at = 0;
     while (at < bytes.size()) {
         KeysResult r = decode(bytes.substr(at), timed_out);
-        if (r.status == KeysStatus::NEED_MORE || r.used == 0) break;
-        if (r.status == KeysStatus::KEY) words.push_back(r.word);
+        if (r.status == KeysStatus::NeedMore || r.used == 0) break;
+        if (r.status == KeysStatus::Key) words.push_back(r.word);
         at += r.used;
     }
     return words;
@@ -56,7 +56,7 @@ TEST(Keys, EscapeSequencesOfXtermAndLinuxConsoleGiveScanCodes) {
     };
     for (const SequenceCase& c : cases) {
         KeysResult r = decode(c.bytes);
-        EXPECT_EQ(r.status, KeysStatus::KEY) << c.bytes + 1;
+        EXPECT_EQ(r.status, KeysStatus::Key) << c.bytes + 1;
         EXPECT_EQ(r.word, c.word) << c.bytes + 1;
         EXPECT_EQ(r.used, std::string(c.bytes).size()) << c.bytes + 1;
     }
@@ -71,16 +71,16 @@ TEST(Keys, PlainBytesGiveCharacterAndScanCode) {
     };
     for (const SequenceCase& c : cases) {
         KeysResult r = decode(c.bytes);
-        EXPECT_EQ(r.status, KeysStatus::KEY) << int(c.bytes[0]);
+        EXPECT_EQ(r.status, KeysStatus::Key) << int(c.bytes[0]);
         EXPECT_EQ(r.word, c.word) << int(c.bytes[0]);
         EXPECT_EQ(r.used, 1u);
     }
 }
 
 TEST(Keys, LoneEscWaitsThenIsEsc) {
-    EXPECT_EQ(decode("\x1b").status, KeysStatus::NEED_MORE);
+    EXPECT_EQ(decode("\x1b").status, KeysStatus::NeedMore);
     KeysResult r = decode("\x1b", true);
-    EXPECT_EQ(r.status, KeysStatus::KEY);
+    EXPECT_EQ(r.status, KeysStatus::Key);
     EXPECT_EQ(r.word, 0x011B);
     EXPECT_EQ(r.used, 1u);
     // Esc before a byte that is no key of a sequence: both keys come.
@@ -100,13 +100,13 @@ TEST(Keys, EscThenAPrintableByteIsAnAltKey) {
     };
     for (const SequenceCase& c : cases) {
         KeysResult r = decode(c.bytes);
-        EXPECT_EQ(r.status, KeysStatus::KEY) << c.bytes + 1;
+        EXPECT_EQ(r.status, KeysStatus::Key) << c.bytes + 1;
         EXPECT_EQ(r.word, c.word) << c.bytes + 1;
         EXPECT_EQ(r.used, 2u) << c.bytes + 1;
     }
     // Bytes that begin sequences are Alt keys only once the Esc time has passed.
-    EXPECT_EQ(decode("\x1bO").status, KeysStatus::NEED_MORE);
-    EXPECT_EQ(decode("\x1b[").status, KeysStatus::NEED_MORE);
+    EXPECT_EQ(decode("\x1bO").status, KeysStatus::NeedMore);
+    EXPECT_EQ(decode("\x1b[").status, KeysStatus::NeedMore);
     EXPECT_EQ(decode("\x1bO", true).word, 0x1800);
     EXPECT_EQ(decode("\x1b[", true).word, 0x1A00);
     EXPECT_EQ(decode_all("\x1bg\x1b\x1bx"), (std::vector<uint16_t>{0x2200, 0x011B, 0x2D00}));
@@ -115,14 +115,14 @@ TEST(Keys, EscThenAPrintableByteIsAnAltKey) {
 TEST(Keys, SequenceSplitAcrossReadsNeedsMoreUntilComplete) {
     for (std::string seq : {"\x1b[15~", "\x1b[[E", "\x1bOP", "\x1b[1;2A"}) {
         for (size_t n = 1; n < seq.size(); ++n)
-            EXPECT_EQ(decode(seq.substr(0, n)).status, KeysStatus::NEED_MORE) << n << " of " << seq.substr(1);
-        EXPECT_EQ(decode(seq).status, KeysStatus::KEY) << seq.substr(1);
+            EXPECT_EQ(decode(seq.substr(0, n)).status, KeysStatus::NeedMore) << n << " of " << seq.substr(1);
+        EXPECT_EQ(decode(seq).status, KeysStatus::Key) << seq.substr(1);
     }
 }
 
 TEST(Keys, UnknownSequencesAreDroppedWhole) {
     KeysResult r = decode("\x1b[?1;2cq");  // a device attributes answer, then a key
-    EXPECT_EQ(r.status, KeysStatus::DROPPED);
+    EXPECT_EQ(r.status, KeysStatus::Dropped);
     EXPECT_EQ(r.used, 7u);
     EXPECT_EQ(decode_all("\x1b[99xq\x1bOzq\x1b[[Zq"), (std::vector<uint16_t>{0x1071, 0x1071, 0x1071}));
 }

@@ -64,8 +64,8 @@ void KeyboardFd::decode(bool timed_out) {
     while (partial()) {
         bool full = head_ == 0 && tail_ == CAPACITY;  // a "prefix" this long is no key
         KeysResult r = keys_decode(keys_terminal_table(), bytes_ + head_, tail_ - head_, timed_out || full);
-        if (r.status == KeysStatus::NEED_MORE || r.status == KeysStatus::NONE) return;
-        if (r.status == KeysStatus::KEY) keys_.push_back(r.word);
+        if (r.status == KeysStatus::NeedMore || r.status == KeysStatus::None) return;
+        if (r.status == KeysStatus::Key) keys_.push_back(r.word);
         head_ += r.used;
     }
 }

@@ -54,9 +54,9 @@ const KeysEntry* find(const KeysTable& table, const std::string& seq) {
     return nullptr;
 }
 
-KeysResult key(uint16_t word, size_t used) { return {KeysStatus::KEY, word, used}; }
-KeysResult need_more() { return {KeysStatus::NEED_MORE, 0, 0}; }
-KeysResult dropped(size_t used) { return {KeysStatus::DROPPED, 0, used}; }
+KeysResult key(uint16_t word, size_t used) { return {KeysStatus::Key, word, used}; }
+KeysResult need_more() { return {KeysStatus::NeedMore, 0, 0}; }
+KeysResult dropped(size_t used) { return {KeysStatus::Dropped, 0, used}; }
 KeysResult lone_esc() { return key(byte_word(ESC), 1); }
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
@@ -171,7 +171,7 @@ const KeysTable& keys_builtin_table() {
 }
 
 KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
-    if (n == 0) return {KeysStatus::NONE, 0, 0};
+    if (n == 0) return {KeysStatus::None, 0, 0};
     if (bytes[0] == ESC) return decode_escape(table, bytes, n, timed_out);
     // A byte past ASCII is a character of the terminal's own encoding (one byte of a
     // UTF-8 character, say): it goes on as it is, so typed text keeps its bytes.

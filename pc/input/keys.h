@@ -34,10 +34,10 @@ struct KeysEntry {
 using KeysTable = std::vector<KeysEntry>;
 
 enum class KeysStatus {
-    KEY,        // word holds a key; used bytes make it up
-    NEED_MORE,  // the bytes are a proper prefix of a sequence: wait for more
-    DROPPED,    // used bytes were an unknown sequence, to be skipped
-    NONE,       // no bytes
+    Key,        // word holds a key; used bytes make it up
+    NeedMore,  // the bytes are a proper prefix of a sequence: wait for more
+    Dropped,    // used bytes were an unknown sequence, to be skipped
+    None,       // no bytes
 };
 
 struct KeysResult {

@@ -36,11 +36,11 @@ KeysResult decode_exact(const KeysTable& table, const uint8_t* bytes, size_t n, 
     std::copy(bytes, bytes + n, copy.get());
     KeysResult r = keys_decode(table, copy.get(), n, timed_out);
     if (n == 0) {
-        FUZZ_CHECK(r.status == KeysStatus::NONE);
+        FUZZ_CHECK(r.status == KeysStatus::None);
         return r;
     }
-    FUZZ_CHECK(r.status != KeysStatus::NONE);
-    if (r.status == KeysStatus::NEED_MORE) {
+    FUZZ_CHECK(r.status != KeysStatus::None);
+    if (r.status == KeysStatus::NeedMore) {
         FUZZ_CHECK(!timed_out);
     } else {
         FUZZ_CHECK(r.used >= 1 && r.used <= n);
@@ -58,7 +58,7 @@ void stream(const KeysTable& table, const uint8_t* data, size_t size) {
         for (;;) {
             bool timed_out = at + have == size;
             r = decode_exact(table, data + at, have, timed_out);
-            if (r.status != KeysStatus::NEED_MORE) break;
+            if (r.status != KeysStatus::NeedMore) break;
             ++have;
         }
         FUZZ_CHECK(r.used <= have);
