@@ -227,7 +227,7 @@ ParsedArgs parse_args(int argc, char** argv) {
     // A script's standard input is the script's: a run without the menu takes its keys
     // from the terminal only, from the first one on (an illegal switch's warning ahead
     // of /R).
-    if (runs_without_menu(argc, argv, program)) keyboard_set_origin(KeyOrigin::terminal_only);
+    if (runs_without_menu(argc, argv, program)) keyboard_set_origin(KeyOrigin::TerminalOnly);
     parsed.end = command_line_read(argc, argv, program);
     program.take_environment();
     return parsed;

@@ -28,8 +28,8 @@ std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
 void (*g_end_handler)() = nullptr;
 void (*g_before_wait)() = nullptr;
-KeyOrigin g_origin = KeyOrigin::standard_input;
-bool terminal_only() { return g_origin == KeyOrigin::terminal_only; }
+KeyOrigin g_origin = KeyOrigin::StandardInput;
+bool terminal_only() { return g_origin == KeyOrigin::TerminalOnly; }
 
 // Keys from the terminal only, and there is none: no key ever comes, and a wait for one
 // ends at once.

@@ -19,7 +19,7 @@ void keyboard_install(KeySource* source);
 // input is not the user's (a batch run inside a `while read` loop, a program read from
 // standard input); without a terminal no key ever comes, and keyboard_keys_can_come()
 // tells a question to take its answer without asking.
-enum class KeyOrigin { standard_input, terminal_only };
+enum class KeyOrigin { StandardInput, TerminalOnly };
 void keyboard_set_origin(KeyOrigin origin);
 // False when no key can ever come (keys from the terminal only, and there is none).
 bool keyboard_keys_can_come();
