@@ -42,9 +42,9 @@ struct NoKeys : KeySource {
 bool no_keys() { return !g_installed && g_test_fd < 0 && terminal_only() && tty_fd() < 0; }
 
 KeyboardLineSource kind() {
-    if (g_installed) return KeyboardLineSource::keys;
-    if (g_test_fd < 0 && (tty_stdin_is_terminal() || terminal_only())) return KeyboardLineSource::terminal;
-    return KeyboardLineSource::pipe;
+    if (g_installed) return KeyboardLineSource::Keys;
+    if (g_test_fd < 0 && (tty_stdin_is_terminal() || terminal_only())) return KeyboardLineSource::Terminal;
+    return KeyboardLineSource::Pipe;
 }
 
 // The descriptor the terminal's or the pipe's keys are read from.
@@ -54,9 +54,9 @@ int pipe_fd() { return g_test_fd >= 0 ? g_test_fd : 0; }
 KeySource& source() {
     if (no_keys()) return g_no_keys;
     switch (kind()) {
-    case KeyboardLineSource::keys: return *g_installed;
-    case KeyboardLineSource::terminal: g_terminal.use(terminal_fd()); return g_terminal;
-    case KeyboardLineSource::pipe: break;
+    case KeyboardLineSource::Keys: return *g_installed;
+    case KeyboardLineSource::Terminal: g_terminal.use(terminal_fd()); return g_terminal;
+    case KeyboardLineSource::Pipe: break;
     }
     g_pipe.use(pipe_fd());
     return g_pipe;
@@ -122,10 +122,10 @@ bool keyboard_take_key(int code) {
 }
 
 int keyboard_poll_fd() {
-    if (kind() == KeyboardLineSource::keys) return -1;
+    if (kind() == KeyboardLineSource::Keys) return -1;
     KeySource& keys = source();
     if (keys.ended()) return -1;
-    return kind() == KeyboardLineSource::terminal ? terminal_fd() : pipe_fd();
+    return kind() == KeyboardLineSource::Terminal ? terminal_fd() : pipe_fd();
 }
 
 bool keyboard_hit() { return keyboard_wait(0); }
@@ -158,7 +158,7 @@ KeyboardLineSource keyboard_begin_line() {
 }
 
 void keyboard_flush() {
-    if (kind() != KeyboardLineSource::terminal || no_keys()) return;
+    if (kind() != KeyboardLineSource::Terminal || no_keys()) return;
     source();
     g_terminal.flush();
     g_pending_scan = -1;

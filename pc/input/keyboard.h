@@ -50,7 +50,7 @@ void keyboard_flush();
 
 // Where the keys of a typed line come from: a test's script, the terminal (both give
 // the character set's codes), or a pipe (whose bytes are the keys as they are).
-enum class KeyboardLineSource { keys, terminal, pipe };
+enum class KeyboardLineSource { Keys, Terminal, Pipe };
 // Starts a line: the rest of a cursor key pending is no text.
 KeyboardLineSource keyboard_begin_line();
 

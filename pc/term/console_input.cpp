@@ -113,7 +113,7 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
     // bytes, a key each: they go into the text as they are, and the echo shows the
     // character once it is whole, as its CP437 code. Bytes that make no character are
     // no text.
-    bool typed = keyboard_begin_line() != KeyboardLineSource::pipe;
+    bool typed = keyboard_begin_line() != KeyboardLineSource::Pipe;
     bool utf8 = typed && cp437_locale_is_utf8();
     LineEcho echo(typed && field == nullptr);
     FieldEcho field_echo(typed && field != nullptr, field ? field->width : 0);
