@@ -35,18 +35,18 @@ bool local_word(const std::string& word) {
     return false;
 }
 
-enum class Tri { unset, on, off };
+enum class Tri { Unset, On, Off };
 
 }  // namespace
 
 bool net_stty_parse(const std::string& words, NetLineParams& params, std::string& message) {
     std::istringstream in(words);
     std::string word;
-    Tri parenb = Tri::unset, parodd = Tri::unset, cmspar = Tri::unset, ixon = Tri::unset, crtscts = Tri::unset;
+    Tri parenb = Tri::Unset, parodd = Tri::Unset, cmspar = Tri::Unset, ixon = Tri::Unset, crtscts = Tri::Unset;
     while (in >> word) {
         bool off = word[0] == '-';
         std::string bare = off ? word.substr(1) : word;
-        Tri value = off ? Tri::off : Tri::on;
+        Tri value = off ? Tri::Off : Tri::On;
         if (!off && (word == "ospeed" || word == "ispeed")) {
             std::string speed;
             if (!(in >> speed) || !speed_word(speed, params.baud)) {
@@ -73,15 +73,15 @@ bool net_stty_parse(const std::string& words, NetLineParams& params, std::string
             return false;
         }
     }
-    if (parenb == Tri::off) params.parity = NetParity::none;
-    else if (parenb == Tri::on) {
-        bool odd = parodd == Tri::on;
-        if (cmspar == Tri::on) params.parity = odd ? NetParity::mark : NetParity::space;
+    if (parenb == Tri::Off) params.parity = NetParity::none;
+    else if (parenb == Tri::On) {
+        bool odd = parodd == Tri::On;
+        if (cmspar == Tri::On) params.parity = odd ? NetParity::mark : NetParity::space;
         else params.parity = odd ? NetParity::odd : NetParity::even;
     }
-    if (crtscts == Tri::on) params.flow = NetFlow::rtscts;
-    else if (ixon == Tri::on) params.flow = NetFlow::xonxoff;
-    else if (crtscts == Tri::off || ixon == Tri::off) params.flow = NetFlow::none;
+    if (crtscts == Tri::On) params.flow = NetFlow::rtscts;
+    else if (ixon == Tri::On) params.flow = NetFlow::xonxoff;
+    else if (crtscts == Tri::Off || ixon == Tri::Off) params.flow = NetFlow::none;
     return true;
 }
 
