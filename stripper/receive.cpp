@@ -258,12 +258,12 @@ void run_receive(const Settings& settings) {
         }
         size_t n = 0;
         SerialRead r = serial_read(buffer, sizeof buffer, timeout, &n);
-        if (r == SerialRead::quiet) continue;
-        if (r == SerialRead::stopped) {
+        if (r == SerialRead::Quiet) continue;
+        if (r == SerialRead::Stopped) {
             end = ReceiveEnd::stopped;
             break;
         }
-        if (r == SerialRead::ended && settings.serve) {
+        if (r == SerialRead::Ended && settings.serve) {
             // A service outlives a line that went away: the program under way is cut
             // short, and the line is opened again until it is back.
             stream.flush();
@@ -279,11 +279,11 @@ void run_receive(const Settings& settings) {
             }
             continue;
         }
-        if (r == SerialRead::ended) {
+        if (r == SerialRead::Ended) {
             end = ReceiveEnd::line_closed;
             break;
         }
-        if (r == SerialRead::failed) {
+        if (r == SerialRead::Failed) {
             reason = std::strerror(serial_error());
             break;
         }

@@ -233,37 +233,37 @@ bool serial_open_for_receive() {
 SerialRead serial_read(char* buffer, size_t size, int timeout_ms, size_t* got) {
     SerialState& s = serial_state;
     *got = 0;
-    if (!s.line || s.error) return SerialRead::failed;
+    if (!s.line || s.error) return SerialRead::Failed;
     int64_t deadline = timeout_ms < 0 ? -1 : clock_now_ms() + timeout_ms;
     for (;;) {
         ssize_t n = s.line->read(buffer, size);
         if (n > 0) {
             *got = size_t(n);
-            return SerialRead::data;
+            return SerialRead::Data;
         }
         if (n < 0) {
             // A file has ended, a FIFO's writer has gone, a line has hung up.
             if (errno == 0) {
                 s.closed = true;
-                return SerialRead::ended;
+                return SerialRead::Ended;
             }
             serial_fail(errno);
-            return SerialRead::failed;
+            return SerialRead::Failed;
         }
         int wait_ms = DEVICE_WAIT_MAX_MS;
         if (deadline >= 0) {
             int64_t left = deadline - clock_now_ms();
-            if (left <= 0) return SerialRead::quiet;
+            if (left <= 0) return SerialRead::Quiet;
             if (left < wait_ms) wait_ms = int(left);
         }
         LineReady ready = s.line->wait(false, true, wait_ms, s.settings.stop_key);
         if (ready.stop_key) {
             s.stopped = true;
-            return SerialRead::stopped;
+            return SerialRead::Stopped;
         }
         if (ready.hung_up && !ready.readable) {
             s.closed = true;
-            return SerialRead::ended;
+            return SerialRead::Ended;
         }
     }
 }

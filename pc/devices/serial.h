@@ -52,7 +52,7 @@ bool serial_finish();
 
 // Opens the line for a receive (reading, raw input). False as serial_write's open.
 bool serial_open_for_receive();
-enum class SerialRead { data, quiet, stopped, ended, failed };
+enum class SerialRead { Data, Quiet, Stopped, Ended, Failed };
 // Waits up to timeout_ms (negative: no limit) for bytes. data: *got bytes in buffer;
 // quiet: the time passed; stopped: the stop key; ended: the line closed (or a file
 // ended).
