@@ -23,11 +23,11 @@ const char* variable(const char* name) {
 }  // namespace
 
 SerialFlow flow_from_text(const char* text) {
-    if (!text || !*text) return SerialFlow::line;
-    if (strcasecmp(text, "xonxoff") == 0) return SerialFlow::xonxoff;
-    if (strcasecmp(text, "rtscts") == 0) return SerialFlow::rtscts;
-    if (strcasecmp(text, "none") == 0) return SerialFlow::none;
-    return SerialFlow::invalid;
+    if (!text || !*text) return SerialFlow::Line;
+    if (strcasecmp(text, "xonxoff") == 0) return SerialFlow::XonXoff;
+    if (strcasecmp(text, "rtscts") == 0) return SerialFlow::RtsCts;
+    if (strcasecmp(text, "none") == 0) return SerialFlow::None;
+    return SerialFlow::Invalid;
 }
 
 bool idle_from_text(const char* text, double& seconds) {

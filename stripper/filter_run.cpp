@@ -278,7 +278,7 @@ void run_filter(const Settings& settings) {
         head = "%\r\n" + restart::preamble_text(plan);
         start = {head, plan.offset};
     }
-    if (settings.transmit && line.flow == SerialFlow::invalid)
+    if (settings.transmit && line.flow == SerialFlow::Invalid)
         fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
     if (settings.transmit) {
         refuse_aux_on(line, source_path);

@@ -77,7 +77,7 @@ std::string take_key(MachineProfile& p, const std::string& key, const std::strin
         p.stty = value;
     } else if (key == "flow") {
         SerialFlow flow = flow_from_text(value.c_str());
-        if (flow == SerialFlow::invalid || flow == SerialFlow::line) return bad("xonxoff, rtscts or none");
+        if (flow == SerialFlow::Invalid || flow == SerialFlow::Line) return bad("xonxoff, rtscts or none");
         p.flow = flow;
     } else if (key == "end_of_block") {
         if (strcasecmp(value.c_str(), "crlf") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::crlf;
@@ -137,11 +137,11 @@ int on_pair(void* user, const char* section, const char* name, const char* value
 
 std::string flow_name(SerialFlow flow) {
     switch (flow) {
-    case SerialFlow::xonxoff: return "xonxoff";
-    case SerialFlow::rtscts: return "rtscts";
-    case SerialFlow::none: return "none";
-    case SerialFlow::line:
-    case SerialFlow::invalid: break;
+    case SerialFlow::XonXoff: return "xonxoff";
+    case SerialFlow::RtsCts: return "rtscts";
+    case SerialFlow::None: return "none";
+    case SerialFlow::Line:
+    case SerialFlow::Invalid: break;
     }
     return "line";
 }

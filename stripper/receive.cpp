@@ -214,7 +214,7 @@ void run_receive(const Settings& settings) {
     if (!serial_open_for_receive()) {
         std::string why = !serial_stty_message().empty() ? serial_stty_message()
                           : !serial_reason().empty()       ? serial_reason()
-                          : settings.line.flow == SerialFlow::invalid
+                          : settings.line.flow == SerialFlow::Invalid
                               ? std::string("VELTRA_FLOW must be xonxoff, rtscts or none")
                               : std::strerror(serial_error());
         under_way = nullptr;

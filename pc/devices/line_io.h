@@ -10,17 +10,17 @@
 #include <sys/types.h>
 
 enum class SerialFlow {
-    line,     // unset: the line's own handshake holds
-    xonxoff,  // the program itself stops at DC3 and goes on at DC1; the kernel's IXON off
-    rtscts,   // the kernel's hardware handshake on for the run
-    none,     // no handshake at all: IXON, IXOFF and RTS/CTS off
-    invalid,  // any other value: refused when the line is opened
+    Line,     // unset: the Line's own handshake holds
+    XonXoff,  // the program itself stops at DC3 and goes on at DC1; the kernel's IXON off
+    RtsCts,   // the kernel's hardware handshake on for the run
+    None,     // no handshake at all: IXON, IXOFF and RTS/CTS off
+    Invalid,  // any other value: refused when the Line is opened
 };
 
 // What an open asks for.
 struct LineOpen {
     std::string stty;                  // words for stty; empty: none
-    SerialFlow flow = SerialFlow::line;
+    SerialFlow flow = SerialFlow::Line;
     bool receive = false;              // the line is read for a program
     int stop_key = 0;                  // the caller's stop key, for a wait inside the open; 0: none
 };

@@ -10,11 +10,11 @@ constexpr char DC1 = 0x11, DC3 = 0x13;
 
 NetFlow server_flow(SerialFlow flow, NetFlow from_stty) {
     switch (flow) {
-    case SerialFlow::xonxoff:  // DC3 and DC1 must come through to the program
-    case SerialFlow::none: return NetFlow::none;
-    case SerialFlow::rtscts: return NetFlow::rtscts;
-    case SerialFlow::line:
-    case SerialFlow::invalid: break;
+    case SerialFlow::XonXoff:  // DC3 and DC1 must come through to the program
+    case SerialFlow::None: return NetFlow::none;
+    case SerialFlow::RtsCts: return NetFlow::rtscts;
+    case SerialFlow::Line:
+    case SerialFlow::Invalid: break;
     }
     return from_stty;
 }
@@ -35,7 +35,7 @@ int NetworkLine::open(const std::string& device, const LineOpen& how, std::strin
     NetOpen result = line_.open(address, params, how.stop_key);
     if (result == NetOpen::stopped) return ECANCELED;
     if (result == NetOpen::failed) return ECONNREFUSED;
-    watch_flow_ = how.flow == SerialFlow::xonxoff && !how.receive;
+    watch_flow_ = how.flow == SerialFlow::XonXoff && !how.receive;
     if (line_.baud()) chars_per_s_ = double(line_.baud()) / net_bits_per_char(params);
     written_ = 0;
     first_byte_ms_ = xoff_since_ms_ = -1;

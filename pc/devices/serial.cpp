@@ -131,7 +131,7 @@ bool serial_wait(bool for_write, int timeout_ms) {
 bool serial_open(bool receive) {
     SerialState& s = serial_state;
     s.path = s.settings.path;
-    if (s.settings.flow == SerialFlow::invalid) return serial_fail(EINVAL);
+    if (s.settings.flow == SerialFlow::Invalid) return serial_fail(EINVAL);
     // A reader that went away gives a write error (the start routine's signal setup
     // ignores SIGPIPE); an interrupt gives the line's settings back.
     lifecycle_push_once({serial_abandon, nullptr, nullptr});
@@ -149,7 +149,7 @@ bool serial_open(bool receive) {
         return serial_fail(err);
     }
     s.opened = true;
-    s.own_flow = s.line->reads() && s.settings.flow == SerialFlow::xonxoff && !receive;
+    s.own_flow = s.line->reads() && s.settings.flow == SerialFlow::XonXoff && !receive;
     return true;
 }
 

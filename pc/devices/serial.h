@@ -16,7 +16,7 @@
 struct SerialSettings {
     std::string path = "/dev/ttyS0";  // the device
     std::string stty;                 // words for stty; empty: none
-    SerialFlow flow = SerialFlow::line;
+    SerialFlow flow = SerialFlow::Line;
     int stop_key = 0;                 // the character code that stops a transfer; 0: none
 };
 

@@ -31,18 +31,18 @@ void make_raw(struct termios& tio) {
 
 void set_flow(struct termios& tio, SerialFlow flow) {
     switch (flow) {
-    case SerialFlow::xonxoff:
+    case SerialFlow::XonXoff:
         tio.c_iflag &= ~tcflag_t(IXON);
         break;
-    case SerialFlow::rtscts:
+    case SerialFlow::RtsCts:
         tio.c_cflag |= CRTSCTS;
         break;
-    case SerialFlow::none:
+    case SerialFlow::None:
         tio.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
         tio.c_cflag &= ~tcflag_t(CRTSCTS);
         break;
-    case SerialFlow::line:
-    case SerialFlow::invalid:
+    case SerialFlow::Line:
+    case SerialFlow::Invalid:
         break;
     }
 }
@@ -51,7 +51,7 @@ void set_flow(struct termios& tio, SerialFlow flow) {
 
 int TtyLine::open(const std::string& device, const LineOpen& how, std::string& message) {
     close();
-    bool reading = how.receive || how.flow == SerialFlow::xonxoff;
+    bool reading = how.receive || how.flow == SerialFlow::XonXoff;
     // Non-blocking for good: every wait is a poll that also sees the keyboard and the
     // signals. The open doesn't wait either (a FIFO without a reader fails with ENXIO,
     // a modem line doesn't wait for carrier).
@@ -84,7 +84,7 @@ int TtyLine::open(const std::string& device, const LineOpen& how, std::string& m
         if (fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0) return errno;
         if (tcgetattr(fd, &run_) != 0) return errno;
         set_flow(run_, how.flow);
-        if (how.flow == SerialFlow::xonxoff && (old_.c_iflag & IXON)) run_.c_iflag |= IXON;
+        if (how.flow == SerialFlow::XonXoff && (old_.c_iflag & IXON)) run_.c_iflag |= IXON;
         if (tcsetattr(fd, TCSANOW, &run_) != 0) return errno;
     }
     return 0;
@@ -96,7 +96,7 @@ bool TtyLine::set_line(const LineOpen& how) {
     set_flow(run_, how.flow);
     // A DC3 the machine sent before we came was taken by the kernel, which now holds
     // the line: the first byte goes under the kernel's IXON to find out.
-    probe_ixon_ = how.flow == SerialFlow::xonxoff && (old_.c_iflag & IXON) && !how.receive;
+    probe_ixon_ = how.flow == SerialFlow::XonXoff && (old_.c_iflag & IXON) && !how.receive;
     if (probe_ixon_) run_.c_iflag |= IXON;
     return tcsetattr(fd_, TCSANOW, &run_) == 0;
 }
