@@ -22,19 +22,19 @@ TEST(NetAddress, NetworkFormsAndPaths) {
         const char* gensio;
     };
     const Case cases[] = {
-        {"tcp:10.0.0.7:4001", NetParse::ok, NetKind::tcp, "10.0.0.7", "4001", "tcp,10.0.0.7,4001"},
-        {"rfc2217:ds-mill3.shop:2001", NetParse::ok, NetKind::rfc2217, "ds-mill3.shop", "2001",
+        {"tcp:10.0.0.7:4001", NetParse::ok, NetKind::Tcp, "10.0.0.7", "4001", "tcp,10.0.0.7,4001"},
+        {"rfc2217:ds-mill3.shop:2001", NetParse::ok, NetKind::Rfc2217, "ds-mill3.shop", "2001",
          "telnet(rfc2217),tcp,ds-mill3.shop,2001"},
-        {"tcp:[::1]:7000", NetParse::ok, NetKind::tcp, "::1", "7000", "tcp,::1,7000"},
-        {"/dev/ttyUSB0", NetParse::not_network, NetKind::tcp, "", "", ""},
-        {"tcpx:1:2", NetParse::not_network, NetKind::tcp, "", "", ""},
-        {"tcp:host", NetParse::bad, NetKind::tcp, "", "", ""},
-        {"tcp::4000", NetParse::bad, NetKind::tcp, "", "", ""},
-        {"tcp:host:0", NetParse::bad, NetKind::tcp, "", "", ""},
-        {"tcp:host:65536", NetParse::bad, NetKind::tcp, "", "", ""},
-        {"tcp:host:40a", NetParse::bad, NetKind::tcp, "", "", ""},
-        {"rfc2217:a,b:4000", NetParse::bad, NetKind::rfc2217, "", "", ""},
-        {"tcp:[::1:4000", NetParse::bad, NetKind::tcp, "", "", ""},
+        {"tcp:[::1]:7000", NetParse::ok, NetKind::Tcp, "::1", "7000", "tcp,::1,7000"},
+        {"/dev/ttyUSB0", NetParse::not_network, NetKind::Tcp, "", "", ""},
+        {"tcpx:1:2", NetParse::not_network, NetKind::Tcp, "", "", ""},
+        {"tcp:host", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"tcp::4000", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:0", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:65536", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:40a", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"rfc2217:a,b:4000", NetParse::bad, NetKind::Rfc2217, "", "", ""},
+        {"tcp:[::1:4000", NetParse::bad, NetKind::Tcp, "", "", ""},
     };
     for (const Case& c : cases) {
         NetAddress a;
@@ -113,7 +113,7 @@ public:
         if (peer_ >= 0) ::close(peer_);
         if (fd_ >= 0) ::close(fd_);
     }
-    NetAddress address() const { return {NetKind::tcp, "127.0.0.1", std::to_string(port_)}; }
+    NetAddress address() const { return {NetKind::Tcp, "127.0.0.1", std::to_string(port_)}; }
     int accept_peer() { return peer_ = accept(fd_, nullptr, nullptr); }
     void stop_listening() {
         ::close(fd_);

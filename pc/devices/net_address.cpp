@@ -31,10 +31,10 @@ bool valid_port(const std::string& port) {
 NetParse net_address_parse(const std::string& device, NetAddress& address, std::string& message) {
     std::string rest;
     if (device.rfind("tcp:", 0) == 0) {
-        address.kind = NetKind::tcp;
+        address.kind = NetKind::Tcp;
         rest = device.substr(4);
     } else if (device.rfind("rfc2217:", 0) == 0) {
-        address.kind = NetKind::rfc2217;
+        address.kind = NetKind::Rfc2217;
         rest = device.substr(8);
     } else {
         return NetParse::not_network;
@@ -71,5 +71,5 @@ NetParse net_address_parse(const std::string& device, NetAddress& address, std::
 
 std::string net_address_gensio(const NetAddress& address) {
     std::string tcp = "tcp," + address.host + "," + address.port;
-    return address.kind == NetKind::rfc2217 ? "telnet(rfc2217)," + tcp : tcp;
+    return address.kind == NetKind::Rfc2217 ? "telnet(rfc2217)," + tcp : tcp;
 }

@@ -5,10 +5,10 @@
 #pragma once
 #include <string>
 
-enum class NetKind { tcp, rfc2217 };
+enum class NetKind { Tcp, Rfc2217 };
 
 struct NetAddress {
-    NetKind kind = NetKind::tcp;
+    NetKind kind = NetKind::Tcp;
     std::string host;
     std::string port;
 };

@@ -245,7 +245,7 @@ NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, in
     }
     // The server's answers to the settings come in the stream too.
     gensio_set_read_callback_enable(io_, true);
-    if (address.kind == NetKind::rfc2217) {
+    if (address.kind == NetKind::Rfc2217) {
         bool set = apply(baud_setting, params.baud, "speed", how) &&
                    apply(datasize_setting, params.data_bits, "data bits", how) &&
                    apply(parity_setting, sergensio_parity_of(params.parity), "parity", how) &&
