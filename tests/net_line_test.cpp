@@ -22,28 +22,28 @@ TEST(NetAddress, NetworkFormsAndPaths) {
         const char* gensio;
     };
     const Case cases[] = {
-        {"tcp:10.0.0.7:4001", NetParse::ok, NetKind::Tcp, "10.0.0.7", "4001", "tcp,10.0.0.7,4001"},
-        {"rfc2217:ds-mill3.shop:2001", NetParse::ok, NetKind::Rfc2217, "ds-mill3.shop", "2001",
+        {"tcp:10.0.0.7:4001", NetParse::Ok, NetKind::Tcp, "10.0.0.7", "4001", "tcp,10.0.0.7,4001"},
+        {"rfc2217:ds-mill3.shop:2001", NetParse::Ok, NetKind::Rfc2217, "ds-mill3.shop", "2001",
          "telnet(rfc2217),tcp,ds-mill3.shop,2001"},
-        {"tcp:[::1]:7000", NetParse::ok, NetKind::Tcp, "::1", "7000", "tcp,::1,7000"},
-        {"/dev/ttyUSB0", NetParse::not_network, NetKind::Tcp, "", "", ""},
-        {"tcpx:1:2", NetParse::not_network, NetKind::Tcp, "", "", ""},
-        {"tcp:host", NetParse::bad, NetKind::Tcp, "", "", ""},
-        {"tcp::4000", NetParse::bad, NetKind::Tcp, "", "", ""},
-        {"tcp:host:0", NetParse::bad, NetKind::Tcp, "", "", ""},
-        {"tcp:host:65536", NetParse::bad, NetKind::Tcp, "", "", ""},
-        {"tcp:host:40a", NetParse::bad, NetKind::Tcp, "", "", ""},
-        {"rfc2217:a,b:4000", NetParse::bad, NetKind::Rfc2217, "", "", ""},
-        {"tcp:[::1:4000", NetParse::bad, NetKind::Tcp, "", "", ""},
+        {"tcp:[::1]:7000", NetParse::Ok, NetKind::Tcp, "::1", "7000", "tcp,::1,7000"},
+        {"/dev/ttyUSB0", NetParse::NotNetwork, NetKind::Tcp, "", "", ""},
+        {"tcpx:1:2", NetParse::NotNetwork, NetKind::Tcp, "", "", ""},
+        {"tcp:host", NetParse::Bad, NetKind::Tcp, "", "", ""},
+        {"tcp::4000", NetParse::Bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:0", NetParse::Bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:65536", NetParse::Bad, NetKind::Tcp, "", "", ""},
+        {"tcp:host:40a", NetParse::Bad, NetKind::Tcp, "", "", ""},
+        {"rfc2217:a,b:4000", NetParse::Bad, NetKind::Rfc2217, "", "", ""},
+        {"tcp:[::1:4000", NetParse::Bad, NetKind::Tcp, "", "", ""},
     };
     for (const Case& c : cases) {
         NetAddress a;
         std::string message;
         EXPECT_EQ(net_address_parse(c.device, a, message), c.parse) << c.device;
-        if (c.parse == NetParse::bad) {
+        if (c.parse == NetParse::Bad) {
             EXPECT_FALSE(message.empty()) << c.device;
         }
-        if (c.parse != NetParse::ok) continue;
+        if (c.parse != NetParse::Ok) continue;
         EXPECT_EQ(a.kind, c.kind) << c.device;
         EXPECT_EQ(a.host, c.host) << c.device;
         EXPECT_EQ(a.port, c.port) << c.device;

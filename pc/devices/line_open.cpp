@@ -6,6 +6,6 @@
 std::unique_ptr<LineIo> line_for_device(const std::string& device) {
     NetAddress address;
     std::string why;
-    if (net_address_parse(device, address, why) != NetParse::not_network) return std::make_unique<NetworkLine>();
+    if (net_address_parse(device, address, why) != NetParse::NotNetwork) return std::make_unique<NetworkLine>();
     return std::make_unique<TtyLine>();
 }

@@ -37,7 +37,7 @@ NetParse net_address_parse(const std::string& device, NetAddress& address, std::
         address.kind = NetKind::Rfc2217;
         rest = device.substr(8);
     } else {
-        return NetParse::not_network;
+        return NetParse::NotNetwork;
     }
     bool bracketed = !rest.empty() && rest[0] == '[';
     size_t colon;
@@ -45,7 +45,7 @@ NetParse net_address_parse(const std::string& device, NetAddress& address, std::
         size_t close = rest.find(']');
         if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') {
             message = "the address must be HOST:PORT, an IPv6 host in brackets";
-            return NetParse::bad;
+            return NetParse::Bad;
         }
         address.host = rest.substr(1, close - 1);
         colon = close + 1;
@@ -53,20 +53,20 @@ NetParse net_address_parse(const std::string& device, NetAddress& address, std::
         colon = rest.find(':');
         if (colon == std::string::npos) {
             message = "the address must be HOST:PORT";
-            return NetParse::bad;
+            return NetParse::Bad;
         }
         address.host = rest.substr(0, colon);
     }
     address.port = rest.substr(colon + 1);
     if (!valid_host(address.host, bracketed)) {
         message = "'" + address.host + "' is no host name";
-        return NetParse::bad;
+        return NetParse::Bad;
     }
     if (!valid_port(address.port)) {
         message = "'" + address.port + "' is no port (1 to 65535)";
-        return NetParse::bad;
+        return NetParse::Bad;
     }
-    return NetParse::ok;
+    return NetParse::Ok;
 }
 
 std::string net_address_gensio(const NetAddress& address) {

@@ -14,9 +14,9 @@ struct NetAddress {
 };
 
 enum class NetParse {
-    not_network,  // a path: the line is a device or a file
-    ok,
-    bad,          // a network form with a missing or odd host or port: message says which
+    NotNetwork,  // a path: the line is a device or a file
+    Ok,
+    Bad,          // a network form with a missing or odd host or port: message says which
 };
 
 NetParse net_address_parse(const std::string& device, NetAddress& address, std::string& message);

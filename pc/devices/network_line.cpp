@@ -25,7 +25,7 @@ int NetworkLine::open(const std::string& device, const LineOpen& how, std::strin
     NetAddress address;
     std::string why;
     NetParse parse = net_address_parse(device, address, why);
-    if (parse != NetParse::ok) {
+    if (parse != NetParse::Ok) {
         line_.fail_with(why);
         return EINVAL;
     }
