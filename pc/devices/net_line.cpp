@@ -20,7 +20,7 @@ namespace {
 constexpr int CONNECT_LIMIT_MS = 15000;
 constexpr int SETTING_LIMIT_MS = 5000;
 
-enum Setting : unsigned { baud_setting, datasize_setting, parity_setting, stopbits_setting, flow_setting };
+enum Setting : unsigned { BaudSetting, DatasizeSetting, ParitySetting, StopbitsSetting, FlowSetting };
 
 int on_event(struct gensio* io, void* user, int ev, int err, unsigned char* buf, gensiods* buflen,
              const char* const* /*auxdata*/) {
@@ -196,10 +196,10 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
     setting_done_ = false;
     int err = 0;
     switch (setting) {
-    case baud_setting: err = sergensio_baud(sio, value, on_setting, this); break;
-    case datasize_setting: err = sergensio_datasize(sio, value, on_setting, this); break;
-    case parity_setting: err = sergensio_parity(sio, value, on_setting, this); break;
-    case stopbits_setting: err = sergensio_stopbits(sio, value, on_setting, this); break;
+    case BaudSetting: err = sergensio_baud(sio, value, on_setting, this); break;
+    case DatasizeSetting: err = sergensio_datasize(sio, value, on_setting, this); break;
+    case ParitySetting: err = sergensio_parity(sio, value, on_setting, this); break;
+    case StopbitsSetting: err = sergensio_stopbits(sio, value, on_setting, this); break;
     default: err = sergensio_flowcontrol(sio, value, on_setting, this); break;
     }
     if (!err && !wait_for(setting_done_, SETTING_LIMIT_MS, how)) return false;
@@ -246,11 +246,11 @@ NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, in
     // The server's answers to the settings come in the stream too.
     gensio_set_read_callback_enable(io_, true);
     if (address.kind == NetKind::Rfc2217) {
-        bool set = apply(baud_setting, params.baud, "speed", how) &&
-                   apply(datasize_setting, params.data_bits, "data bits", how) &&
-                   apply(parity_setting, sergensio_parity_of(params.parity), "parity", how) &&
-                   apply(stopbits_setting, params.stop_bits, "stop bits", how) &&
-                   apply(flow_setting, sergensio_flow_of(params.flow), "flow control", how);
+        bool set = apply(BaudSetting, params.baud, "speed", how) &&
+                   apply(DatasizeSetting, params.data_bits, "data bits", how) &&
+                   apply(ParitySetting, sergensio_parity_of(params.parity), "parity", how) &&
+                   apply(StopbitsSetting, params.stop_bits, "stop bits", how) &&
+                   apply(FlowSetting, sergensio_flow_of(params.flow), "flow control", how);
         if (set && !baud_) {
             // The speed the line keeps, for the time the server needs for its last bytes.
             setting_done_ = false;
