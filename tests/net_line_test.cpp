@@ -130,7 +130,7 @@ private:
 TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     Listener server;
     NetLine line;
-    ASSERT_EQ(line.open(server.address(), {}, 0), NetOpen::ok) << line.error_text();
+    ASSERT_EQ(line.open(server.address(), {}, 0), NetOpen::Ok) << line.error_text();
     ASSERT_GE(server.accept_peer(), 0);
     std::string sent = "%\r\nN10 G01 X1.\r\n%\r\n";
     size_t off = 0;
@@ -168,7 +168,7 @@ TEST(NetLine, RefusedConnectionSaysSo) {
     NetAddress address = server.address();
     server.stop_listening();
     NetLine line;
-    EXPECT_EQ(line.open(address, {}, 0), NetOpen::failed);
+    EXPECT_EQ(line.open(address, {}, 0), NetOpen::Failed);
     EXPECT_NE(line.error_text().find("refused"), std::string::npos) << line.error_text();
     EXPECT_FALSE(line.is_open());
 }

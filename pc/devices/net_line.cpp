@@ -166,19 +166,19 @@ bool NetLine::wait_for(bool& flag, int limit_ms, NetOpen& how) {
     while (!flag) {
         if (closed_) {
             refused_by_server();
-            how = NetOpen::failed;
+            how = NetOpen::Failed;
             return false;
         }
         gensio_time t = {0, DEVICE_WAIT_MAX_MS * 1000000};
         gensio_os_funcs_wait_intr(os_, waiter_, 1, &t);
         if (flag) break;
         if (device_wait(-1, 0, 0, stop_key_).stop_key) {
-            how = NetOpen::stopped;
+            how = NetOpen::Stopped;
             return false;
         }
         if (clock_now_ms() >= deadline) {
             fail(GE_TIMEDOUT, "no answer");
-            how = NetOpen::failed;
+            how = NetOpen::Failed;
             return false;
         }
     }
@@ -190,7 +190,7 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
     sergensio* sio = gensio_to_sergensio(io_);
     if (!sio) {
         fail(0, "the connection has no COM port option");
-        how = NetOpen::failed;
+        how = NetOpen::Failed;
         return false;
     }
     setting_done_ = false;
@@ -208,7 +208,7 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
         std::string what = std::string("the device server did not set the ") + name;
         if (!err) what += " (it has " + std::to_string(setting_value_) + ")";
         fail(err, what.c_str());
-        how = NetOpen::failed;
+        how = NetOpen::Failed;
         return false;
     }
     return true;
@@ -236,12 +236,12 @@ NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, in
             io_ = nullptr;
         }
         close();
-        return NetOpen::failed;
+        return NetOpen::Failed;
     }
-    NetOpen how = NetOpen::ok;
+    NetOpen how = NetOpen::Ok;
     if (!wait_for(open_done_, CONNECT_LIMIT_MS, how) || closed_) {
         close();
-        return how == NetOpen::stopped ? how : NetOpen::failed;
+        return how == NetOpen::Stopped ? how : NetOpen::Failed;
     }
     // The server's answers to the settings come in the stream too.
     gensio_set_read_callback_enable(io_, true);
@@ -258,11 +258,11 @@ NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, in
             if (sio && sergensio_baud(sio, 0, on_setting, this) == 0 && wait_for(setting_done_, SETTING_LIMIT_MS, how) &&
                 !setting_err_)
                 baud_ = setting_value_;
-            if (how == NetOpen::stopped) {
+            if (how == NetOpen::Stopped) {
                 close();
                 return how;
             }
-            how = NetOpen::ok;
+            how = NetOpen::Ok;
             if (!closed_) error_.clear();
         }
         if (!set) {
@@ -273,11 +273,11 @@ NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, in
     if (closed_) {
         refused_by_server();
         close();
-        return NetOpen::failed;
+        return NetOpen::Failed;
     }
     fd_ = socket_fd();
     writable_ = true;
-    return NetOpen::ok;
+    return NetOpen::Ok;
 }
 
 // gensio keeps its socket to itself: it is found among ours by its local port, for

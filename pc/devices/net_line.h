@@ -16,7 +16,7 @@ struct gensio;
 struct gensio_os_funcs;
 struct gensio_waiter;
 
-enum class NetOpen { ok, failed, stopped };
+enum class NetOpen { Ok, Failed, Stopped };
 
 struct NetReady {
     bool stop_key = false;  // the caller's stop key was typed; other keys stay typed ahead

@@ -33,8 +33,8 @@ int NetworkLine::open(const std::string& device, const LineOpen& how, std::strin
     if (!net_stty_parse(how.stty, params, message)) return EINVAL;
     params.flow = server_flow(how.flow, params.flow);
     NetOpen result = line_.open(address, params, how.stop_key);
-    if (result == NetOpen::stopped) return ECANCELED;
-    if (result == NetOpen::failed) return ECONNREFUSED;
+    if (result == NetOpen::Stopped) return ECANCELED;
+    if (result == NetOpen::Failed) return ECONNREFUSED;
     watch_flow_ = how.flow == SerialFlow::XonXoff && !how.receive;
     if (line_.baud()) chars_per_s_ = double(line_.baud()) / net_bits_per_char(params);
     written_ = 0;
