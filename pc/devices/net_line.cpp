@@ -41,12 +41,12 @@ void on_close(struct gensio* /*io*/, void* data) { static_cast<NetLine*>(data)->
 
 unsigned sergensio_parity_of(NetParity parity) {
     switch (parity) {
-    case NetParity::none: return SERGENSIO_PARITY_NONE;
-    case NetParity::odd: return SERGENSIO_PARITY_ODD;
-    case NetParity::even: return SERGENSIO_PARITY_EVEN;
-    case NetParity::mark: return SERGENSIO_PARITY_MARK;
-    case NetParity::space: return SERGENSIO_PARITY_SPACE;
-    case NetParity::keep: break;
+    case NetParity::None: return SERGENSIO_PARITY_NONE;
+    case NetParity::Odd: return SERGENSIO_PARITY_ODD;
+    case NetParity::Even: return SERGENSIO_PARITY_EVEN;
+    case NetParity::Mark: return SERGENSIO_PARITY_MARK;
+    case NetParity::Space: return SERGENSIO_PARITY_SPACE;
+    case NetParity::Keep: break;
     }
     return 0;
 }

@@ -73,11 +73,11 @@ bool net_stty_parse(const std::string& words, NetLineParams& params, std::string
             return false;
         }
     }
-    if (parenb == Tri::Off) params.parity = NetParity::none;
+    if (parenb == Tri::Off) params.parity = NetParity::None;
     else if (parenb == Tri::On) {
         bool odd = parodd == Tri::On;
-        if (cmspar == Tri::On) params.parity = odd ? NetParity::mark : NetParity::space;
-        else params.parity = odd ? NetParity::odd : NetParity::even;
+        if (cmspar == Tri::On) params.parity = odd ? NetParity::Mark : NetParity::Space;
+        else params.parity = odd ? NetParity::Odd : NetParity::Even;
     }
     if (crtscts == Tri::On) params.flow = NetFlow::rtscts;
     else if (ixon == Tri::On) params.flow = NetFlow::xonxoff;
@@ -87,7 +87,7 @@ bool net_stty_parse(const std::string& words, NetLineParams& params, std::string
 
 unsigned net_bits_per_char(const NetLineParams& params) {
     unsigned data = params.data_bits ? params.data_bits : 8;
-    unsigned parity = params.parity == NetParity::keep || params.parity == NetParity::none ? 0 : 1;
+    unsigned parity = params.parity == NetParity::Keep || params.parity == NetParity::None ? 0 : 1;
     unsigned stop = params.stop_bits ? params.stop_bits : 1;
     return 1 + data + parity + stop;
 }

@@ -6,13 +6,13 @@
 #pragma once
 #include <string>
 
-enum class NetParity { keep, none, odd, even, mark, space };
+enum class NetParity { Keep, None, Odd, Even, Mark, Space };
 enum class NetFlow { keep, none, xonxoff, rtscts };
 
 struct NetLineParams {
     unsigned baud = 0;       // 0: keep the line's speed
     unsigned data_bits = 0;  // 5 to 8; 0: keep
-    NetParity parity = NetParity::keep;
+    NetParity parity = NetParity::Keep;
     unsigned stop_bits = 0;  // 1 or 2; 0: keep
     NetFlow flow = NetFlow::keep;
 };
