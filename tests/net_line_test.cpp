@@ -61,13 +61,13 @@ TEST(NetStty, WordsBecomeTheLineSettings) {
         unsigned bits_per_char;
     };
     const Case cases[] = {
-        {"", 0, 0, NetParity::Keep, 0, NetFlow::keep, 10},
-        {"9600 cs7 parenb -parodd cstopb ixon", 9600, 7, NetParity::Even, 2, NetFlow::xonxoff, 11},
-        {"4800 cs7 parenb parodd -cstopb", 4800, 7, NetParity::Odd, 1, NetFlow::keep, 10},
-        {"115200 cs8 -parenb crtscts", 115200, 8, NetParity::None, 0, NetFlow::rtscts, 10},
-        {"ospeed 19200 parenb parodd cmspar", 19200, 0, NetParity::Mark, 0, NetFlow::keep, 11},
-        {"parenb cmspar -ixon -crtscts", 0, 0, NetParity::Space, 0, NetFlow::none, 11},
-        {"raw -echo clocal 2400", 2400, 0, NetParity::Keep, 0, NetFlow::keep, 10},
+        {"", 0, 0, NetParity::Keep, 0, NetFlow::Keep, 10},
+        {"9600 cs7 parenb -parodd cstopb ixon", 9600, 7, NetParity::Even, 2, NetFlow::XonXoff, 11},
+        {"4800 cs7 parenb parodd -cstopb", 4800, 7, NetParity::Odd, 1, NetFlow::Keep, 10},
+        {"115200 cs8 -parenb crtscts", 115200, 8, NetParity::None, 0, NetFlow::RtsCts, 10},
+        {"ospeed 19200 parenb parodd cmspar", 19200, 0, NetParity::Mark, 0, NetFlow::Keep, 11},
+        {"parenb cmspar -ixon -crtscts", 0, 0, NetParity::Space, 0, NetFlow::None, 11},
+        {"raw -echo clocal 2400", 2400, 0, NetParity::Keep, 0, NetFlow::Keep, 10},
     };
     for (const Case& c : cases) {
         NetLineParams p;

@@ -53,10 +53,10 @@ unsigned sergensio_parity_of(NetParity parity) {
 
 unsigned sergensio_flow_of(NetFlow flow) {
     switch (flow) {
-    case NetFlow::none: return SERGENSIO_FLOWCONTROL_NONE;
-    case NetFlow::xonxoff: return SERGENSIO_FLOWCONTROL_XON_XOFF;
-    case NetFlow::rtscts: return SERGENSIO_FLOWCONTROL_RTS_CTS;
-    case NetFlow::keep: break;
+    case NetFlow::None: return SERGENSIO_FLOWCONTROL_NONE;
+    case NetFlow::XonXoff: return SERGENSIO_FLOWCONTROL_XON_XOFF;
+    case NetFlow::RtsCts: return SERGENSIO_FLOWCONTROL_RTS_CTS;
+    case NetFlow::Keep: break;
     }
     return 0;
 }

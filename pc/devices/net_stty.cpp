@@ -79,9 +79,9 @@ bool net_stty_parse(const std::string& words, NetLineParams& params, std::string
         if (cmspar == Tri::On) params.parity = odd ? NetParity::Mark : NetParity::Space;
         else params.parity = odd ? NetParity::Odd : NetParity::Even;
     }
-    if (crtscts == Tri::On) params.flow = NetFlow::rtscts;
-    else if (ixon == Tri::On) params.flow = NetFlow::xonxoff;
-    else if (crtscts == Tri::Off || ixon == Tri::Off) params.flow = NetFlow::none;
+    if (crtscts == Tri::On) params.flow = NetFlow::RtsCts;
+    else if (ixon == Tri::On) params.flow = NetFlow::XonXoff;
+    else if (crtscts == Tri::Off || ixon == Tri::Off) params.flow = NetFlow::None;
     return true;
 }
 

@@ -7,14 +7,14 @@
 #include <string>
 
 enum class NetParity { Keep, None, Odd, Even, Mark, Space };
-enum class NetFlow { keep, none, xonxoff, rtscts };
+enum class NetFlow { Keep, None, XonXoff, RtsCts };
 
 struct NetLineParams {
     unsigned baud = 0;       // 0: keep the line's speed
     unsigned data_bits = 0;  // 5 to 8; 0: keep
     NetParity parity = NetParity::Keep;
     unsigned stop_bits = 0;  // 1 or 2; 0: keep
-    NetFlow flow = NetFlow::keep;
+    NetFlow flow = NetFlow::Keep;
 };
 
 // False with a message naming the first word that can't be used.

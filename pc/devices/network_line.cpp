@@ -11,8 +11,8 @@ constexpr char DC1 = 0x11, DC3 = 0x13;
 NetFlow server_flow(SerialFlow flow, NetFlow from_stty) {
     switch (flow) {
     case SerialFlow::XonXoff:  // DC3 and DC1 must come through to the program
-    case SerialFlow::None: return NetFlow::none;
-    case SerialFlow::RtsCts: return NetFlow::rtscts;
+    case SerialFlow::None: return NetFlow::None;
+    case SerialFlow::RtsCts: return NetFlow::RtsCts;
     case SerialFlow::Line:
     case SerialFlow::Invalid: break;
     }
