@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     VideoScreen second = screen_of(term);
 
     RenderCaps caps = render_ansi_caps();
-    if (terminfo_caps_load(-1, caps) != TerminfoResult::loaded) {
+    if (terminfo_caps_load(-1, caps) != TerminfoResult::Loaded) {
         std::fprintf(stderr, "screen_bytes: no terminfo entry for %s\n", BENCH_TERM);
         return 2;
     }

@@ -34,7 +34,7 @@ TEST(TerminfoCaps, PaddingIsNeverPartOfASequence) {
         SCOPED_TRACE(term);
         TermScope scope(term);
         RenderCaps caps = render_ansi_caps();
-        ASSERT_EQ(terminfo_caps_load(-1, caps), TerminfoResult::loaded);
+        ASSERT_EQ(terminfo_caps_load(-1, caps), TerminfoResult::Loaded);
         std::string all = caps.cup(4, 10) + caps.clear + caps.el + caps.civis + caps.cnorm + caps.sgr0 +
                           caps.bold + caps.blink + caps.rev + caps.bel + caps.smcup + caps.rmcup;
         if (caps.setaf) all += caps.setaf(1) + caps.setab(4);

@@ -104,8 +104,8 @@ bool display_open() {
         loaded = true;
         g_caps = render_ansi_caps();
         TerminfoResult result = terminfo_caps_load(tty_fd(), g_caps);
-        if (result == TerminfoResult::unknown) g_caps = render_ansi_caps();
-        usable = result != TerminfoResult::no_cursor;
+        if (result == TerminfoResult::Unknown) g_caps = render_ansi_caps();
+        usable = result != TerminfoResult::NoCursor;
         g_caps.utf8 = cp437_locale_is_utf8();
         g_monochrome = std::getenv("NO_COLOR") || g_caps.colors < 8;
         if (g_monochrome) g_caps.colors = 0;

@@ -55,10 +55,10 @@ TerminfoResult terminfo_caps_load(int fd, RenderCaps& caps) {
     int err = 0;
     // setupterm makes a new terminal entry each time; the one it replaces is freed.
     TERMINAL* previous = cur_term;
-    if (setupterm(nullptr, fd, &err) != 0) return TerminfoResult::unknown;
+    if (setupterm(nullptr, fd, &err) != 0) return TerminfoResult::Unknown;
     if (previous && previous != cur_term) del_curterm(previous);
     std::string cup = terminfo_string("cup");
-    if (cup.empty()) return TerminfoResult::no_cursor;
+    if (cup.empty()) return TerminfoResult::NoCursor;
     // tiparm keeps its result in a static buffer: copy it out at once.
     caps.cup = [cup](int row, int col) { return std::string(tiparm(cup.c_str(), row, col)); };
     for (const auto& [name, field] : TERMINFO_COUNTS) caps.*field = terminfo_count(name);
@@ -67,5 +67,5 @@ TerminfoResult terminfo_caps_load(int fd, RenderCaps& caps) {
     if (caps.bel.empty()) caps.bel.assign(1, '\a');
     int colors = tigetnum("colors");
     caps.colors = (colors > 0 && caps.setaf && caps.setab) ? colors : 0;
-    return TerminfoResult::loaded;
+    return TerminfoResult::Loaded;
 }

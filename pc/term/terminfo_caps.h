@@ -3,9 +3,9 @@
 #include "pc/term/render.h"
 
 enum class TerminfoResult {
-    loaded,     // caps filled from terminfo
-    unknown,    // no terminfo entry (TERM unset or unknown): use the built-in sequences
-    no_cursor,  // the terminal cannot place the cursor (TERM=dumb): no display at all
+    Loaded,     // caps filled from terminfo
+    Unknown,    // no terminfo entry (TERM unset or Unknown): use the built-in sequences
+    NoCursor,  // the terminal cannot place the cursor (TERM=dumb): no display at all
 };
 
 // Fills the strings and the colour count of `caps`; size and codeset are left alone.
