@@ -22,7 +22,7 @@
 #include "pc/term/video.h"
 
 namespace {
-enum class NormalScreen { passthrough, synced };
+enum class NormalScreen { Passthrough, Synced };
 
 bool g_active = false;
 bool g_suspended = false;
@@ -33,7 +33,7 @@ bool g_monochrome = false;  // fewer than 8 colours, or NO_COLOR
 RenderFront g_front;         // the screen in use (normal or alternate)
 RenderFront g_normal_front;  // the normal screen, kept while the alternate one is in use
 bool g_alternate = false;
-NormalScreen g_normal = NormalScreen::passthrough;
+NormalScreen g_normal = NormalScreen::Passthrough;
 // Pass-through: the model state the terminal's text stands for.
 VideoScreen g_shown;
 unsigned long g_shown_generation = 0;
@@ -65,7 +65,7 @@ void display_forget_state(RenderFront& front) {
     front.cursor_row = front.cursor_col = -1;
 }
 
-bool display_synced() { return g_alternate || g_normal == NormalScreen::synced; }
+bool display_synced() { return g_alternate || g_normal == NormalScreen::Synced; }
 
 // A terminal smaller than the PC screen shows what fits, and on its last row says so:
 // the cut-off part would otherwise be missed without a word.
@@ -88,7 +88,7 @@ void display_size_notice(std::string& out) {
 
 // Cursor under the program's last text and a fresh line for the shell's prompt.
 void display_park_cursor(std::string& out) {
-    if (g_alternate || g_normal != NormalScreen::synced) return;
+    if (g_alternate || g_normal != NormalScreen::Synced) return;
     int row = std::min(video_cursor_row(), g_caps.rows - 1), col = std::min(video_cursor_col(), g_caps.cols - 1);
     out += g_caps.cup(row, col);
     if (col != 0) out += "\r\n";
@@ -124,7 +124,7 @@ bool display_open() {
     if (g_monochrome) video_set_mode(7);
     g_front = RenderFront{};
     g_alternate = false;
-    g_normal = NormalScreen::passthrough;
+    g_normal = NormalScreen::Passthrough;
     display_mark_shown();
     g_active = true;
     return true;
@@ -145,7 +145,7 @@ void display_present() {
             return;
         }
         // The program drew on the screen itself: from now on the model owns it.
-        g_normal = NormalScreen::synced;
+        g_normal = NormalScreen::Synced;
         g_front.known = false;
     }
     render_frame(g_front, video_screen(), video_bell_count(), g_caps, out);
@@ -193,9 +193,9 @@ void display_leave_alternate() {
     display_switch_screen(false, g_normal_front);
     if (g_caps.rmcup.empty()) {
         // No second screen to go back to: the normal screen shows the windows, so redraw it.
-        g_normal = NormalScreen::synced;
+        g_normal = NormalScreen::Synced;
         g_front.known = false;
-    } else if (g_normal == NormalScreen::passthrough) {
+    } else if (g_normal == NormalScreen::Passthrough) {
         display_mark_shown();  // the shell's screen is back as it was
     }
 }
