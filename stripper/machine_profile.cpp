@@ -80,9 +80,9 @@ std::string take_key(MachineProfile& p, const std::string& key, const std::strin
         if (flow == SerialFlow::Invalid || flow == SerialFlow::Line) return bad("xonxoff, rtscts or none");
         p.flow = flow;
     } else if (key == "end_of_block") {
-        if (strcasecmp(value.c_str(), "crlf") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::crlf;
-        else if (strcasecmp(value.c_str(), "lf") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::lf;
-        else if (strcasecmp(value.c_str(), "cr") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::cr;
+        if (strcasecmp(value.c_str(), "crlf") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::CrLf;
+        else if (strcasecmp(value.c_str(), "lf") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::Lf;
+        else if (strcasecmp(value.c_str(), "cr") == 0) p.wire.end_of_block = WireFormat::EndOfBlock::Cr;
         else return bad("crlf, lf or cr");
     } else if (key == "leader") {
         if (!parse_run(value, p.wire.leader_count, p.wire.leader_byte)) return bad("a count up to 10000, and a byte");

@@ -15,15 +15,15 @@ namespace veltra {
 
 // How a program goes on the wire for one control (all off: the target's bytes).
 struct WireFormat {
-    enum class EndOfBlock { crlf, lf, cr };
-    EndOfBlock end_of_block = EndOfBlock::crlf;  // what the target's CR LF becomes
+    enum class EndOfBlock { CrLf, Lf, Cr };
+    EndOfBlock end_of_block = EndOfBlock::CrLf;  // what the target's CR LF becomes
     unsigned leader_count = 0, trailer_count = 0;  // bytes before the first and after the last '%'
     unsigned char leader_byte = 0, trailer_byte = 0;
     unsigned char_delay_ms = 0, line_delay_ms = 0;  // for controls without flow control
     bool strip_parens = false;  // ( ... ) comments dropped
     bool upper_case = false;
     bool plain() const {
-        return end_of_block == EndOfBlock::crlf && !leader_count && !trailer_count && !char_delay_ms &&
+        return end_of_block == EndOfBlock::CrLf && !leader_count && !trailer_count && !char_delay_ms &&
                !line_delay_ms && !strip_parens && !upper_case;
     }
 };

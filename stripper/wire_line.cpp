@@ -10,9 +10,9 @@ namespace {
 
 const char* end_of_block(WireFormat::EndOfBlock e) {
     switch (e) {
-    case WireFormat::EndOfBlock::lf: return "\n";
-    case WireFormat::EndOfBlock::cr: return "\r";
-    case WireFormat::EndOfBlock::crlf: break;
+    case WireFormat::EndOfBlock::Lf: return "\n";
+    case WireFormat::EndOfBlock::Cr: return "\r";
+    case WireFormat::EndOfBlock::CrLf: break;
     }
     return "\r\n";
 }
@@ -72,7 +72,7 @@ int WireLine::flush_pending() {
         pending_.erase(0, size_t(k));
         if (paced) {
             unsigned ms = format_.char_delay_ms;
-            if ((last == '\n' || (last == '\r' && format_.end_of_block == WireFormat::EndOfBlock::cr)))
+            if ((last == '\n' || (last == '\r' && format_.end_of_block == WireFormat::EndOfBlock::Cr)))
                 ms += format_.line_delay_ms;
             next_ms_ = clock_now_ms() + ms;
         }

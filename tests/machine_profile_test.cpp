@@ -46,7 +46,7 @@ TEST(MachineProfile, AGoodProfileGivesEveryKey) {
     EXPECT_EQ(p.device, "/dev/ttyUSB0");
     EXPECT_EQ(p.stty, "4800 cs7 parenb -parodd cstopb");
     EXPECT_EQ(p.flow, SerialFlow::XonXoff);
-    EXPECT_EQ(p.wire.end_of_block, WireFormat::EndOfBlock::lf);
+    EXPECT_EQ(p.wire.end_of_block, WireFormat::EndOfBlock::Lf);
     EXPECT_EQ(p.wire.leader_count, 120u);
     EXPECT_EQ(p.wire.leader_byte, 0);
     EXPECT_EQ(p.wire.trailer_count, 20u);

@@ -33,11 +33,11 @@ TEST(WireLine, TheTargetsBytesAsTheControlWantsThem) {
         std::string wire;
     } cases[] = {
         {"nothing asked", {}, "%\r\nN10 (a) x1\r\r\nN20\r\n%\r\n"},
-        {"LF line ends, a lone CR kept", {WireFormat::EndOfBlock::lf}, "%\nN10 (a) x1\r\nN20\n%\n"},
-        {"CR line ends", {WireFormat::EndOfBlock::cr}, "%\rN10 (a) x1\r\rN20\r%\r"},
-        {"leader and trailer", {WireFormat::EndOfBlock::crlf, 3, 2, 0, 0x7F},
+        {"LF line ends, a lone CR kept", {WireFormat::EndOfBlock::Lf}, "%\nN10 (a) x1\r\nN20\n%\n"},
+        {"CR line ends", {WireFormat::EndOfBlock::Cr}, "%\rN10 (a) x1\r\rN20\r%\r"},
+        {"leader and trailer", {WireFormat::EndOfBlock::CrLf, 3, 2, 0, 0x7F},
          std::string(3, '\0') + "%\r\nN10 (a) x1\r\r\nN20\r\n%\r\n\x7f\x7f"},
-        {"parentheses and case", {WireFormat::EndOfBlock::crlf, 0, 0, 0, 0, 0, 0, true, true},
+        {"parentheses and case", {WireFormat::EndOfBlock::CrLf, 0, 0, 0, 0, 0, 0, true, true},
          "%\r\nN10  X1\r\r\nN20\r\n%\r\n"},
     };
     const std::string target = "%\r\nN10 (a) x1\r\r\nN20\r\n%\r\n";
