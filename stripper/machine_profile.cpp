@@ -104,8 +104,8 @@ std::string take_key(MachineProfile& p, const std::string& key, const std::strin
         if (!idle_from_text(value.c_str(), seconds)) return bad("seconds from 0 to 86400, or none");
         p.receive_idle = seconds;
     } else if (key == "receive_name") {
-        if (strcasecmp(value.c_str(), "onumber") == 0) p.receive_naming = ReceiveNaming::onumber;
-        else if (strcasecmp(value.c_str(), "time") == 0) p.receive_naming = ReceiveNaming::time;
+        if (strcasecmp(value.c_str(), "onumber") == 0) p.receive_naming = ReceiveNaming::ONumber;
+        else if (strcasecmp(value.c_str(), "time") == 0) p.receive_naming = ReceiveNaming::Time;
         else return bad("onumber or time");
     } else if (key == "log") {
         p.log = value;

@@ -60,7 +60,7 @@ void ReceiveStore::name_hint(const std::string& onumber) {
 
 std::string ReceiveStore::planned_name() const {
     if (!file_.empty()) return file_;
-    return in_dir(dir_, (naming_ == ReceiveNaming::onumber && !hint_.empty() ? hint_ : time_name(started_ms_)) + ".nc");
+    return in_dir(dir_, (naming_ == ReceiveNaming::ONumber && !hint_.empty() ? hint_ : time_name(started_ms_)) + ".nc");
 }
 
 std::string ReceiveStore::publish(const std::string& base, const std::string& ext, int& err) {

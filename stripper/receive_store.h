@@ -8,7 +8,7 @@
 
 namespace veltra {
 
-enum class ReceiveNaming { onumber, time };
+enum class ReceiveNaming { ONumber, Time };
 
 class ReceiveStore {
 public:

@@ -28,7 +28,7 @@ struct Settings {
     bool receive = false;                     // --receive: receive programs instead of stripping
     std::string receive_name;                 // its FILE or DIR/; empty: the machine's receive_dir
     bool serve = false;                       // --serve: receive program after program until a signal
-    ReceiveNaming receive_naming = ReceiveNaming::onumber;  // names in a directory
+    ReceiveNaming receive_naming = ReceiveNaming::ONumber;  // names in a directory
     std::string machine;                      // --machine, VELTRA_MACHINE: the profile's name; empty: none
     bool list_machines = false;               // --machines: list the profiles found
     // --from N48210, --from-line 2917 (--force): send from that block on, after the

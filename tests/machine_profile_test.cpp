@@ -57,7 +57,7 @@ TEST(MachineProfile, AGoodProfileGivesEveryKey) {
     EXPECT_FALSE(p.wire.upper_case);
     EXPECT_EQ(p.receive_dir, "/srv/cnc/haas1/");
     EXPECT_EQ(p.receive_idle, 0.0);
-    EXPECT_EQ(p.receive_naming, ReceiveNaming::time);
+    EXPECT_EQ(p.receive_naming, ReceiveNaming::Time);
     EXPECT_EQ(p.log, "/var/log/veltra.log");
     EXPECT_EQ(p.restart_retract, (std::vector<std::string>{"G91 G28 Z0", "G90"}));
 }
