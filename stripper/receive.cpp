@@ -38,17 +38,17 @@ const char msg_waiting[] = "   Waiting for the program from the machine.  Esc st
 constexpr int REDRAW_MS = 250;
 constexpr int REOPEN_MS = 1000;
 
-enum class ReceiveEnd { complete, end_byte, quiet, line_closed, stopped, failed };
+enum class ReceiveEnd { Complete, EndByte, Quiet, LineClosed, Stopped, Failed };
 
 // The outcome as the user reads it, and as the log records it.
 const char* outcome_text(ReceiveEnd end) {
     switch (end) {
-    case ReceiveEnd::complete: return "a complete program";
-    case ReceiveEnd::end_byte: return "the machine ended it before the closing %";
-    case ReceiveEnd::quiet: return "the line went quiet before the closing %";
-    case ReceiveEnd::line_closed: return "the line closed before the closing %";
-    case ReceiveEnd::stopped: return "stopped by Esc";
-    case ReceiveEnd::failed: break;
+    case ReceiveEnd::Complete: return "a complete program";
+    case ReceiveEnd::EndByte: return "the machine ended it before the closing %";
+    case ReceiveEnd::Quiet: return "the line went quiet before the closing %";
+    case ReceiveEnd::LineClosed: return "the line closed before the closing %";
+    case ReceiveEnd::Stopped: return "stopped by Esc";
+    case ReceiveEnd::Failed: break;
     }
     return "the line failed";
 }
@@ -96,7 +96,7 @@ struct Receiving : ReceiveStream::Keeper {
         std::string name = store->keep_whole(err);
         if (name.empty()) return err ? err : EIO;
         ++whole_count;
-        tell(ReceiveEnd::complete, n, name, "");
+        tell(ReceiveEnd::Complete, n, name, "");
         return 0;
     }
     // A program given up: kept as a partial when a byte came.
@@ -120,8 +120,8 @@ struct Receiving : ReceiveStream::Keeper {
         record.ended_ms = clock_now_ms();
         record.machine = settings->machine;
         record.result = !result.empty()                  ? result
-                        : end == ReceiveEnd::complete ? "ok"
-                        : end == ReceiveEnd::stopped  ? "stopped: Esc"
+                        : end == ReceiveEnd::Complete ? "ok"
+                        : end == ReceiveEnd::Stopped  ? "stopped: Esc"
                                                       : "error: " + why;
         transfer_log_append(settings->log_path.c_str(), record);
         std::string kept = name.empty() ? ", nothing kept" : " into " + name;
@@ -149,7 +149,7 @@ void receive_interrupted() {
     Receiving* r = under_way;
     under_way = nullptr;
     if (r->stream) r->stream->flush();
-    r->cut(ReceiveEnd::stopped, "ended by a signal", transfer_result_signal());
+    r->cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal());
 }
 
 void show_count(uint64_t bytes, int64_t started_ms) {
@@ -226,7 +226,7 @@ void run_receive(const Settings& settings) {
     receiving.stream = &stream;
     int64_t idle_ms = int64_t(settings.idle_seconds * 1000);
     int64_t drawn_ms = -1, last_byte_ms = -1;
-    ReceiveEnd end = ReceiveEnd::failed;
+    ReceiveEnd end = ReceiveEnd::Failed;
     std::string reason;
     char buffer[4096];
     for (;;) {
@@ -244,14 +244,14 @@ void run_receive(const Settings& settings) {
             if (left <= 0) {
                 if (stream.state() == ReceiveStream::State::in_program) {
                     stream.flush();
-                    receiving.cut(ReceiveEnd::quiet, "");
+                    receiving.cut(ReceiveEnd::Quiet, "");
                     if (settings.serve || library) {
                         stream.reset();
                         last_byte_ms = -1;
                         if (settings.serve) continue;
                     }
                 }
-                end = ReceiveEnd::quiet;
+                end = ReceiveEnd::Quiet;
                 break;
             }
             if (left < timeout) timeout = int(left);
@@ -260,14 +260,14 @@ void run_receive(const Settings& settings) {
         SerialRead r = serial_read(buffer, sizeof buffer, timeout, &n);
         if (r == SerialRead::Quiet) continue;
         if (r == SerialRead::Stopped) {
-            end = ReceiveEnd::stopped;
+            end = ReceiveEnd::Stopped;
             break;
         }
         if (r == SerialRead::Ended && settings.serve) {
             // A service outlives a line that went away: the program under way is cut
             // short, and the line is opened again until it is back.
             stream.flush();
-            receiving.cut(ReceiveEnd::line_closed, "");
+            receiving.cut(ReceiveEnd::LineClosed, "");
             stream.reset();
             last_byte_ms = -1;
             serial_close();
@@ -280,7 +280,7 @@ void run_receive(const Settings& settings) {
             continue;
         }
         if (r == SerialRead::Ended) {
-            end = ReceiveEnd::line_closed;
+            end = ReceiveEnd::LineClosed;
             break;
         }
         if (r == SerialRead::Failed) {
@@ -294,11 +294,11 @@ void run_receive(const Settings& settings) {
             break;
         }
         if (stream.state() == ReceiveStream::State::machine_ended) {
-            end = ReceiveEnd::end_byte;
+            end = ReceiveEnd::EndByte;
             break;
         }
         if (!library && receiving.whole_count > 0) {
-            end = ReceiveEnd::complete;
+            end = ReceiveEnd::Complete;
             break;
         }
     }
@@ -309,15 +309,15 @@ void run_receive(const Settings& settings) {
     if (in_program) receiving.cut(end, reason);
     serial_close();
 
-    bool ok = receiving.whole_count > 0 && receiving.cut_count == 0 && end != ReceiveEnd::stopped &&
-              end != ReceiveEnd::failed && !(end == ReceiveEnd::end_byte && stream.cut_short());
+    bool ok = receiving.whole_count > 0 && receiving.cut_count == 0 && end != ReceiveEnd::Stopped &&
+              end != ReceiveEnd::Failed && !(end == ReceiveEnd::EndByte && stream.cut_short());
     if (receiving.whole_count == 0 && receiving.cut_count == 0) {
         // Nothing came: nothing is left behind, and the outcome is said all the same.
-        std::string why = !reason.empty() ? reason : end == ReceiveEnd::quiet ? "nothing came" : outcome_text(end);
-        receiving.tell(end == ReceiveEnd::complete ? ReceiveEnd::failed : end, 0, "", why);
+        std::string why = !reason.empty() ? reason : end == ReceiveEnd::Quiet ? "nothing came" : outcome_text(end);
+        receiving.tell(end == ReceiveEnd::Complete ? ReceiveEnd::Failed : end, 0, "", why);
     }
     if (display_active()) {
-        std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::complete) : outcome_text(end));
+        std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::Complete) : outcome_text(end));
         row.resize(layout::PROMPT_WIDTH, ' ');
         write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, row);
         if (!ok) write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "\a");
