@@ -238,11 +238,11 @@ void run_receive(const Settings& settings) {
         int timeout = REDRAW_MS;
         // Quiet counts once a byte came: inside a program, or after one into a directory.
         bool counting = last_byte_ms >= 0 && idle_ms > 0 &&
-                        (stream.state() == ReceiveStream::State::in_program || (!settings.serve && library));
+                        (stream.state() == ReceiveStream::State::InProgram || (!settings.serve && library));
         if (counting) {
             int64_t left = idle_ms - (now - last_byte_ms);
             if (left <= 0) {
-                if (stream.state() == ReceiveStream::State::in_program) {
+                if (stream.state() == ReceiveStream::State::InProgram) {
                     stream.flush();
                     receiving.cut(ReceiveEnd::Quiet, "");
                     if (settings.serve || library) {
@@ -293,7 +293,7 @@ void run_receive(const Settings& settings) {
             reason = std::strerror(err);
             break;
         }
-        if (stream.state() == ReceiveStream::State::machine_ended) {
+        if (stream.state() == ReceiveStream::State::MachineEnded) {
             end = ReceiveEnd::EndByte;
             break;
         }

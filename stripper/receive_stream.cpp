@@ -25,7 +25,7 @@ std::string onumber_of(const std::string& line) {
 }  // namespace
 
 int ReceiveStream::start() {
-    state_ = State::in_program;
+    state_ = State::InProgram;
     percents_ = 0;
     has_onumber_ = false;
     line_.clear();
@@ -61,15 +61,15 @@ int ReceiveStream::flush() { return end_line(); }
 int ReceiveStream::take(const char* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         char c = data[i];
-        if (state_ == State::machine_ended) return 0;
+        if (state_ == State::MachineEnded) return 0;
         if (c == EOT || c == CTRL_Z) {
             if (int err = end_line()) return err;
             // Inside a program it stays cut short; the caller keeps it as such.
-            cut_short_ = state_ == State::in_program;
-            state_ = State::machine_ended;
+            cut_short_ = state_ == State::InProgram;
+            state_ = State::MachineEnded;
             return 0;
         }
-        if (state_ == State::between) {
+        if (state_ == State::Between) {
             if (is_leader(c)) continue;
             if (int err = start()) return err;
         }
@@ -79,7 +79,7 @@ int ReceiveStream::take(const char* data, size_t n) {
             std::string end = line_end_.empty() ? std::string("\r\n") : line_end_;
             if (int err = keeper_.bytes(end.data(), end.size())) return err;
             if (int err = keeper_.whole()) return err;
-            state_ = State::between;
+            state_ = State::Between;
             continue;
         }
         if (c == '\n' || line_.size() >= LINE_MAX) {

@@ -19,12 +19,12 @@ public:
         virtual void onumber(const std::string& name) = 0;  // the program's first O number
         virtual int whole() = 0;                            // the closing '%' is stored
     };
-    enum class State { between, in_program, machine_ended };
+    enum class State { Between, InProgram, MachineEnded };
 
     ReceiveStream(Keeper& keeper, bool split) : keeper_(keeper), split_(split) {}
     // Back to waiting for a program (after one was given up).
     void reset() {
-        state_ = State::between;
+        state_ = State::Between;
         percents_ = 0;
         has_onumber_ = cut_short_ = false;
         line_.clear();
@@ -43,7 +43,7 @@ private:
     int start();
     Keeper& keeper_;
     bool split_;
-    State state_ = State::between;
+    State state_ = State::Between;
     unsigned percents_ = 0;
     bool has_onumber_ = false;
     bool cut_short_ = false;
