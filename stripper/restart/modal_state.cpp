@@ -31,12 +31,12 @@ bool has_point(std::string_view v) { return v.find('.') != std::string_view::npo
 
 int axis_of(char letter) {
     switch (letter) {
-    case 'X': return AX_X;
-    case 'Y': return AX_Y;
-    case 'Z': return AX_Z;
-    case 'A': return AX_A;
-    case 'B': return AX_B;
-    case 'C': return AX_C;
+    case 'X': return AxisX;
+    case 'Y': return AxisY;
+    case 'Z': return AxisZ;
+    case 'A': return AxisA;
+    case 'B': return AxisB;
+    case 'C': return AxisC;
     default: return -1;
     }
 }
@@ -94,7 +94,7 @@ void ModalState::lose_axis(int ax) {
 }
 
 void ModalState::note_z() {
-    const Axis& z = axis[AX_Z];
+    const Axis& z = axis[AxisZ];
     if (!z.known) return;
     if (!highest_z.set() || z.value > highest_z_value) {
         highest_z = z.text;
@@ -107,7 +107,7 @@ void ModalState::move_axis(int ax, const Word& w, uint64_t line, bool incrementa
     if (!incremental) {
         a.text.assign(w.value, line);
         // Only Z is compared (the highest); the others are read when a G91 step comes.
-        a.valued = ax == AX_Z;
+        a.valued = ax == AxisZ;
         if (a.valued) a.value = number(w.value);
         a.known = true;
         a.decimal = has_point(w.value);
@@ -211,7 +211,7 @@ void ModalState::take(const Block& b) {
         case 200: case 210:
             if (units.set() && units.code != g) {
                 // The same numbers now mean other places.
-                for (int ax = 0; ax < AXES; ++ax) lose_axis(ax);
+                for (int ax = 0; ax < AxisCount; ++ax) lose_axis(ax);
                 highest_z = Text{};
             }
             units = now;
@@ -299,7 +299,7 @@ void ModalState::take(const Block& b) {
             int ax = axis_of(w.letter);
             if (ax < 0) {
                 // U, V and W: steps on X, Y and Z that this reading doesn't follow.
-                int along = w.letter == 'U' ? AX_X : w.letter == 'V' ? AX_Y : w.letter == 'W' ? AX_Z : -1;
+                int along = w.letter == 'U' ? AxisX : w.letter == 'V' ? AxisY : w.letter == 'W' ? AxisZ : -1;
                 if (along >= 0 && axes == Axes::Move && !cycle) {
                     axis[along].known = false;
                     if (axis[along].lost_line == 0) axis[along].lost_line = line;
@@ -310,7 +310,7 @@ void ModalState::take(const Block& b) {
             case Axes::Lose: lose_axis(ax); break;
             case Axes::Set: move_axis(ax, w, line, false); break;
             case Axes::Move:
-                if (cycle && ax == AX_Z) break;  // a cycle's Z is its depth
+                if (cycle && ax == AxisZ) break;  // a cycle's Z is its depth
                 move_axis(ax, w, line, incremental);
                 break;
             case Axes::Ignore: break;

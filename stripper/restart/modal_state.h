@@ -41,7 +41,7 @@ struct Axis {
     uint64_t lost_line = 0;  // a G91 step from an unknown position, at this line
 };
 
-enum AxisIndex { AX_X, AX_Y, AX_Z, AX_A, AX_B, AX_C, AXES };
+enum AxisIndex { AxisX, AxisY, AxisZ, AxisA, AxisB, AxisC, AxisCount };
 
 // What makes the state before a block unknown or a restart there unsafe.
 enum class Hazard {
@@ -75,7 +75,7 @@ public:
     bool mist = false, flood = false;
     uint64_t mist_line = 0, flood_line = 0, coolant_off_line = 0;
     Text feed;           // F
-    Axis axis[AXES];
+    Axis axis[AxisCount];
     Text highest_z;      // the highest Z reached
     double highest_z_value = 0;
     // The line of each hazard while it holds (0: it doesn't); ProgramFlow, Variable and

@@ -138,16 +138,16 @@ std::vector<PreambleLine> build_preamble(const ModalState& s, const std::vector<
     }
     const char letters[] = "XYZABC";
     bool any_xy = false;
-    for (int ax : {AX_X, AX_Y, AX_A, AX_B, AX_C}) any_xy = any_xy || s.axis[ax].known;
+    for (int ax : {AxisX, AxisY, AxisA, AxisB, AxisC}) any_xy = any_xy || s.axis[ax].known;
     if (any_xy) {
         move(0);
-        for (int ax : {AX_X, AX_Y, AX_A, AX_B, AX_C})
+        for (int ax : {AxisX, AxisY, AxisA, AxisB, AxisC})
             if (s.axis[ax].known) l.word(letters[ax], s.axis[ax].text);
     }
-    if (s.axis[AX_Z].known) {
+    if (s.axis[AxisZ].known) {
         // The program reached its depth at its feed; before any feed, by rapids only.
         move(s.feed.set() ? 10 : 0);
-        l.word('Z', s.axis[AX_Z].text);
+        l.word('Z', s.axis[AxisZ].text);
         if (s.feed.set()) l.word('F', s.feed);
     } else if (s.feed.set()) {
         l.begin();
