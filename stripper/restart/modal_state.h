@@ -53,7 +53,7 @@ enum class Hazard {
     Incremental,    // a G91 position that can't be known
     ToolChange,     // M06 with no T before it
     LongBlock,      // a block too long to read whole
-    COUNT
+    Count
 };
 
 class ModalState {
@@ -80,9 +80,9 @@ public:
     double highest_z_value = 0;
     // The line of each hazard while it holds (0: it doesn't); ProgramFlow, Variable and
     // Subprogram keep their first line for the rest of the program.
-    uint64_t hazard[size_t(Hazard::COUNT)] = {};
+    uint64_t hazard[size_t(Hazard::Count)] = {};
     // The code behind a hazard, for its message (G41, G81, M98, GOTO...).
-    char hazard_word[size_t(Hazard::COUNT)][8] = {};
+    char hazard_word[size_t(Hazard::Count)][8] = {};
     bool seen_block = false;    // a block with words before this one
 
 private:
