@@ -200,11 +200,11 @@ TEST(Io, AWaitTellsReadyFromTimedOut) {
     ASSERT_EQ(pipe(p), 0);
     Result<IoWait> quiet = io_wait(p[0], POLLIN, 10);
     ASSERT_TRUE(quiet.ok());
-    EXPECT_EQ(*quiet, IoWait::timed_out);
+    EXPECT_EQ(*quiet, IoWait::TimedOut);
     ASSERT_EQ(write(p[1], "x", 1), 1);
     Result<IoWait> ready = io_wait(p[0], POLLIN, 1000);
     ASSERT_TRUE(ready.ok());
-    EXPECT_EQ(*ready, IoWait::ready);
+    EXPECT_EQ(*ready, IoWait::Ready);
     close(p[0]);
     close(p[1]);
 }

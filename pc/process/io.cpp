@@ -58,8 +58,8 @@ Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals) 
         int n = ::poll(fds, 2, left);
         if (n < 0 && errno != EINTR) return Errno::last();
         if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) io_dispatch(signals);
-        if (n > 0 && fd >= 0 && fds[0].revents) return IoWait::ready;
-        if (deadline >= 0 && io_monotonic_ms() >= deadline) return IoWait::timed_out;
+        if (n > 0 && fd >= 0 && fds[0].revents) return IoWait::Ready;
+        if (deadline >= 0 && io_monotonic_ms() >= deadline) return IoWait::TimedOut;
     }
 }
 

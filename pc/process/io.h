@@ -23,7 +23,7 @@ enum class IoSignals { All, EndOnly };
 
 // How a wait ended: fd ready, hung up or in error (the next read or write tells
 // which), or the time up.
-enum class IoWait { ready, timed_out };
+enum class IoWait { Ready, TimedOut };
 // Waits up to timeout_ms (negative: no limit) until fd is ready for events (POLLIN,
 // POLLOUT). With fd < 0 it only sleeps, waking for signals. Fails when poll() does.
 Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::All);
