@@ -1,5 +1,7 @@
 #include "program/byte_class.h"
 
+#include <bit>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PROGRAM_X86 1
@@ -8,69 +10,122 @@
 namespace program {
 namespace {
 
-const uint8_t* find_scalar(const ByteSet& set, const uint8_t* p, const uint8_t* e, const uint8_t* start,
-                           bool pass_cr_lf) {
-    for (; p < e; ++p)
-        if (set.has(*p) && !(pass_cr_lf && *p == '\n' && p > start && p[-1] == '\r')) break;
+const uint8_t* find_scalar(const ByteSet& set, const uint8_t* p, const uint8_t* e) {
+    while (p < e && !set.has(*p)) ++p;
+    return p;
+}
+
+// start: where the range began (a CR before it is not the range's).
+const uint8_t* find_scalar_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, const uint8_t* start,
+                                      uint32_t& lines) {
+    for (; p < e; ++p) {
+        if (!set.has(*p)) continue;
+        if (*p != '\n' || p == start || p[-1] != '\r') break;
+        ++lines;
+    }
     return p;
 }
 
 #if PROGRAM_X86
+// A stretch at p looked at (a bit for each byte in the set, and for each CR LF's LF):
+// its first hit, with the pairs before it counted, or null with all of them counted.
+template <class Mask>
+inline const uint8_t* first_hit(const uint8_t* p, Mask hit, Mask pairs, uint32_t& lines) {
+    if (!hit) {
+        lines += uint32_t(std::popcount(pairs));
+        return nullptr;
+    }
+    lines += uint32_t(std::popcount(Mask(pairs & ((hit & -hit) - 1))));
+    return p + std::countr_zero(hit);
+}
+
 // The bit of each high nibble; 8 to 15 (bytes from 0x80) have none.
 alignas(16) constexpr uint8_t HIGH_BITS[16] = {1, 2, 4, 8, 16, 32, 64, 128, 0, 0, 0, 0, 0, 0, 0, 0};
 
-__attribute__((target("avx2"))) const uint8_t* find_avx2(const ByteSet& set, const uint8_t* p, const uint8_t* e,
-                                                         bool pass_cr_lf) {
-    const uint8_t* start = p;
-    const __m256i rows = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.rows.data())));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(HIGH_BITS)));
+// The bytes of v in the set: one bit each.
+__attribute__((target("avx2"))) inline uint32_t in_set_avx2(__m256i v, __m256i rows, __m256i high) {
     const __m256i nibble = _mm256_set1_epi8(0x0f);
-    const __m256i zero = _mm256_setzero_si256();
+    // A byte from 0x80 has its top bit set: the shuffle gives it a zero row.
+    __m256i lo = _mm256_shuffle_epi8(rows, v);
+    __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), _mm256_setzero_si256())));
+}
+
+__attribute__((target("ssse3"))) inline uint32_t in_set_ssse3(__m128i v, __m128i rows, __m128i high) {
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    __m128i lo = _mm_shuffle_epi8(rows, v);
+    __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(lo, hi), _mm_setzero_si128()))) & 0xffff;
+}
+
+__attribute__((target("avx2"))) __m256i rows_avx2(const ByteSet& set) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(set.rows.data())));
+}
+__attribute__((target("avx2"))) __m256i high_avx2() {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(HIGH_BITS)));
+}
+
+inline __m128i rows_ssse3(const ByteSet& set) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(set.rows.data()));
+}
+inline __m128i high_ssse3() { return _mm_load_si128(reinterpret_cast<const __m128i*>(HIGH_BITS)); }
+
+__attribute__((target("avx2"))) const uint8_t* find_avx2(const ByteSet& set, const uint8_t* p, const uint8_t* e) {
+    const __m256i rows = rows_avx2(set), high = high_avx2();
+    for (; e - p >= 32; p += 32)
+        if (uint32_t hit = in_set_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rows, high))
+            return p + __builtin_ctz(hit);
+    return find_scalar(set, p, e);
+}
+
+// From p, one past the range's start (p[-1] can be read).
+__attribute__((target("avx2"))) const uint8_t* find_avx2_past_cr_lf(const ByteSet& set, const uint8_t* start,
+                                                                    const uint8_t* p, const uint8_t* e,
+                                                                    uint32_t& lines) {
+    const __m256i rows = rows_avx2(set), high = high_avx2();
     const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-    if (pass_cr_lf && p < e) {  // the first byte has no CR before it in the range
-        if (set.has(*p)) return p;
-        ++p;
+    // The LFs of v that follow a CR (before: the same bytes one back).
+    auto pairs_of = [&](__m256i v, __m256i before) __attribute__((target("avx2"))) {
+        return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(before, cr))));
+    };
+    for (; e - p >= 64; p += 64) {  // two at a time: one test for 64 bytes
+        __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        uint64_t pairs = pairs_of(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1))) |
+                         uint64_t(pairs_of(v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 31)))) << 32;
+        uint64_t hit = (in_set_avx2(v0, rows, high) | uint64_t(in_set_avx2(v1, rows, high)) << 32) & ~pairs;
+        if (const uint8_t* at = first_hit(p, hit, pairs, lines)) return at;
     }
     for (; e - p >= 32; p += 32) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        __m256i lo = _mm256_shuffle_epi8(rows, _mm256_and_si256(v, nibble));
-        __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-        __m256i hit = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), zero), _mm256_set1_epi8(-1));
-        if (pass_cr_lf) {
-            __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
-            __m256i pair = _mm256_and_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(before, cr));
-            hit = _mm256_andnot_si256(pair, hit);
-        }
-        if (unsigned found = unsigned(_mm256_movemask_epi8(hit))) return p + __builtin_ctz(found);
+        uint32_t pairs = pairs_of(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)));
+        if (const uint8_t* at = first_hit(p, in_set_avx2(v, rows, high) & ~pairs, pairs, lines)) return at;
     }
-    return find_scalar(set, p, e, start, pass_cr_lf);
+    return find_scalar_past_cr_lf(set, p, e, start, lines);
 }
 
-__attribute__((target("ssse3"))) const uint8_t* find_ssse3(const ByteSet& set, const uint8_t* p, const uint8_t* e,
-                                                           bool pass_cr_lf) {
-    const uint8_t* start = p;
-    const __m128i rows = _mm_load_si128(reinterpret_cast<const __m128i*>(set.rows.data()));
-    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(HIGH_BITS));
-    const __m128i nibble = _mm_set1_epi8(0x0f);
-    const __m128i zero = _mm_setzero_si128();
+__attribute__((target("ssse3"))) const uint8_t* find_ssse3(const ByteSet& set, const uint8_t* p, const uint8_t* e) {
+    const __m128i rows = rows_ssse3(set), high = high_ssse3();
+    for (; e - p >= 16; p += 16)
+        if (uint32_t hit = in_set_ssse3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rows, high))
+            return p + __builtin_ctz(hit);
+    return find_scalar(set, p, e);
+}
+
+__attribute__((target("ssse3"))) const uint8_t* find_ssse3_past_cr_lf(const ByteSet& set, const uint8_t* start,
+                                                                      const uint8_t* p, const uint8_t* e,
+                                                                      uint32_t& lines) {
+    const __m128i rows = rows_ssse3(set), high = high_ssse3();
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    if (pass_cr_lf && p < e) {  // the first byte has no CR before it in the range
-        if (set.has(*p)) return p;
-        ++p;
-    }
     for (; e - p >= 16; p += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i lo = _mm_shuffle_epi8(rows, _mm_and_si128(v, nibble));
-        __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
-        __m128i hit = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(lo, hi), zero), _mm_set1_epi8(-1));
-        if (pass_cr_lf) {
-            __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
-            hit = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(before, cr)), hit);
-        }
-        if (unsigned found = unsigned(_mm_movemask_epi8(hit))) return p + __builtin_ctz(found);
+        __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+        uint32_t pairs = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(before, cr))));
+        if (const uint8_t* at = first_hit(p, in_set_ssse3(v, rows, high) & ~pairs, pairs, lines)) return at;
     }
-    return find_scalar(set, p, e, start, pass_cr_lf);
+    return find_scalar_past_cr_lf(set, p, e, start, lines);
 }
+
 __attribute__((target("avx2"))) size_t count_avx2(uint8_t c, const uint8_t* p, const uint8_t* e) {
     const __m256i want = _mm256_set1_epi8(char(c));
     size_t n = 0;
@@ -109,13 +164,24 @@ size_t count_byte(uint8_t c, const uint8_t* p, const uint8_t* e, Scan how) {
     return n;
 }
 
-const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how, bool pass_cr_lf) {
+const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how) {
     if (how == Scan::Best) how = best_scan();
 #if PROGRAM_X86
-    if (how == Scan::Avx2) return find_avx2(set, p, e, pass_cr_lf);
-    if (how == Scan::Ssse3) return find_ssse3(set, p, e, pass_cr_lf);
+    if (how == Scan::Avx2) return find_avx2(set, p, e);
+    if (how == Scan::Ssse3) return find_ssse3(set, p, e);
 #endif
-    return find_scalar(set, p, e, p, pass_cr_lf);
+    return find_scalar(set, p, e);
+}
+
+const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, uint32_t& lines, Scan how) {
+    if (p == e || set.has(*p)) return p;  // the first byte has no CR before it in the range
+    const uint8_t* start = p++;
+    if (how == Scan::Best) how = best_scan();
+#if PROGRAM_X86
+    if (how == Scan::Avx2) return find_avx2_past_cr_lf(set, start, p, e, lines);
+    if (how == Scan::Ssse3) return find_ssse3_past_cr_lf(set, start, p, e, lines);
+#endif
+    return find_scalar_past_cr_lf(set, p, e, start, lines);
 }
 
 }  // namespace program

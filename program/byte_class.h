@@ -31,10 +31,14 @@ struct ByteSet {
 
 enum class Scan { Best, Avx2, Ssse3, Scalar };
 
-// The first byte of [p, e) in the set, or e. With pass_cr_lf, an LF right after a CR
-// (both in [p, e)) is passed over even when the set holds LF.
-const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best,
-                          bool pass_cr_lf = false);
+// The first byte of [p, e) in the set, or e.
+const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
+
+// The same, passing over the LF of every CR LF pair in [p, e) even when the set holds
+// LF; lines grows by the pairs passed (the line ends of a run of text, counted in the
+// same look at its bytes).
+const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, uint32_t& lines,
+                               Scan how = Scan::Best);
 
 // How many bytes of [p, e) are c.
 size_t count_byte(uint8_t c, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);

@@ -116,7 +116,7 @@ const Piece& ProgramReader::emit(Kind kind, size_t size) {
     piece_.number = 0;
     piece_.first = piece_.letters = 0;
     cursor_ = begin() + size;
-    if (size) {
+    if (asked_only_ && size) {  // only words asked by their letters look back
         last_byte_ = begin()[size - 1];
         for (size_t i = size; i > 0; --i)
             if (begin()[i - 1] != ' ') {
@@ -243,8 +243,10 @@ const Piece& ProgramReader::in_block() {
         if (colon_word_) return word();
         if (size_t n = line_end_here()) return line_end(n);
         bool spans = options_.detail == Detail::Spans;
+        uint32_t lines = 0;  // Spans: the CR LF line ends passed over
         size_t k = asked_only_ ? past_unasked_words(0)
-                               : size_t(find_first(body_stops_, begin(), in_.raw_end(), Scan::Best, spans) - begin());
+                   : spans     ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), lines) - begin())
+                               : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
             if (options_.detail == Detail::Blocks && k < avail() && begin()[k] == '\n') {
@@ -258,8 +260,8 @@ const Piece& ProgramReader::in_block() {
             if (text == 0 && fill(avail() + 1)) continue;  // a CR at the block's end: its LF may follow
             emit(Kind::Text, text ? text : k);
             if (spans) {
-                piece_.lines = uint32_t(count_byte('\n', piece_.data, piece_.data + piece_.size));
-                line_ += piece_.lines;
+                piece_.lines = lines;
+                line_ += lines;
             }
             return piece_;
         }

@@ -204,13 +204,27 @@ TEST(ByteClass, EveryWayFindsTheSameByte) {
     std::vector<program::Scan> ways = {program::Scan::Scalar};
     if (program::best_scan() != program::Scan::Scalar) ways.push_back(program::Scan::Ssse3);
     if (program::best_scan() == program::Scan::Avx2) ways.push_back(program::Scan::Avx2);
-    for (int n = 0; n < 2000; ++n) {
-        std::vector<uint8_t> bytes(rng() % 100);
-        for (uint8_t& b : bytes) b = rng() % 4 ? uint8_t('0' + rng() % 10) : uint8_t(rng());
-        const uint8_t* want = bytes.data();
-        while (want < bytes.data() + bytes.size() && !set.has(*want)) ++want;
-        for (program::Scan way : ways)
-            ASSERT_EQ(program::find_first(set, bytes.data(), bytes.data() + bytes.size(), way), want) << int(way);
+    for (int n = 0; n < 4000; ++n) {
+        std::vector<uint8_t> bytes(rng() % 140);
+        for (uint8_t& b : bytes) b = rng() % 4 ? uint8_t('0' + rng() % 10) : "\r\n\r\n%"[rng() % 5];
+        if (n % 2 && !bytes.empty()) bytes[rng() % bytes.size()] = uint8_t(rng());
+        const uint8_t *begin = bytes.data(), *end = begin + bytes.size();
+        const uint8_t* want = begin;
+        while (want < end && !set.has(*want)) ++want;
+        // Past CR LF: the first byte of the set that is no CR LF pair's LF, and the pairs before it.
+        const uint8_t* want_past = begin;
+        uint32_t want_lines = 0;
+        for (; want_past < end; ++want_past) {
+            bool pair = *want_past == '\n' && want_past > begin && want_past[-1] == '\r';
+            if (set.has(*want_past) && !pair) break;
+            want_lines += pair;
+        }
+        for (program::Scan way : ways) {
+            ASSERT_EQ(program::find_first(set, begin, end, way), want) << int(way);
+            uint32_t lines = 5;
+            ASSERT_EQ(program::find_past_cr_lf(set, begin, end, lines, way), want_past) << int(way);
+            ASSERT_EQ(lines, 5 + want_lines) << int(way);
+        }
     }
     // Bytes from 0x80 are never in a set, whatever their low nibble.
     EXPECT_FALSE(set.has(0x80 | 'a'));
