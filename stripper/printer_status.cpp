@@ -38,10 +38,8 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
 PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
     std::optional<MessageWindow> window;
     for (;;) {
-        unsigned status = read_status();
-        bool paper_out = (status & PRINTER_PAPER_OUT) != 0;
-        bool not_ready = paper_out || (status & PRINTER_IO_ERROR) || !(status & PRINTER_NOT_BUSY);
-        if (!not_ready) return PrinterCheck::Ready;  // an open window closes as it goes
+        uint8_t status = read_status();
+        if (!printer_not_ready(status)) return PrinterCheck::Ready;  // an open window closes as it goes
         // Over the main window's prompt box, where the warnings appear. No cursor
         // following: the cursor stays hidden while the window waits. After a retry
         // the window stands cleared for the new text.
@@ -53,7 +51,7 @@ PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
             console_puts(1, "Unable to open Printer Error window.\n");
             return PrinterCheck::NoWindow;
         }
-        show_error(*window, status, paper_out);
+        show_error(*window, status, printer_paper_out(status));
         if (window->answered_without_terminal("Abort")) return PrinterCheck::Abort;
         window->tell();
         for (bool retry = false; !retry;) {

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,28 +16,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/devices/command.h"
 #include "pc/devices/device_wait.h"
-#include "pc/devices/first_line.h"
 #include "pc/dos/clock.h"
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/lifecycle.h"
 
-extern char** environ;
-
 namespace {
 
-// Out of paper and selected come straight from the port (the same bits as the BIOS's).
-constexpr uint8_t PRINTER_READY = PRINTER_NOT_BUSY | PRINTER_SELECTED;
 constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
 
 struct PrinterState {
     PrinterSettings settings;
     int64_t heard_ms = 0;  // the command last took bytes or said something
     int fd = -1;
-    pid_t pid = -1;     // the print command, when there is one
-    int err_fd = -1;    // the command's standard error, read as it comes
-    FirstLine errors;   // its first line: the reason of a failure
+    Command command;    // the print command, when there is one
     bool opened = false;
     std::string fault;  // first failure since the stream was opened
     std::string buf;
@@ -77,16 +70,6 @@ bool printer_open_path(const char* path) {
     return true;
 }
 
-void printer_close_errors() {
-    if (printer.err_fd >= 0) ::close(printer.err_fd);
-    printer.err_fd = -1;
-}
-
-// What the command has written to its standard error by now.
-void printer_read_errors() {
-    if (printer.err_fd >= 0 && !printer.errors.take(printer.err_fd)) printer_close_errors();
-}
-
 // How long the end of the program gives a print command after SIGTERM, and then after
 // SIGKILL: well within the second in which a signal ends the program.
 constexpr int COMMAND_TERM_MS = 300, COMMAND_KILL_MS = 300;
@@ -95,10 +78,11 @@ constexpr int COMMAND_TERM_MS = 300, COMMAND_KILL_MS = 300;
 // process group can't be taken by another meanwhile. Sleeps outside the signal
 // handling: this runs while the program ends.
 bool printer_command_ended_within(int ms) {
+    pid_t pid = printer.command.pid();
     for (int waited = 0;; waited += 10) {
         siginfo_t info {};
-        if (::waitid(P_PID, id_t(printer.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
-        if (info.si_pid == printer.pid) return true;
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+        if (info.si_pid == pid) return true;
         if (waited >= ms) return false;
         ::poll(nullptr, 0, 10);
     }
@@ -108,54 +92,33 @@ bool printer_command_ended_within(int ms) {
 // command's process group goes too, and is reaped, so nothing of it is left behind.
 // Our end of its input is closed first, so a command that reads ends by itself.
 void printer_end_command() {
-    if (printer.pid <= 0) return;
+    pid_t pid = printer.command.pid();
+    if (pid <= 0) return;
     if (printer.fd >= 0) ::close(printer.fd);
     printer.fd = -1;
-    ::kill(-printer.pid, SIGTERM);
+    ::kill(-pid, SIGTERM);
     printer_command_ended_within(COMMAND_TERM_MS);
-    ::kill(-printer.pid, SIGKILL);  // what is left of the group, the command included
-    if (printer_command_ended_within(COMMAND_KILL_MS)) ::waitpid(printer.pid, nullptr, WNOHANG);
-    printer.pid = -1;
+    ::kill(-pid, SIGKILL);  // what is left of the group, the command included
+    if (printer_command_ended_within(COMMAND_KILL_MS)) ::waitpid(pid, nullptr, WNOHANG);
+    printer.command.forget();
 }
 
 bool printer_start_command(const char* command) {
     printer.heard_ms = clock_now_ms();
-    int pipe_fds[2], err_fds[2] = {-1, -1};
+    int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
-    if (pipe2(err_fds, O_CLOEXEC) != 0) err_fds[0] = err_fds[1] = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
-    // Its own output would land on the program's screen: stdout is dropped, stderr
-    // read for the reason of a failure.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (err_fds[1] >= 0) posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
-    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string cmd = command;
     char* argv[] = {sh, dash_c, cmd.data(), nullptr};
     // A process group of its own, which the program's end can end as a whole (a
     // pipeline too) without ending the program itself first.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     lifecycle_push_once({printer_end_command, nullptr, nullptr});
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    Result<void> started = printer.command.start(argv, pipe_fds[0], true);
     ::close(pipe_fds[0]);
-    if (err_fds[1] >= 0) ::close(err_fds[1]);
-    if (rc != 0) {
+    if (!started) {
         ::close(pipe_fds[1]);
-        if (err_fds[0] >= 0) ::close(err_fds[0]);
-        return printer_fail_errno("cannot start", rc);
+        return printer_fail_errno("cannot start", started.error());
     }
-    printer.errors.clear();
-    printer.err_fd = err_fds[0];
-    if (printer.err_fd >= 0) fcntl(printer.err_fd, F_SETFL, fcntl(printer.err_fd, F_GETFL) | O_NONBLOCK);
-    printer.pid = pid;
     // Our end only: the command's stdin blocks as usual; ours is written in poll().
     fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
     printer.fd = pipe_fds[1];
@@ -186,7 +149,7 @@ bool printer_watch(int fd, short events, bool& ready) {
         why = "print command silent for " + std::to_string(s.silence_ms / 1000) + " s, ended";
     if (why.empty()) return true;
     printer_end_command();
-    printer_close_errors();
+    printer.command.close_errors();
     printer_fail(why);
     return false;
 }
@@ -195,8 +158,8 @@ bool printer_send(const char* bytes, size_t n) {
     // While the command's errors can come, the listing goes in pieces the pipe takes
     // at once when it has room, and its errors are read between them: neither side
     // waits for the other.
-    while (printer.err_fd >= 0 && n > 0) {
-        printer_read_errors();
+    while (printer.command.errors_fd() >= 0 && n > 0) {
+        printer.command.read_errors();
         bool ready = false;
         if (!printer_watch(printer.fd, POLLOUT, ready)) return false;
         if (!ready) continue;
@@ -214,29 +177,30 @@ bool printer_wait_command() {
     // Its errors are read until it closes its end (as it ends), so it can't stall on
     // a full pipe while we wait.
     // Stop key and silence watched as while sending.
-    while (printer.err_fd >= 0) {
+    while (printer.command.errors_fd() >= 0) {
         bool ready = false;
-        if (!printer_watch(printer.err_fd, POLLIN, ready)) return false;
+        if (!printer_watch(printer.command.errors_fd(), POLLIN, ready)) return false;
         if (!ready) continue;
         printer.heard_ms = clock_now_ms();
-        printer_read_errors();
+        printer.command.read_errors();
     }
-    printer_close_errors();
+    printer.command.close_errors();
+    pid_t pid = printer.command.pid();
     for (;;) {
         siginfo_t info {};
-        if (::waitid(P_PID, id_t(printer.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == printer.pid) break;
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid) break;
         bool ready = false;
         if (!printer_watch(-1, 0, ready)) return false;
     }
-    Result<int> ended = io_wait_child(printer.pid);
-    printer.pid = -1;
+    Result<int> ended = io_wait_child(pid);
+    printer.command.forget();
     int status = ended.value_or(0);
     std::string why;
     if (!ended) why = std::string("lost the print command: ") + std::strerror(ended.error());
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
     if (why.empty()) return true;
-    const std::string& message = printer.errors.text();
+    const std::string& message = printer.command.first_line();
     if (!message.empty()) why += ": " + message;
     return printer_fail(why);
 }
@@ -256,6 +220,8 @@ uint8_t printer_status_from_lp(int lp_status, bool usb) {
     // The port's BUSY bit is inverted by the hardware, so a set bit already means "not
     // busy", as the BIOS has it; paper out and selected are active high in both. The
     // port's acknowledge and error lines are active low, and the BIOS turns them over.
+    static_assert(LP_PBUSY == PRINTER_NOT_BUSY && LP_POUTPA == PRINTER_PAPER_OUT && LP_PSELECD == PRINTER_SELECTED,
+                  "the port's busy, paper and selected lines are the BIOS's bits");
     uint8_t bios = uint8_t(lp_status & (LP_PBUSY | LP_POUTPA | LP_PSELECD));
     if (!(lp_status & LP_PERRORP)) bios |= PRINTER_IO_ERROR;
     if (usb) {
@@ -308,8 +274,8 @@ bool printer_close() {
     printer_flush();
     if (printer.fd >= 0 && ::close(printer.fd) != 0 && errno != EINTR) printer_fail_errno("close failed", errno);
     printer.fd = -1;
-    if (printer.pid > 0) printer_wait_command();
-    printer_close_errors();
+    if (printer.command.pid() > 0) printer_wait_command();
+    printer.command.close_errors();
     printer.opened = false;
     return printer.fault.empty();
 }

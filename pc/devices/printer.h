@@ -24,9 +24,16 @@ bool printer_is_file(const char* name);
 // The bits of the PC printer BIOS's status byte.
 constexpr uint8_t PRINTER_NOT_BUSY = 0x80, PRINTER_ACK = 0x40, PRINTER_PAPER_OUT = 0x20;
 constexpr uint8_t PRINTER_SELECTED = 0x10, PRINTER_IO_ERROR = 0x08;
+// What a printer that takes the listing says.
+constexpr uint8_t PRINTER_READY = PRINTER_NOT_BUSY | PRINTER_SELECTED;
+// What the listing waits for: paper, no I/O error, and not busy.
+constexpr bool printer_paper_out(uint8_t status) { return (status & PRINTER_PAPER_OUT) != 0; }
+constexpr bool printer_not_ready(uint8_t status) {
+    return printer_paper_out(status) || (status & PRINTER_IO_ERROR) || !(status & PRINTER_NOT_BUSY);
+}
 
 // The status byte of the PC printer BIOS. A file, a pipe, a command and a device that
-// keeps no status read as ready (not busy, selected: 0x90); a device that can't be
+// keeps no status read as ready (PRINTER_READY); a device that can't be
 // opened reads as an I/O error.
 uint8_t printer_status();
 // The BIOS byte for a status as LPGETSTATUS gives it. A parallel port gives its status

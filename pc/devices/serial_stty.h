@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
-// True when stty accepted the words. Else false with the first line of its message
+#include "pc/process/result.h"
+
+// Done when stty accepted the words. Else EINVAL with the first line of its message
 // (or why it couldn't run) in message.
-bool serial_run_stty(int fd, const std::string& words, std::string& message);
+Result<void> serial_run_stty(int fd, const std::string& words, std::string& message);
