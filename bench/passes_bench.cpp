@@ -10,6 +10,7 @@
 
 #include "bench/program_gen.h"
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_copy.h"
 #include "program/program_reader.h"
 #include "renumber/number_runs.h"
 #include "renumber/renumber_pass.h"
@@ -88,22 +89,31 @@ void BM_RenumberPass(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 
-// kordix's backup copy: the file byte for byte.
+// kordix's backup copy: the file byte for byte into a file of its own, inside the
+// kernel where it can.
 void BM_BackupCopy(benchmark::State& state) {
-    run_pass(state, "copy failed", [](DosReader& in, DosWriter& out) {
-        return kordix::backup_pass(in, out, kordix::PassSettings{}, nullptr);
+    static const std::string copy = "/proc/self/fd/" + std::to_string(memfd_create("bench-copy", 0));
+    read_source(state, [&](DosReader& in) {
+        DosWriter out;
+        DosWriter::How how;
+        how.follow_links = true;  // the memfd's name is a link
+        if (!out.open(copy.c_str(), how)) state.SkipWithError("open failed");
+        if (file_copy(in.descriptor(), out).end != FileCopy::End::Done) state.SkipWithError("copy failed");
     });
 }
 BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond);
 
-// ... as a plain run makes it: the text also read for its references.
-void BM_BackupCopyReadingReferences(benchmark::State& state) {
-    run_pass(state, "copy failed", [](DosReader& in, DosWriter& out) {
+// ... and the one read of it that checks it: its digest, and the text read for its
+// references, as a plain run makes it.
+void BM_BackupCheckReadingReferences(benchmark::State& state) {
+    read_source(state, [&](DosReader& in) {
         kordix::References refs;
-        return kordix::backup_pass(in, out, kordix::PassSettings{}, &refs);
+        Result<FileDigest> digest = kordix::check_pass(in, kordix::PassSettings{}, &refs);
+        if (!digest) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(digest);
     });
 }
-BENCHMARK(BM_BackupCopyReadingReferences)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupCheckReadingReferences)->Unit(benchmark::kMillisecond);
 
 // The program reader alone, in each detail: the pieces taken, nothing done with them.
 void reader_pieces(benchmark::State& state, program::Detail detail) {

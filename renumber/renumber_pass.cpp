@@ -229,19 +229,22 @@ PassResult read_pass(DosReader& in, const PassSettings& settings, References* re
     return Pass(in, nullptr, settings, refs, false, observer).run();
 }
 
-bool backup_pass(DosReader& in, DosWriter& copy, const PassSettings& settings, References* refs) {
-    in.copy_to(&copy);
+Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs) {
+    Digester digester;
+    in.digest_to(&digester);
     if (refs) {
         read_pass(in, settings, refs);
-        refs->seal();
+        if (!refs->sealed()) refs->seal();
     }
     do {
         in.raw_consume(size_t(in.raw_end() - in.raw_begin()));
         if (signals_pending()) signals_dispatch();
     } while (in.refill());
-    bool ok = in.copy_rest() && !in.failed();
-    in.copy_to(nullptr);
-    return ok;
+    Result<void> rest = in.digest_rest();
+    in.digest_to(nullptr);
+    if (!rest) return Errno(rest.error());
+    if (in.failed()) return Errno(in.error());
+    return digester.digest();
 }
 
 }  // namespace kordix

@@ -68,9 +68,10 @@ PassResult renumber_pass(DosReader& backup, DosWriter& source, const PassSetting
 PassResult read_pass(DosReader& in, const PassSettings& settings, References* refs,
                      PassObserver* observer = nullptr);
 
-// The backup copy: every byte of in's file goes to copy as it is (a Ctrl-Z and what
-// follows it too), while the text is read for its references when refs is given
-// (they are collected and sealed). False on a read error.
-bool backup_pass(DosReader& in, DosWriter& copy, const PassSettings& settings, References* refs);
+// The read that checks a copy: the digest of every byte of in's file (a Ctrl-Z and
+// what follows it too), while the text is read as read_pass reads it when refs is
+// given (references not yet sealed are collected and sealed, sealed ones learn their
+// blocks' new numbers). Fails on a read error.
+Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs);
 
 }  // namespace kordix

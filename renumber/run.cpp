@@ -161,10 +161,9 @@ Status number_too_large(const MessageLine& line, uint32_t at, const char* backup
     return Status::RewriteFailed;
 }
 
-// Copy phase (source read, backup written). Returns Done when the backup is complete
-// and safe on disk, or the failure's status.
-Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name,
-                const PassSettings& pass, References& refs) {
+// Copy phase (source copied into the backup, the source's digest read). Returns Done
+// when the backup is complete and safe on disk, or the failure's status.
+Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
     DosReader source;
     DosWriter backup;
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
@@ -177,15 +176,15 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
         return Status::CantOpenBackup;
     }
     console_puts(2, "Backing up source file...");
-    bool read_failed = !backup_pass(source, backup, pass, &refs);
-    Result<void> backup_ok = backup.sync();
+    FileCopy copy = files.copy_source(source, backup);
+    bool read_failed = copy.end == FileCopy::End::ReadFailed;
+    bool backup_ok = copy.end != FileCopy::End::WriteFailed && backup.sync();
     if (!backup.close() || !backup_ok) {
         line.clear();
         bell();
         terminating(line, "Error in closing backup file ", backup_name, "", true);
         return Status::BackupWriteFailed;
     }
-    files.backup_written(backup.written());
     // A read error would leave the backup short: the source must then stay as it is.
     if (!source.close() || read_failed) {
         line.clear();
@@ -258,26 +257,34 @@ Status renumber_run(const Settings& settings) {
     RunFiles files(settings.backup_control);
     PassSettings pass = pass_settings(settings);
     References refs;
-    if (Status status = backup_copy(line, files, source_name, backup_name, pass, refs); status != Status::Done)
-        return status;
+    if (Status status = backup_copy(line, files, source_name, backup_name); status != Status::Done) return status;
 
     DosReader backup;
     bool follow = settings.follow_references;
-    // Following references takes a read of its own first: the new number of each block
-    // they name, forward jumps too.
+    // The backup is read whole before the source is touched: it must hold exactly the
+    // source's bytes, and its text's references are collected on the way. Following
+    // them takes a read of its own next: the new number of each block they name,
+    // forward jumps too (the backup checked again).
     bool reopened = files.reopen_backup(backup_name, backup);
-    if (reopened && follow) {
-        PassResult learnt = read_pass(backup, pass, &refs);
-        bool read = learnt.end != PassEnd::ReadFailed && !backup.failed();
-        int error = learnt.read_error ? learnt.read_error : backup.error();
-        backup.close();
-        if (!read) {
-            line.clear();
-            refused(line, {"Error in reading backup file ", ": ", true}, backup_name, error);
-            return Status::CantReopenBackup;
-        }
-        reopened = files.reopen_backup(backup_name, backup);
+    if (reopened) {
+        Result<FileDigest> held = check_pass(backup, pass, &refs);
+        reopened = held && files.backup_holds(*held);
+        (void)backup.close();
     }
+    if (reopened && follow) {
+        reopened = files.reopen_backup(backup_name, backup);
+        if (reopened) {
+            Result<FileDigest> held = check_pass(backup, pass, &refs);
+            (void)backup.close();
+            if (!held) {
+                line.clear();
+                refused(line, {"Error in reading backup file ", ": ", true}, backup_name, held.error());
+                return Status::CantReopenBackup;
+            }
+            reopened = files.backup_holds(*held);
+        }
+    }
+    reopened = reopened && files.reopen_backup(backup_name, backup);
     if (!reopened) {
         line.clear();
         bell();

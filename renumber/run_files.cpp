@@ -101,7 +101,6 @@ RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
     }
     DosWriter::How how;
     how.mode = source_info_.permissions();
-    how.keep_digest = true;
     if (Result<void> created = backup_file_.create(name, backup, how, &source_info_); !created) {
         error_ = created.error();
         return Refusal::CantOpen;
@@ -131,13 +130,24 @@ RunFiles::Refusal RunFiles::place_backup() {
     return Refusal::None;
 }
 
+FileCopy RunFiles::copy_source(DosReader& source, DosWriter& backup) {
+    FileCopy copy = file_copy(source.descriptor(), backup);
+    // The kernel's copy passes no byte through here: the source is read for its digest.
+    if (copy.end == FileCopy::End::Done) {
+        if (Result<FileDigest> digest = file_digest(source.descriptor()); digest) {
+            backup_digest_ = *digest;
+        } else {
+            copy.end = FileCopy::End::ReadFailed;
+            copy.error = digest.error();
+        }
+    }
+    return copy;
+}
+
 bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
     if (backup.open(name)) {
         Result<FileInfo> info = regular_file(backup);
-        if (info && info->same_file(backup_info_)) {
-            Result<FileDigest> held = file_digest(backup.descriptor());
-            if (held && *held == backup_digest_) return true;
-        }
+        if (info && info->same_file(backup_info_)) return true;
     }
     (void)backup.close();
     return false;

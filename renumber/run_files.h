@@ -4,12 +4,13 @@
 // (and owner, where the run may give it), under a temporary name that is renamed onto
 // the backup's name once the copy is synced, never into an existing file and never
 // through a symbolic link. The source is emptied only when the reopened backup is the
-// very file written, holding exactly the bytes copied, once a record of the rewrite
-// is on disk; only the file that was locked is ever rewritten.
+// very file written and a read of it found exactly the source's bytes, once a record
+// of the rewrite is on disk; only the file that was locked is ever rewritten.
 #pragma once
 #include <string>
 
 #include "pc/dos/dosfile.h"
+#include "pc/dos/file_copy.h"
 #include "pc/dos/file_lock.h"
 #include "pc/dos/new_file.h"
 #include "renumber/rewrite_record.h"
@@ -27,14 +28,17 @@ public:
     Refusal open_source(const char* name, DosReader& source);
     // The backup's new file for writing, locked. After open_source.
     Refusal open_backup(const char* name, DosWriter& backup);
-    // The backup was written, synced and closed: what it holds.
-    void backup_written(const FileDigest& written) { backup_digest_ = written; }
+    // The source's bytes copied into the backup's file (not synced), then the source's
+    // digest read: what the backup must be found to hold.
+    FileCopy copy_source(DosReader& source, DosWriter& backup);
     // The written backup goes onto its name (an old one kept as the version control
     // says); nothing changes when that is refused.
     Refusal place_backup();
-    // The backup for reading: false unless it is the file written, holding exactly
-    // the bytes written.
+    // The backup for reading: false unless it is the file written.
     bool reopen_backup(const char* name, DosReader& backup);
+    // What a read of the whole reopened backup found: true when it is exactly the
+    // source's bytes as copied.
+    bool backup_holds(const FileDigest& read) const { return read == backup_digest_; }
     // The record that the source is about to be rewritten from the backup.
     bool record_rewrite(const char* source_name, const char* backup_name);
     // The rewritten (or restored) source is whole and synced: the record goes.

@@ -227,9 +227,9 @@ TEST_F(KordixRun, BackupTakesTheSourcesPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 under the umask 027
 }
 
-// The backup that is read back must be the very file written, holding exactly its
-// bytes: one put in its place, or changed in place, stops the run before the source
-// is emptied.
+// The backup that is read back must be the very file written, holding exactly the
+// source's bytes: one put in its place, or changed in place, stops the run before the
+// source is emptied.
 TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
     struct Change {
         const char* what;
@@ -253,16 +253,19 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
         DosWriter backup;
         ASSERT_EQ(files.open_source("part.nc", source), kordix::RunFiles::Refusal::None);
         ASSERT_EQ(files.open_backup("part.org", backup), kordix::RunFiles::Refusal::None);
-        kordix::backup_pass(source, backup, kordix::PassSettings{}, nullptr);
+        ASSERT_EQ(files.copy_source(source, backup).end, FileCopy::End::Done);
         ASSERT_TRUE(backup.close());
-        files.backup_written(backup.written());
         ASSERT_EQ(files.place_backup(), kordix::RunFiles::Refusal::None);
-        DosReader reopened;
-        EXPECT_TRUE(files.reopen_backup("part.org", reopened)) << c.what;
-        reopened.close();
+        // Reopened and read whole, as the run checks it before the source is emptied.
+        auto checked = [&] {
+            DosReader reopened;
+            if (!files.reopen_backup("part.org", reopened)) return false;
+            Result<FileDigest> held = kordix::check_pass(reopened, kordix::PassSettings{}, nullptr);
+            return held && files.backup_holds(*held);
+        };
+        EXPECT_TRUE(checked()) << c.what;
         c.change();
-        EXPECT_FALSE(files.reopen_backup("part.org", reopened)) << c.what;
-        EXPECT_FALSE(reopened.is_open());
+        EXPECT_FALSE(checked()) << c.what;
         EXPECT_EQ(read_file("part.nc"), SCRIPT);
     }
 }

@@ -22,8 +22,8 @@ struct Outcome {
     kordix::ReferenceReport report;
 };
 
-// What kordix's run does with the program: the copy collects, then (following) a read
-// learns, then the rewrite. lathe: --targets=lathe rather than --targets.
+// What kordix's run does with the program: the read that checks the backup collects,
+// then (following) a read learns, then the rewrite. lathe: --targets=lathe rather than --targets.
 Outcome run_references(const std::string& program, bool follow, bool lathe, bool per_program = false) {
     TempDir dir;
     write_file(dir.file("source"), program);
@@ -33,18 +33,16 @@ Outcome run_references(const std::string& program, bool follow, bool lathe, bool
     run.per_program = per_program;
     PassSettings settings = kordix::pass_settings(run);
     kordix::References refs;
+    write_file(dir.file("backup"), program);
     {
         DosReader in;
-        DosWriter out;
-        EXPECT_TRUE(in.open(dir.file("source").c_str()));
-        EXPECT_TRUE(out.open(dir.file("backup").c_str()));
-        EXPECT_TRUE(kordix::backup_pass(in, out, settings, &refs));
-        EXPECT_TRUE(out.close());
+        EXPECT_TRUE(in.open(dir.file("backup").c_str()));
+        EXPECT_TRUE(kordix::check_pass(in, settings, &refs));
     }
     if (follow) {
         DosReader in;
         EXPECT_TRUE(in.open(dir.file("backup").c_str()));
-        EXPECT_EQ(kordix::read_pass(in, settings, &refs).end, PassEnd::Complete);
+        EXPECT_TRUE(kordix::check_pass(in, settings, &refs));
     }
     DosReader in;
     DosWriter out;

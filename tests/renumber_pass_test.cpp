@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "renumber/renumber_pass.h"
 #include "tests/support/temp_files.h"
@@ -245,9 +247,10 @@ TEST(RenumberPassLong, BlockBoundariesChangeNothing) {
 
 namespace {
 
-// The backup copy is the file itself: line ends of every kind, a Ctrl-Z and what
-// follows it, across the reader's blocks, with and without reading for references.
-TEST(BackupPass, CopiesEveryByte) {
+// The read that checks the backup takes the file's every byte into its digest: line
+// ends of every kind, a Ctrl-Z and what follows it, across the reader's blocks, with
+// and without reading for references; one byte changed gives another digest.
+TEST(CheckPass, DigestOfEveryByte) {
     std::string long_text(70000, 'x');
     const std::string files[] = {
         "%\nN5 GOTO 7\r\nN7 M99 P5\r\r\n%\n",
@@ -256,17 +259,29 @@ TEST(BackupPass, CopiesEveryByte) {
         "",
     };
     for (const std::string& file : files) {
-        for (bool collect : {false, true}) {
-            TempDir dir;
-            write_file(dir.file("source"), file);
+        TempDir dir;
+        auto digest_read = [&](const std::string& content, bool collect) {
+            write_file(dir.file("backup"), content);
             DosReader in;
-            DosWriter out;
-            ASSERT_TRUE(in.open(dir.file("source").c_str()));
-            ASSERT_TRUE(out.open(dir.file("backup").c_str()));
+            EXPECT_TRUE(in.open(dir.file("backup").c_str()));
             kordix::References refs;
-            EXPECT_TRUE(kordix::backup_pass(in, out, kDefault, collect ? &refs : nullptr));
-            EXPECT_TRUE(out.close());
-            EXPECT_EQ(read_file(dir.file("backup")), file);
+            Result<FileDigest> digest = kordix::check_pass(in, kDefault, collect ? &refs : nullptr);
+            EXPECT_TRUE(digest);
+            EXPECT_EQ(refs.sealed(), collect);
+            return digest.value_or({});
+        };
+        write_file(dir.file("file"), file);
+        int fd = open(dir.file("file").c_str(), O_RDONLY);
+        Result<FileDigest> read = file_digest(fd);
+        close(fd);
+        ASSERT_TRUE(read);
+        const FileDigest whole = *read;
+        for (bool collect : {false, true}) {
+            EXPECT_EQ(digest_read(file, collect), whole) << file.size() << " bytes";
+            if (file.empty()) continue;
+            std::string changed = file;
+            changed[changed.size() - 1] ^= 1;
+            EXPECT_NE(digest_read(changed, collect), whole);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/read_buffer.h"
+#include "pc/process/signals.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Result<void> DosReader::open(const char* path) {
     buf_ = new uint8_t[BLOCK];
     error_ = 0;
     ended_ = at_end_ = false;
-    copy_ = nullptr;
+    digest_ = nullptr;
     pos_ = len_ = 0;
     after_z_ = 0;
     loaded_ = 0;
@@ -110,7 +111,7 @@ bool DosReader::refill() {
         return false;
     }
     ptrdiff_t n = ptrdiff_t(*got);
-    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_ + len_), size_t(n));
+    if (digest_) digest_->add(reinterpret_cast<const char*>(buf_ + len_), size_t(n));
     // Ctrl-Z ends the file: cut the block there and never read on.
     if (auto* z = static_cast<uint8_t*>(std::memchr(buf_ + len_, CTRL_Z, size_t(n)))) {
         ended_ = true;
@@ -122,7 +123,7 @@ bool DosReader::refill() {
     return n > 0;
 }
 
-Result<void> DosReader::copy_rest() {
+Result<void> DosReader::digest_rest() {
     while (fd_ >= 0 && !at_end_) {
         ssize_t n = ::read(fd_, buf_, BLOCK);
         if (n < 0 && errno == EINTR) continue;
@@ -131,7 +132,7 @@ Result<void> DosReader::copy_rest() {
             at_end_ = true;
             break;
         }
-        if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), size_t(n));
+        if (digest_) digest_->add(reinterpret_cast<const char*>(buf_), size_t(n));
     }
     pos_ = len_ = after_z_ = 0;
     ended_ = true;
@@ -153,7 +154,7 @@ bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
         at_end_ = true;
         return false;
     }
-    if (copy_) copy_->write_raw(reinterpret_cast<const char*>(buf_), *got);
+    if (digest_) digest_->add(reinterpret_cast<const char*>(buf_), *got);
     data = buf_;
     n = *got;
     return true;
@@ -341,7 +342,7 @@ NameKind dosfile_name_kind(const char* name) {
 // ---- digests -------------------------------------------------------------
 
 Result<FileDigest> file_digest(int fd, DosWriter* copy_to) {
-    static constexpr size_t BLOCK = 64 * 1024;
+    static constexpr size_t BLOCK = 256 * 1024;
     char* block = new char[BLOCK];
     Digester digester;
     int err = 0;
@@ -354,6 +355,7 @@ Result<FileDigest> file_digest(int fd, DosWriter* copy_to) {
         }
         digester.add(block, size_t(n));
         at += n;
+        if (signals_pending()) signals_dispatch();
         if (copy_to) {
             copy_to->write_raw(block, size_t(n));
             if (copy_to->failed()) {

@@ -79,12 +79,12 @@ public:
     uint64_t position() const { return loaded_ - (len_ - pos_); }
     int64_t size() const { return size_; }
 
-    // Every byte read from the file from now on also goes to copy as it is, the
-    // bytes from a Ctrl-Z on included (a byte-for-byte copy while the text is read).
-    void copy_to(DosWriter* copy) { copy_ = copy; }
-    // Reads the rest of the file, after a Ctrl-Z too, into the copy only. Fails on
+    // Every byte read from the file from now on also goes into digest as it is, the
+    // bytes from a Ctrl-Z on included (the digest of the file while its text is read).
+    void digest_to(Digester* digest) { digest_ = digest; }
+    // Reads the rest of the file, after a Ctrl-Z too, into the digest only. Fails on
     // a read error.
-    Result<void> copy_rest();
+    Result<void> digest_rest();
     // The text ended at a Ctrl-Z (not at the file's end).
     bool ended_at_ctrl_z() const { return after_z_ > 0 || (ended_ && !at_end_); }
     // After the text's end: the next block of the file's bytes from the Ctrl-Z on, as
@@ -99,7 +99,7 @@ private:
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
     bool at_end_ = false;  // end of file reached (or a read error)
-    DosWriter* copy_ = nullptr;
+    Digester* digest_ = nullptr;
     size_t pos_ = 0, len_ = 0;
     size_t after_z_ = 0;  // the block's bytes from a Ctrl-Z on, kept behind len_
     uint64_t loaded_ = 0;

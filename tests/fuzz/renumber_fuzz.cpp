@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/dos/file_copy.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -84,8 +85,8 @@ Run rewrite(const std::string& input, const kordix::PassSettings& settings, kord
     return run;
 }
 
-// The references of a text, collected as the backup copy collects them; with learn,
-// their blocks' new numbers learnt as a --targets run learns them.
+// The references of a text, collected as the read that checks the backup collects
+// them; with learn, their blocks' new numbers learnt as a --targets run learns them.
 void references(const std::string& input, const kordix::PassSettings& settings, kordix::References& refs,
                 bool learn) {
     static MemFile copy;
@@ -94,9 +95,16 @@ void references(const std::string& input, const kordix::PassSettings& settings, 
     DosWriter out;
     FUZZ_CHECK(in.open(backup_file().path()));
     FUZZ_CHECK(out.open(copy.path()));
-    FUZZ_CHECK(kordix::backup_pass(in, out, settings, &refs));
+    FUZZ_CHECK(file_copy(in.descriptor(), out).end == FileCopy::End::Done);
     FUZZ_CHECK(out.close());
     FUZZ_CHECK(copy.get() == input);  // the backup is the file, byte for byte
+    // The read that checks it: its digest is the file's, its references collected.
+    Result<FileDigest> whole = file_digest(in.descriptor());
+    FUZZ_CHECK(whole);
+    DosReader check;
+    FUZZ_CHECK(check.open(copy.path()));
+    Result<FileDigest> read = kordix::check_pass(check, settings, &refs);
+    FUZZ_CHECK(read && *read == *whole);
     if (!learn) return;
     DosReader again;
     FUZZ_CHECK(again.open(backup_file().path()));

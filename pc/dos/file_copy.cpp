@@ -1,0 +1,80 @@
+#include "pc/dos/file_copy.h"
+
+#include <cerrno>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pc/process/signals.h"
+
+namespace {
+
+// The largest piece the kernel copies at once: an interrupt waits for one piece at most.
+constexpr size_t KERNEL_PIECE = 8 * 1024 * 1024;
+constexpr size_t BLOCK = 256 * 1024;
+
+void look_at_signals() {
+    if (signals_pending()) signals_dispatch();
+}
+
+// A reflink of the whole file onto an empty one: true when the file system made it
+// (the writer's position then at the end).
+bool clone(int from, int to, uint64_t& bytes) {
+    if (lseek(to, 0, SEEK_END) != 0) return false;
+    struct stat st;
+    if (fstat(from, &st) != 0 || ioctl(to, FICLONE, from) != 0) return false;
+    off_t size = st.st_size;
+    if (lseek(to, 0, SEEK_END) != size) {  // not the whole file: start again by copying
+        (void)!ftruncate(to, 0);
+        lseek(to, 0, SEEK_SET);
+        return false;
+    }
+    bytes = uint64_t(size);
+    return true;
+}
+
+}  // namespace
+
+FileCopy file_copy(int from, DosWriter& out) {
+    FileCopy copy;
+    if (!out.flush()) {
+        copy.end = FileCopy::End::WriteFailed;
+        copy.error = out.error();
+        return copy;
+    }
+    int to = out.descriptor();
+    if (clone(from, to, copy.bytes)) return copy;
+    loff_t at = 0;
+    for (;;) {
+        look_at_signals();
+        ssize_t n = copy_file_range(from, &at, to, nullptr, KERNEL_PIECE, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) return copy;
+            break;  // not possible here, or a failure: the reads and writes say which
+        }
+        copy.bytes += uint64_t(n);
+    }
+    std::unique_ptr<char[]> block(new char[BLOCK]);
+    for (;;) {
+        look_at_signals();
+        ssize_t n = ::pread(from, block.get(), BLOCK, off_t(copy.bytes));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            copy.end = FileCopy::End::ReadFailed;
+            copy.error = errno;
+            return copy;
+        }
+        if (n == 0) break;
+        out.write_raw(block.get(), size_t(n));
+        if (out.failed()) break;
+        copy.bytes += uint64_t(n);
+    }
+    if (!out.flush()) {
+        copy.end = FileCopy::End::WriteFailed;
+        copy.error = out.error();
+    }
+    return copy;
+}
