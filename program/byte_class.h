@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "pc/dos/fold.h"
+
 namespace program {
 
 struct ByteSet {
@@ -23,7 +25,7 @@ struct ByteSet {
     }
     // Both cases of the letters a to z.
     constexpr ByteSet& add_letters() {
-        for (uint8_t c = 'a'; c <= 'z'; ++c) add(c).add(uint8_t(c - 'a' + 'A'));
+        for (uint8_t c = 'a'; c <= 'z'; ++c) add(c).add(fold_upper(c));
         return *this;
     }
     constexpr bool has(uint8_t c) const { return c < 0x80 && ((rows[c & 15] >> (c >> 4)) & 1); }

@@ -61,7 +61,7 @@ ByteSet ProgramReader::stops_for(const ReadOptions& options) {
     ByteSet s = BODY_STOPS;
     s.add('[');
     for (uint8_t c = 'A'; c <= 'Z'; ++c)
-        if (options.word_letters->has(c)) s.add(c).add(uint8_t(c - 'A' + 'a'));
+        if (options.word_letters->has(c)) s.add(c).add(fold_lower(c));
     return s;
 }
 

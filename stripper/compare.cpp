@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pc/dos/fold.h"
 #include "program/program_reader.h"
 
 namespace veltra::compare {
@@ -19,13 +20,11 @@ namespace {
 // bounded whatever a line holds.
 constexpr size_t MAX_BLOCK_WORDS = 512;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 void without_blanks(const char* text, size_t size, std::string& out) {
     out.resize(size);
     size_t k = 0;
     for (size_t i = 0; i < size; ++i)
-        if (text[i] != ' ' && text[i] != '\t') out[k++] = upper(text[i]);
+        if (text[i] != ' ' && text[i] != '\t') out[k++] = fold_upper(text[i]);
     out.resize(k);
 }
 

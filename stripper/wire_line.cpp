@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "pc/dos/clock.h"
+#include "pc/dos/fold.h"
 
 namespace veltra {
 
@@ -53,7 +54,7 @@ std::string WireLine::transform(const char* bytes, size_t n) {
                 continue;
             }
         }
-        if (format_.upper_case && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (format_.upper_case) c = fold_upper(c);
         if (c == '%' && ++percents_ == 2) trailer_due_ = true;
         out += c;
     }
