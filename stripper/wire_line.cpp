@@ -61,16 +61,19 @@ std::string WireLine::transform(const char* bytes, size_t n) {
     return out;
 }
 
-int WireLine::flush_pending() {
+Result<WireLine::Flushed> WireLine::flush_pending() {
     while (!pending_.empty()) {
-        if (clock_now_ms() < next_ms_) return 0;
+        if (clock_now_ms() < next_ms_) return Flushed::NotNow;
         bool paced = format_.char_delay_ms || format_.line_delay_ms;
         // Paced, a byte at a time, so each delay follows its byte.
         size_t chunk = paced ? 1 : pending_.size();
-        ssize_t k = inner_->write(pending_.data(), chunk);
-        if (k <= 0) return int(k);
-        char last = pending_[size_t(k) - 1];
-        pending_.erase(0, size_t(k));
+        Result<LineMoved> taken = inner_->write(pending_.data(), chunk);
+        if (!taken) return Errno(taken.error());
+        if (taken->closed) return Flushed::Closed;
+        size_t k = taken->bytes;
+        if (k == 0) return Flushed::NotNow;
+        char last = pending_[k - 1];
+        pending_.erase(0, k);
         if (paced) {
             unsigned ms = format_.char_delay_ms;
             if ((last == '\n' || (last == '\r' && format_.end_of_block == WireFormat::EndOfBlock::Cr)))
@@ -78,18 +81,21 @@ int WireLine::flush_pending() {
             next_ms_ = clock_now_ms() + ms;
         }
     }
-    return 1;
+    return Flushed::Gone;
 }
 
-ssize_t WireLine::write(const char* bytes, size_t n) {
+Result<LineMoved> WireLine::write(const char* bytes, size_t n) {
     // What was made before goes first; new bytes are taken only once it has gone.
     if (!pending_.empty()) {
-        int gone = flush_pending();
-        if (gone <= 0) return gone;
+        Result<Flushed> gone = flush_pending();
+        if (!gone) return Errno(gone.error());
+        if (*gone != Flushed::Gone) return LineMoved{0, *gone == Flushed::Closed};
     }
     pending_ = transform(bytes, n);
-    if (flush_pending() < 0) return -1;
-    return ssize_t(n);
+    Result<Flushed> gone = flush_pending();
+    if (!gone) return Errno(gone.error());
+    if (*gone == Flushed::Closed) return LineMoved{0, true};
+    return LineMoved{n, false};
 }
 
 LineReady WireLine::wait(bool for_write, bool for_read, int timeout_ms, int stop_key) {

@@ -14,13 +14,13 @@ class WireLine final : public LineIo {
 public:
     WireLine(const WireFormat& format, std::unique_ptr<LineIo> inner) : format_(format), inner_(std::move(inner)) {}
 
-    int open(const std::string& device, const LineOpen& how, std::string& message) override {
+    Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override {
         return inner_->open(device, how, message);
     }
     bool reads() const override { return inner_->reads(); }
     // Takes the target's bytes (all of them, unless a delay is due or the line is full).
-    ssize_t write(const char* bytes, size_t n) override;
-    ssize_t read(char* buffer, size_t size) override { return inner_->read(buffer, size); }
+    Result<LineMoved> write(const char* bytes, size_t n) override;
+    Result<LineMoved> read(char* buffer, size_t size) override { return inner_->read(buffer, size); }
     LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) override;
     long queued() override;
     void drop_queue() override {
@@ -35,8 +35,10 @@ public:
     std::string transform(const char* bytes, size_t n);
 
 private:
-    // 1: all made bytes gone, 0: not now (a delay, a full line), -1: the line's error.
-    int flush_pending();
+    // Hands the made bytes to the line: all of them gone, not now (a delay, a full
+    // line), or the line closed.
+    enum class Flushed { Gone, NotNow, Closed };
+    Result<Flushed> flush_pending();
     WireFormat format_;
     std::unique_ptr<LineIo> inner_;
     std::string pending_;   // made, not yet taken by the line

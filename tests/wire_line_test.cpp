@@ -12,13 +12,13 @@ namespace {
 struct Kept : LineIo {
     std::string* got;
     explicit Kept(std::string* g) : got(g) {}
-    int open(const std::string&, const LineOpen&, std::string&) override { return 0; }
+    Result<void> open(const std::string&, const LineOpen&, std::string&) override { return {}; }
     bool reads() const override { return false; }
-    ssize_t write(const char* b, size_t n) override {
+    Result<LineMoved> write(const char* b, size_t n) override {
         got->append(b, n);
-        return ssize_t(n);
+        return LineMoved{n, false};
     }
-    ssize_t read(char*, size_t) override { return 0; }
+    Result<LineMoved> read(char*, size_t) override { return LineMoved{}; }
     LineReady wait(bool, bool, int, int) override { return {}; }
     long queued() override { return 0; }
     void drop_queue() override {}
@@ -47,7 +47,7 @@ TEST(WireLine, TheTargetsBytesAsTheControlWantsThem) {
         // In pieces, cut between CR and LF and inside the comment too.
         for (size_t at = 0; at < target.size(); at += 5) {
             size_t n = std::min<size_t>(5, target.size() - at);
-            EXPECT_EQ(line.write(target.data() + at, n), ssize_t(n)) << c.what;
+            EXPECT_EQ(line.write(target.data() + at, n).value_or({}).bytes, n) << c.what;
         }
         EXPECT_EQ(got, c.wire) << c.what;
     }

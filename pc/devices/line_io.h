@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "pc/process/result.h"
+
 enum class SerialFlow {
     Line,     // unset: the Line's own handshake holds
     XonXoff,  // the program itself stops at DC3 and goes on at DC1; the kernel's IXON off
@@ -25,6 +27,13 @@ struct LineOpen {
     int stop_key = 0;                  // the caller's stop key, for a wait inside the open; 0: none
 };
 
+// What one read or write moved: bytes (0: none now), or that the line has closed
+// (the other side has gone, a file or FIFO ended).
+struct LineMoved {
+    size_t bytes = 0;
+    bool closed = false;
+};
+
 // The result of one wait.
 struct LineReady {
     bool readable = false, writable = false;
@@ -35,17 +44,15 @@ struct LineReady {
 class LineIo {
 public:
     virtual ~LineIo() = default;
-    // Opens the line for a send (or a receive), with the settings asked. 0, or an
-    // errno; words that stty refused give EINVAL with its message in `message`.
-    virtual int open(const std::string& device, const LineOpen& how, std::string& message) = 0;
+    // Opens the line for a send (or a receive), with the settings asked. Words that
+    // stty refused give EINVAL with its message in `message`; the stop key during the
+    // open, ECANCELED.
+    virtual Result<void> open(const std::string& device, const LineOpen& how, std::string& message) = 0;
     // True when the line reads what the other side sends (a terminal, a socket).
     virtual bool reads() const = 0;
-    // Without blocking. write: bytes taken (> 0), 0 when none fit now, -1 with errno
-    // set (0: the line closed).
-    virtual ssize_t write(const char* bytes, size_t n) = 0;
-    // read: bytes (> 0), 0 when none are there now, -1 with errno set (0: the line
-    // closed, the file or FIFO ended).
-    virtual ssize_t read(char* buffer, size_t size) = 0;
+    // Without blocking: the bytes taken, or read into buffer.
+    virtual Result<LineMoved> write(const char* bytes, size_t n) = 0;
+    virtual Result<LineMoved> read(char* buffer, size_t size) = 0;
     // Waits up to timeout_ms for the line to be ready as asked, watching the keyboard
     // (for stop_key, 0: none) and the signals (dispatched here).
     virtual LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) = 0;

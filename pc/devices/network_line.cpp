@@ -21,38 +21,35 @@ NetFlow server_flow(SerialFlow flow, NetFlow from_stty) {
 
 }  // namespace
 
-int NetworkLine::open(const std::string& device, const LineOpen& how, std::string& message) {
+Result<void> NetworkLine::open(const std::string& device, const LineOpen& how, std::string& message) {
     NetAddress address;
     std::string why;
     NetParse parse = net_address_parse(device, address, why);
     if (parse != NetParse::Ok) {
         line_.fail_with(why);
-        return EINVAL;
+        return Errno(EINVAL);
     }
     NetLineParams params;
-    if (!net_stty_parse(how.stty, params, message)) return EINVAL;
+    if (!net_stty_parse(how.stty, params, message)) return Errno(EINVAL);
     params.flow = server_flow(how.flow, params.flow);
     NetOpen result = line_.open(address, params, how.stop_key);
-    if (result == NetOpen::Stopped) return ECANCELED;
-    if (result == NetOpen::Failed) return ECONNREFUSED;
+    if (result == NetOpen::Stopped) return Errno(ECANCELED);
+    if (result == NetOpen::Failed) return Errno(ECONNREFUSED);
     watch_flow_ = how.flow == SerialFlow::XonXoff && !how.receive;
     if (line_.baud()) chars_per_s_ = double(line_.baud()) / net_bits_per_char(params);
     written_ = 0;
     first_byte_ms_ = xoff_since_ms_ = -1;
     xoff_total_ms_ = 0;
-    return 0;
+    return {};
 }
 
-ssize_t NetworkLine::write(const char* bytes, size_t n) {
+Result<LineMoved> NetworkLine::write(const char* bytes, size_t n) {
     long k = line_.write(bytes, n);
-    if (k < 0) {
-        // A connection closed or failed is a line that hung up; reason() says which.
-        errno = 0;
-        return -1;
-    }
+    // A connection closed or failed is a line that hung up; reason() says which.
+    if (k < 0) return LineMoved{0, true};
     if (k > 0 && first_byte_ms_ < 0) first_byte_ms_ = clock_now_ms();
     written_ += uint64_t(k);
-    return k;
+    return LineMoved{size_t(k), false};
 }
 
 void NetworkLine::watch_flow(const char* bytes, size_t n) {
@@ -65,17 +62,10 @@ void NetworkLine::watch_flow(const char* bytes, size_t n) {
     }
 }
 
-ssize_t NetworkLine::read(char* buffer, size_t size) {
+Result<LineMoved> NetworkLine::read(char* buffer, size_t size) {
     size_t n = line_.read(buffer, size);
-    if (n > 0) {
-        if (watch_flow_) watch_flow(buffer, n);
-        return ssize_t(n);
-    }
-    if (line_.closed()) {
-        errno = 0;
-        return -1;
-    }
-    return 0;
+    if (n > 0 && watch_flow_) watch_flow(buffer, n);
+    return LineMoved{n, n == 0 && line_.closed()};
 }
 
 LineReady NetworkLine::wait(bool /*for_write*/, bool /*for_read*/, int timeout_ms, int stop_key) {

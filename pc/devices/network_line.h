@@ -17,10 +17,10 @@
 
 class NetworkLine final : public LineIo {
 public:
-    int open(const std::string& device, const LineOpen& how, std::string& message) override;
+    Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override;
     bool reads() const override { return true; }
-    ssize_t write(const char* bytes, size_t n) override;
-    ssize_t read(char* buffer, size_t size) override;
+    Result<LineMoved> write(const char* bytes, size_t n) override;
+    Result<LineMoved> read(char* buffer, size_t size) override;
     LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) override;
     long queued() override;
     void drop_queue() override {}

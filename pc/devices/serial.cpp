@@ -97,10 +97,11 @@ bool serial_take_flow_bytes() {
     SerialState& s = serial_state;
     char bytes[64];
     for (;;) {
-        ssize_t n = s.line->read(bytes, sizeof bytes);
-        if (n == 0) return true;
-        if (n < 0) return errno ? serial_fail(errno) : serial_hang_up();
-        for (ssize_t i = 0; i < n; ++i) {
+        Result<LineMoved> got = s.line->read(bytes, sizeof bytes);
+        if (!got) return serial_fail(got.error());
+        if (got->closed) return serial_hang_up();
+        if (got->bytes == 0) return true;
+        for (size_t i = 0; i < got->bytes; ++i) {
             if (bytes[i] == DC3 && s.xoff_since < 0) {
                 s.xoff_since = clock_now_ms();
                 serial_report(true);
@@ -141,12 +142,11 @@ bool serial_open(bool receive) {
     how.flow = s.settings.flow;
     how.receive = receive;
     how.stop_key = s.settings.stop_key;
-    int err = s.line->open(s.path, how, s.stty_message);
-    if (err) {
+    if (Result<void> opened = s.line->open(s.path, how, s.stty_message); !opened) {
         // The stop key during a wait of the open (a connection being made).
-        if (err == ECANCELED) s.stopped = true;
+        if (opened.error() == ECANCELED) s.stopped = true;
         // Still held, so that the settings found come back at the close.
-        return serial_fail(err);
+        return serial_fail(opened.error());
     }
     s.opened = true;
     s.own_flow = s.line->reads() && s.settings.flow == SerialFlow::XonXoff && !receive;
@@ -183,8 +183,10 @@ bool serial_write(const char* bytes, size_t n) {
             }
         }
         size_t chunk = s.own_flow && n > OWN_FLOW_CHUNK ? OWN_FLOW_CHUNK : n;
-        ssize_t k = s.line->write(bytes, chunk);
-        if (k < 0) return errno ? serial_fail(errno) : serial_hang_up();
+        Result<LineMoved> taken = s.line->write(bytes, chunk);
+        if (!taken) return serial_fail(taken.error());
+        if (taken->closed) return serial_hang_up();
+        size_t k = taken->bytes;
         if (k == 0) {
             if (s.own_flow && s.line->held()) {
                 // The machine had said DC3 before we came.
@@ -197,7 +199,7 @@ bool serial_write(const char* bytes, size_t n) {
             continue;
         }
         bytes += k;
-        n -= size_t(k);
+        n -= k;
         s.written += uint64_t(k);
         if (!s.own_flow && signals_pending()) signals_dispatch();
         serial_report(false);
@@ -236,19 +238,19 @@ SerialRead serial_read(char* buffer, size_t size, int timeout_ms, size_t* got) {
     if (!s.line || s.error) return SerialRead::Failed;
     int64_t deadline = timeout_ms < 0 ? -1 : clock_now_ms() + timeout_ms;
     for (;;) {
-        ssize_t n = s.line->read(buffer, size);
-        if (n > 0) {
-            *got = size_t(n);
+        Result<LineMoved> read = s.line->read(buffer, size);
+        if (!read) {
+            serial_fail(read.error());
+            return SerialRead::Failed;
+        }
+        if (read->bytes > 0) {
+            *got = read->bytes;
             return SerialRead::Data;
         }
-        if (n < 0) {
+        if (read->closed) {
             // A file has ended, a FIFO's writer has gone, a line has hung up.
-            if (errno == 0) {
-                s.closed = true;
-                return SerialRead::Ended;
-            }
-            serial_fail(errno);
-            return SerialRead::Failed;
+            s.closed = true;
+            return SerialRead::Ended;
         }
         int wait_ms = DEVICE_WAIT_MAX_MS;
         if (deadline >= 0) {

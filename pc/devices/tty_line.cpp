@@ -49,7 +49,7 @@ void set_flow(struct termios& tio, SerialFlow flow) {
 
 }  // namespace
 
-int TtyLine::open(const std::string& device, const LineOpen& how, std::string& message) {
+Result<void> TtyLine::open(const std::string& device, const LineOpen& how, std::string& message) {
     close();
     bool reading = how.receive || how.flow == SerialFlow::XonXoff;
     // Non-blocking for good: every wait is a poll that also sees the keyboard and the
@@ -61,33 +61,33 @@ int TtyLine::open(const std::string& device, const LineOpen& how, std::string& m
         opened = io_open(device.c_str(), O_WRONLY | O_NOCTTY, 0, IoAfterOpen::NonBlocking);
         reading = false;
     }
-    if (!opened) return opened.error();
+    if (!opened) return Errno(opened.error());
     int fd = *opened;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !how.receive && ftruncate(fd, 0) != 0)
-        return io_close_failed(fd, errno).value;
+        return io_close_failed(fd, errno);
     fd_ = fd;
     tty_ = isatty(fd);
     reading_ = reading && (tty_ || how.receive);
     if (!tty_) {
         // stty says what it thinks of a file or pipe standing for the line.
-        if (!how.stty.empty() && !serial_run_stty(fd, how.stty, message)) return EINVAL;
-        return 0;
+        if (!how.stty.empty()) return serial_run_stty(fd, how.stty, message);
+        return {};
     }
-    if (tcgetattr(fd, &old_) != 0) return errno;
+    if (tcgetattr(fd, &old_) != 0) return Errno::last();
     saved_ = true;
-    if (!set_line(how)) return errno ? errno : EIO;
+    if (!set_line(how)) return Errno::last();
     if (!how.stty.empty()) {
-        if (!serial_run_stty(fd, how.stty, message)) return EINVAL;
+        if (Result<void> set = serial_run_stty(fd, how.stty, message); !set) return set;
         // stty may have cleared the shared O_NONBLOCK flag; every wait here is a poll.
         int fl = fcntl(fd, F_GETFL);
-        if (fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0) return errno;
-        if (tcgetattr(fd, &run_) != 0) return errno;
+        if (fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0) return Errno::last();
+        if (tcgetattr(fd, &run_) != 0) return Errno::last();
         set_flow(run_, how.flow);
         if (how.flow == SerialFlow::XonXoff && (old_.c_iflag & IXON)) run_.c_iflag |= IXON;
-        if (tcsetattr(fd, TCSANOW, &run_) != 0) return errno;
+        if (tcsetattr(fd, TCSANOW, &run_) != 0) return Errno::last();
     }
-    return 0;
+    return {};
 }
 
 bool TtyLine::set_line(const LineOpen& how) {
@@ -101,23 +101,25 @@ bool TtyLine::set_line(const LineOpen& how) {
     return tcsetattr(fd_, TCSANOW, &run_) == 0;
 }
 
-ssize_t TtyLine::write(const char* bytes, size_t n) {
+Result<LineMoved> TtyLine::write(const char* bytes, size_t n) {
     if (probe_ixon_) {
         probe_ixon_ = false;
         ssize_t k = ::write(fd_, bytes, 1);
         int err = errno;
         run_.c_iflag &= ~tcflag_t(IXON);
         tcsetattr(fd_, TCSANOW, &run_);
-        if (k == 1) return 1;
-        if (k < 0 && err != EAGAIN && err != EINTR) return errno = err == EIO ? 0 : err, -1;
+        if (k == 1) return LineMoved{1, false};
+        if (k < 0 && err == EIO) return LineMoved{0, true};
+        if (k < 0 && err != EAGAIN && err != EINTR) return Errno(err);
         held_ = true;
-        return 0;
+        return LineMoved{};
     }
     ssize_t k = ::write(fd_, bytes, n);
-    if (k < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
-    if (k == 0 && n > 0) return errno = EIO, -1;
-    if (k < 0 && errno == EIO && tty_) errno = 0;  // a terminal whose other side closed
-    return k;
+    if (k < 0 && (errno == EAGAIN || errno == EINTR)) return LineMoved{};
+    if (k == 0 && n > 0) return Errno(EIO);
+    if (k < 0 && errno == EIO && tty_) return LineMoved{0, true};  // a terminal whose other side closed
+    if (k < 0) return Errno::last();
+    return LineMoved{size_t(k), false};
 }
 
 bool TtyLine::held() {
@@ -126,13 +128,13 @@ bool TtyLine::held() {
     return was;
 }
 
-ssize_t TtyLine::read(char* buffer, size_t size) {
+Result<LineMoved> TtyLine::read(char* buffer, size_t size) {
     ssize_t n = ::read(fd_, buffer, size);
-    if (n > 0) return n;
-    if (n == 0) return errno = 0, -1;  // a file ended, a FIFO's writer left, a terminal hung up
-    if (errno == EAGAIN || errno == EINTR) return 0;
-    if (errno == EIO && tty_) errno = 0;  // a terminal whose other side closed
-    return -1;
+    if (n > 0) return LineMoved{size_t(n), false};
+    if (n == 0) return LineMoved{0, true};  // a file ended, a FIFO's writer left, a terminal hung up
+    if (errno == EAGAIN || errno == EINTR) return LineMoved{};
+    if (errno == EIO && tty_) return LineMoved{0, true};  // a terminal whose other side closed
+    return Errno::last();
 }
 
 LineReady TtyLine::wait(bool for_write, bool for_read, int timeout_ms, int stop_key) {

@@ -17,10 +17,10 @@ public:
     explicit TtyLine(QueueProbe probe = {}) : probe_(std::move(probe)) {}
     ~TtyLine() override { close(); }
 
-    int open(const std::string& device, const LineOpen& how, std::string& message) override;
+    Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override;
     bool reads() const override { return reading_; }
-    ssize_t write(const char* bytes, size_t n) override;
-    ssize_t read(char* buffer, size_t size) override;
+    Result<LineMoved> write(const char* bytes, size_t n) override;
+    Result<LineMoved> read(char* buffer, size_t size) override;
     LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) override;
     long queued() override;
     void drop_queue() override;
