@@ -25,7 +25,7 @@ void show_default_reply() { console_puts(2, "  (O)\b\b"); }
 
 }  // namespace
 
-BackupAnswer ask_overwrite_backup(char* backup) {
+BackupAnswer ask_overwrite_backup(Runtime& rt, char* backup) {
     pos_cursor_clear(23, 17);
     console_printf(2, "Backup file %s already exists. ", backup);
     pos_cursor_clear(24, 17);
@@ -39,11 +39,11 @@ BackupAnswer ask_overwrite_backup(char* backup) {
         case 'n':
             pos_cursor_clear(23, 17);
             console_puts(2, "Please type a new backup filename. ");
-            while (!read_name(backup, 15, 49)) {
+            while (!read_name(rt, backup, 15, 49)) {
             }
             pos_cursor_clear(15, 49);
             console_puts(2, backup);
-            if (dosfile_exists(backup)) return ask_overwrite_backup(backup);
+            if (dosfile_exists(backup)) return ask_overwrite_backup(rt, backup);
             return BackupAnswer::Keep;
         case 'A':
         case 'a':

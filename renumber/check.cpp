@@ -112,7 +112,7 @@ const char* end_text(PassEnd end) {
 // would be read without end, or wait for a writer), and not one another kordix is
 // renumbering; the first open locks it (in files) until the check is over, so no run
 // rewrites it between the reads. path: the name as said.
-Status open_program(const char* name, const std::string& path, DosReader& in, RunFiles* files) {
+Status open_program([[maybe_unused]] Runtime& rt, const char* name, const std::string& path, DosReader& in, RunFiles* files) {
     RunFiles::Refusal refusal = RunFiles::Refusal::None;
     if (files)
         refusal = files->open_source(name, in);
@@ -132,7 +132,7 @@ Status open_program(const char* name, const std::string& path, DosReader& in, Ru
 }
 
 // Checks one program; returns its status.
-Status check_one(const char* name, const Settings& settings) {
+Status check_one(Runtime& rt, const char* name, const Settings& settings) {
     PassSettings pass = pass_settings(settings);
     const Following follow{true, settings.lathe_references};
     References refs;
@@ -143,7 +143,7 @@ Status check_one(const char* name, const Settings& settings) {
     RunFiles files;
     DosReader in;
     for (int read = 0; read < 2; ++read) {
-        if (Status opened = open_program(name, path, in, read == 0 ? &files : nullptr); opened != Status::Done)
+        if (Status opened = open_program(rt, name, path, in, read == 0 ? &files : nullptr); opened != Status::Done)
             return opened;
         if (read == 0) {
             result = read_pass(in, pass, &refs, &first);
@@ -180,10 +180,10 @@ Status check_one(const char* name, const Settings& settings) {
 
 }  // namespace
 
-Status check_program(const Settings& settings) {
+Status check_program(Runtime& rt, const Settings& settings) {
     Status status = Status::Done;
     for (const std::string& name : settings.check_names) {
-        Status one = check_one(name.c_str(), settings);
+        Status one = check_one(rt, name.c_str(), settings);
         // what can't be read weighs most
         if (one == Status::CantOpenSource || one == Status::CutShort || status == Status::Done) status = one;
     }

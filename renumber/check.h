@@ -10,6 +10,6 @@ namespace kordix {
 // Returns the exit status: Done when no program has a fault (notes aside),
 // ReferencesLeft when one has, CantOpenSource when one can't be read (the others are
 // checked all the same).
-Status check_program(const Settings& settings);
+Status check_program(Runtime& rt, const Settings& settings);
 
 }  // namespace kordix

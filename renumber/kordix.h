@@ -7,6 +7,7 @@
 #include "pc/dos/command_line.h"
 #include "renumber/settings.h"
 #include "renumber/status.h"
+#include "screen/runtime.h"
 
 namespace kordix {
 
@@ -16,11 +17,11 @@ extern const char MSG_TERMINATED_BY_USER[];  // "KORDIX terminated by user. "
 
 // The command line into the settings; an unknown option stops it before the scan.
 using ParsedArgs = CommandLineResult<Settings>;
-ParsedArgs parse_args(int argc, char** argv);
+ParsedArgs parse_args(Runtime& rt, int argc, char** argv);
 
 // Batch mode: the default backup name, and a new extension while it names the source.
 // False when the name would no longer fit its buffer.
-bool batch_backup_name(Settings& settings);
+bool batch_backup_name(Runtime& rt, Settings& settings);
 
 
 // The banner; for_help: the banner of the help, which goes out as text where
@@ -30,13 +31,13 @@ void show_help();
 
 // The interactive menu: settles the names and settings with the user and returns when
 // the run is to start; help and exit end the program from inside.
-void run_menu(Settings& settings);
+void run_menu(Runtime& rt, Settings& settings);
 
 // The existing-backup question for the file named in backup: Keep when the user
 // accepts overwriting it or has typed another name into backup; Abort after "KORDIX
 // terminated by user." is shown, and the caller ends the program.
 enum class BackupAnswer { Keep, Abort };
-BackupAnswer ask_overwrite_backup(char* backup);
+BackupAnswer ask_overwrite_backup(Runtime& rt, char* backup);
 // A signed number of at most four digits typed at the cursor, or default_val when
 // nothing usable was typed.
 int16_t read_number(int16_t default_val);
@@ -45,17 +46,17 @@ int16_t read_number(int16_t default_val);
 // blanks dropped. False for an empty line, which leaves name as it was. A name too
 // long for the buffer is refused on the second message line and asked again; the end
 // of input ends the program.
-bool read_name(char* name, int row, int col);
+bool read_name(Runtime& rt, char* name, int row, int col);
 // The end of input during the menu ends the program with status 1 and says why.
-[[noreturn]] void input_ended_at_name();
-[[noreturn]] void input_ended_at_key();
+[[noreturn]] void input_ended_at_name(Runtime& rt);
+[[noreturn]] void input_ended_at_key(Runtime& rt);
 
 // The run: backup copy, rewrite, report. Returns the exit status (Done, or 2 to 13).
-Status renumber_run(const Settings& settings);
+Status renumber_run(Runtime& rt, const Settings& settings);
 // The same, ending the program with that status.
-[[noreturn]] void renumber_and_exit(const Settings& settings);
+[[noreturn]] void renumber_and_exit(Runtime& rt, const Settings& settings);
 
 }  // namespace kordix
 
 // Start-up, command line and the run: never returns.
-[[noreturn]] int kordix_main(int argc, char** argv);
+[[noreturn]] int kordix_main(Runtime& rt, int argc, char** argv);

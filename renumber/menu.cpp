@@ -54,6 +54,7 @@ void show_value(int row, int16_t number) {
 void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
 
 struct Menu {
+    Runtime& rt;
     Settings& settings;
     char* source_name = settings.source_name;
     char* backup_name = settings.backup_name;
@@ -67,7 +68,7 @@ struct Menu {
 
     // The existing-backup question; the user's abort ends the program.
     void ask_overwrite() {
-        if (ask_overwrite_backup(backup_name) == BackupAnswer::Abort) exit_program(Status::Done);
+        if (ask_overwrite_backup(rt, backup_name) == BackupAnswer::Abort) exit_program(rt, Status::Done);
     }
 
     void ask_backup_if_exists() {
@@ -82,7 +83,7 @@ struct Menu {
             NameApart step = file_name_keep_apart(backup_name, source_name, steps, NAME_LEN_MAX, true);
             if (step == NameApart::Apart) return;
             show_message(warning);
-            delay_seconds(2);
+            delay_seconds(rt, 2);
             keyboard_flush();
             show_value(ROW_BACKUP, backup_name);
             if (dosfile_exists(backup_name))
@@ -96,7 +97,7 @@ struct Menu {
     void ask_backup_name() {
         show_message("New name for (unrenumbered) original (<CR> ");
         console_puts(2, "accepts default)");
-        read_name(backup_name, ROW_BACKUP, COL_VALUE);
+        read_name(rt, backup_name, ROW_BACKUP, COL_VALUE);
     }
 
     void first_drawing() {
@@ -107,7 +108,7 @@ struct Menu {
         show_value(ROW_SOURCE, source_name);
         if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
-            while (!read_name(source_name, ROW_SOURCE, COL_VALUE)) {
+            while (!read_name(rt, source_name, ROW_SOURCE, COL_VALUE)) {
             }
             keyboard_flush();
             show_value(ROW_SOURCE, source_name);
@@ -140,7 +141,7 @@ struct Menu {
 
     void change_source() {
         show_message(MSG_ASK_SOURCE_NAME);
-        read_name(source_name, ROW_SOURCE, COL_VALUE);
+        read_name(rt, source_name, ROW_SOURCE, COL_VALUE);
         show_value(ROW_SOURCE, source_name);
         default_backup_name();
     }
@@ -201,11 +202,11 @@ struct Menu {
             case '?':
                 clear_below(9);
                 show_help();
-                exit_program(Status::Done);
+                exit_program(rt, Status::Done);
             case 'E':
             case KEY_ESC:
                 show_message(MSG_TERMINATED_BY_USER);
-                exit_program(Status::Done);
+                exit_program(rt, Status::Done);
             default: break;
             }
         }
@@ -214,14 +215,14 @@ struct Menu {
 
 }  // namespace
 
-void run_menu(Settings& settings) {
-    keyboard_set_end_handler(input_ended_at_key);
-    Menu menu{settings};
+void run_menu(Runtime& rt, Settings& settings) {
+    keyboard_set_end_handler([&rt] { input_ended_at_key(rt); });
+    Menu menu{rt, settings};
     menu.first_drawing();
     // The values the command line took otherwise than written, each for 2 seconds.
     for (const std::string& note : settings.value_notes) {
         show_message(note.c_str());
-        delay_seconds(2);
+        delay_seconds(rt, 2);
         pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
     }
     menu.command_loop();

@@ -20,17 +20,17 @@ constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Pl
 
 // The message lines emptied and the reason on row 23; the line end leaves the cursor
 // on an empty row 24, so the shell's prompt comes up below the screen's text.
-[[noreturn]] void end_with(const char* reason) {
+[[noreturn]] void end_with(Runtime& rt, const char* reason) {
     pos_cursor_clear(24, 17);
     pos_cursor_clear(23, 17);
     console_puts(2, reason);
     console_puts(2, "  KORDIX terminated.\n");
-    exit_program(Status::Failed);
+    exit_program(rt, Status::Failed);
 }
 
 // Tab in a name: the name completed from its directory; a second Tab with several
 // matches shows them on the second message row, as far as it reaches.
-std::string complete_name(const std::string& typed, bool again) {
+std::string complete_name([[maybe_unused]] Runtime& rt, const std::string& typed, bool again) {
     NameCompletion done = name_complete(typed);
     if (again && done.matches.size() > 1) {
         std::string shown;
@@ -46,17 +46,18 @@ std::string complete_name(const std::string& typed, bool again) {
 
 }  // namespace
 
-void input_ended_at_name() { end_with("End of input while reading a file name."); }
-void input_ended_at_key() { end_with("End of input while waiting for a key."); }
+void input_ended_at_name(Runtime& rt) { end_with(rt, "End of input while reading a file name."); }
+void input_ended_at_key(Runtime& rt) { end_with(rt, "End of input while waiting for a key."); }
 
-bool read_name(char* name, int row, int col) {
+bool read_name(Runtime& rt, char* name, int row, int col) {
     bool refused = false;
     for (;;) {
         pos_cursor(row, col);
         TypedLine line;
         // The value column reaches to the row's last cell but one: nothing wraps.
-        NameField field{size_t(80 - 1 - col), complete_name};
-        if (!console_read_name(line, NAME_LEN_MAX, field)) input_ended_at_name();
+        NameField field{size_t(80 - 1 - col),
+                        [&rt](const std::string& typed, bool again) { return complete_name(rt, typed, again); }};
+        if (!console_read_name(line, NAME_LEN_MAX, field)) input_ended_at_name(rt);
         // A name that doesn't fit is never cut: it would name another file.
         if (line.too_long) {
             pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);

@@ -10,6 +10,7 @@
 #include "renumber/rewrite_record.h"
 #include "renumber/run_files.h"
 #include "renumber/status.h"
+#include "screen/runtime.h"
 
 namespace kordix {
 namespace {
@@ -24,7 +25,7 @@ std::string reason(int error) { return std::string(": ") + std::strerror(error) 
 
 }  // namespace
 
-Status restore_program(const Settings& settings) {
+Status restore_program(Runtime& rt, const Settings& settings) {
     const std::string name = settings.source_name;
     DosWriter source;
     DosWriter::How how;
@@ -57,10 +58,10 @@ Status restore_program(const Settings& settings) {
         return said(Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
     // From here on the source is rewritten: an interrupt waits until it is whole.
     if (signals_pending()) signals_dispatch();
-    signals_hold_exit(true);
+    rt.signals.hold_exit(true);
     bool restored = source.empty() && copy_back(backup.descriptor(), source, note.digest);
     if (restored) RewriteRecord::remove_found(name.c_str());
-    signals_hold_exit(false);
+    rt.signals.hold_exit(false);
     if (!restored) return said(Status::RewriteFailed, "Error in writing source file " + name + ".  Original is in " + backup_name);
     return said(Status::Done, "Source file " + name + " restored from " + backup_name + ".");
 }

@@ -11,6 +11,6 @@ namespace kordix {
 // Returns the exit status: 0 restored; 2 the source can't be opened, locked or is in
 // use; 7 the backup can't be read or is not the recorded original; 12 the copy back
 // failed (the original is still in the backup); 16 no rewrite of it was cut short.
-Status restore_program(const Settings& settings);
+Status restore_program(Runtime& rt, const Settings& settings);
 
 }  // namespace kordix

@@ -74,7 +74,7 @@ void terminating(const MessageLine& line, const char* text, const char* name, co
 
 // The rewritten source could not be written: the original is back in the source, or
 // else still in the backup.
-Status write_failed(const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
+Status write_failed([[maybe_unused]] Runtime& rt, const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
     line.clear();
     bell();
     console_puts(2, "Error in writing source file ");
@@ -163,7 +163,7 @@ Status number_too_large(const MessageLine& line, uint32_t at, const char* backup
 
 // Copy phase (source copied into the backup, the source's digest read). Returns Done
 // when the backup is complete and safe on disk, or the failure's status.
-Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
+Status backup_copy(Runtime& rt, const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
     DosReader source;
     DosWriter backup;
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
@@ -171,7 +171,7 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
         refused(line, source_refusal_text(refusal), source_name, files.error());
         return Status::CantOpenSource;
     }
-    if (RunFiles::Refusal refusal = files.open_backup(backup_name, backup); refusal != RunFiles::Refusal::None) {
+    if (RunFiles::Refusal refusal = files.open_backup(rt.undo, backup_name, backup); refusal != RunFiles::Refusal::None) {
         refused(line, backup_refusal_text(refusal), backup_name, files.error());
         return Status::CantOpenBackup;
     }
@@ -201,7 +201,7 @@ Status backup_copy(const MessageLine& line, RunFiles& files, const char* source_
 }
 
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
-Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
+Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
                const char* backup_name, const PassSettings& settings, References& refs, bool follow,
                PassResult& result) {
     DosWriter source;
@@ -223,7 +223,7 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
         line.clear();
     } else {
         console_puts(2, "...Backup complete");
-        delay_seconds(1);
+        delay_seconds(rt, 1);
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
@@ -239,7 +239,7 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
     bool restored = (!written || unfinished) && files.restore_source(source_name);
     if ((written && !unfinished) || restored) files.rewrite_done();
     if (result.end == PassEnd::NumberTooLarge) return number_too_large(line, result.last_line, backup_name, restored);
-    if (!written) return write_failed(line, source_name, backup_name, restored);
+    if (!written) return write_failed(rt, line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
         end_of_file_message(line, result.end);
         return pass_end_status(result.end);
@@ -250,14 +250,14 @@ Status rewrite(const MessageLine& line, RunFiles& files, DosReader& backup, cons
 
 }  // namespace
 
-Status renumber_run(const Settings& settings) {
+Status renumber_run(Runtime& rt, const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* backup_name = settings.backup_name;
     MessageLine line(settings.renumber_now);
     RunFiles files(settings.backup_control);
     PassSettings pass = pass_settings(settings);
     References refs;
-    if (Status status = backup_copy(line, files, source_name, backup_name); status != Status::Done) return status;
+    if (Status status = backup_copy(rt, line, files, source_name, backup_name); status != Status::Done) return status;
 
     DosReader backup;
     bool follow = settings.follow_references;
@@ -294,12 +294,12 @@ Status renumber_run(const Settings& settings) {
     // Up to here an interrupt ends the run with nothing changed; from the moment the
     // source is emptied it waits until the source is whole again.
     if (signals_pending()) signals_dispatch();
-    signals_hold_exit(true);
+    rt.signals.hold_exit(true);
     PassResult result{PassEnd::Complete, 0};
-    Status status = rewrite(line, files, backup, source_name, backup_name, pass, refs, follow, result);
+    Status status = rewrite(rt, line, files, backup, source_name, backup_name, pass, refs, follow, result);
     // The count line's end comes before an interrupt that waited may end the program.
     if (status == Status::Done && line.batch()) console_puts(1, "\n");
-    signals_hold_exit(false);
+    rt.signals.hold_exit(false);
     if (status != Status::Done) return status;
 
     ReferenceReport report = reference_report(refs, following(settings));
@@ -314,21 +314,21 @@ Status renumber_run(const Settings& settings) {
         if (!report.lines.empty() && !io_same_file(1, 2)) console_puts(2, "\n");
         for (const std::string& text : report.lines) console_printf(2, "%s\n", text.c_str());
     } else {
-        delay_seconds(1);
+        delay_seconds(rt, 1);
         line.clear();
         // The numbers' warning and the first of the references', 2 seconds each.
         for (size_t i = 0; i < report.lines.size() && i < (result.past_warn_line ? 2u : 1u); ++i) {
             console_puts(2, report.lines[i].c_str());
-            delay_seconds(2);
+            delay_seconds(rt, 2);
             line.clear();
         }
         console_puts(2, "Bye bye.");
-        delay_seconds(1);
+        delay_seconds(rt, 1);
         line.clear();
     }
     return report.status;
 }
 
-void renumber_and_exit(const Settings& settings) { exit_program(renumber_run(settings)); }
+void renumber_and_exit(Runtime& rt, const Settings& settings) { exit_program(rt, renumber_run(rt, settings)); }
 
 }  // namespace kordix

@@ -74,7 +74,7 @@ RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
     return refusal;
 }
 
-RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
+RunFiles::Refusal RunFiles::open_backup(UndoStack& undo, const char* name, DosWriter& backup) {
     // Something other than a regular file is not even opened: opening a device can
     // already do something, and a FIFO or a device would swallow the copy. An
     // existing backup is only looked at and locked, so that a run at it holds us
@@ -101,7 +101,7 @@ RunFiles::Refusal RunFiles::open_backup(const char* name, DosWriter& backup) {
     }
     DosWriter::How how;
     how.mode = source_info_.permissions();
-    if (Result<void> created = backup_file_.create(name, backup, how, &source_info_); !created) {
+    if (Result<void> created = backup_file_.create(undo, name, backup, how, &source_info_); !created) {
         error_ = created.error();
         return Refusal::CantOpen;
     }

@@ -27,7 +27,7 @@ public:
     // short (its note in cut_short()).
     Refusal open_source(const char* name, DosReader& source);
     // The backup's new file for writing, locked. After open_source.
-    Refusal open_backup(const char* name, DosWriter& backup);
+    Refusal open_backup(UndoStack& undo, const char* name, DosWriter& backup);
     // The source's bytes copied into the backup's file (not synced), then the source's
     // digest read: what the backup must be found to hold.
     FileCopy copy_source(DosReader& source, DosWriter& backup);

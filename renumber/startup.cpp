@@ -62,20 +62,20 @@ int16_t switch_number(const char* arg, int16_t min, int16_t max, std::vector<std
 }
 
 // The warning names the argument as given ("/Q", "-x").
-void illegal_switch(const char* arg) {
+void illegal_switch(Runtime& rt, const char* arg) {
     console_puts(1, "\a");
     console_printf(2, "Warning:  %s is an illegal ", arg);
     console_puts(2, "command line switch parameter.");
-    delay_seconds(2);
+    delay_seconds(rt, 2);
     clear_console_line();
 }
 
-[[noreturn]] void exit_to_help(bool too_many) {
+[[noreturn]] void exit_to_help(Runtime& rt, bool too_many) {
     if (help_as_text()) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
         show_header(true);
         show_help();
-        exit_program(Status::Failed);
+        exit_program(rt, Status::Failed);
     }
     clear_screen();
     show_header();
@@ -84,18 +84,18 @@ void illegal_switch(const char* arg) {
         console_puts(2, "Too many filenames... Program terminated");
     }
     show_help();
-    exit_program(Status::Failed);
+    exit_program(rt, Status::Failed);
 }
 
-[[noreturn]] void exit_name_too_long() {
+[[noreturn]] void exit_name_too_long(Runtime& rt) {
     console_puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
-    exit_program(Status::Failed);
+    exit_program(rt, Status::Failed);
 }
 
 // kordix's switches and name buffers, for the shared command-line scan.
 class KordixCommandLine final : public CommandLineProgram {
 public:
-    explicit KordixCommandLine(Settings& settings) : settings_(settings) {}
+    KordixCommandLine(Runtime& runtime, Settings& settings) : rt(runtime), settings_(settings) {}
 
     const char* const* own_switches() const override {
         static const char* const WORDS[] = {"I", "M", "M+", "M-", "R", "S", nullptr};
@@ -121,10 +121,10 @@ public:
             settings_.start_value = switch_number(arg, START_MIN, START_MAX, settings_.value_notes);
             break;
         case '-':
-            if (!take_long_option(arg)) illegal_switch(arg);
+            if (!take_long_option(arg)) illegal_switch(rt, arg);
             break;
         default:
-            illegal_switch(arg);
+            illegal_switch(rt, arg);
             break;
         }
         return true;
@@ -178,7 +178,7 @@ public:
         if (!word) word = env && *env ? env : "existing";
         if (version_control_parse(word, settings_.backup_control)) return;
         console_printf(2, "KORDIX: invalid argument '%s' for --backup: none, numbered, existing or simple.\n", word);
-        exit_program(Status::Failed);
+        exit_program(rt, Status::Failed);
     }
     void take_environment() {
         const char* env = std::getenv("VERSION_CONTROL");
@@ -186,6 +186,7 @@ public:
     }
 
 private:
+    Runtime& rt;
     Settings& settings_;
     char check_name_[NAME_BUF_SIZE] = "";
     bool backup_given_ = false;
@@ -205,21 +206,21 @@ bool asks_check(int argc, char** argv) {
 }
 
 // An option kordix doesn't know ends the run before anything is read or written.
-[[noreturn]] void exit_unknown_option(const char* arg, const CommandLineProgram& program) {
+[[noreturn]] void exit_unknown_option(Runtime& rt, const char* arg, const CommandLineProgram& program) {
     std::string closest = command_line_closest_option(arg, program);
     console_printf(2, "kordix: unknown option '%s'", arg);
     if (!closest.empty()) console_printf(2, " (did you mean '%s'?)", closest.c_str());
     console_puts(2, "\n");
     console_puts(2, USAGE_LINE);
     console_puts(2, "\n");
-    exit_program(Status::UnknownOption);
+    exit_program(rt, Status::UnknownOption);
 }
 
 }  // namespace
 
-ParsedArgs parse_args(int argc, char** argv) {
+ParsedArgs parse_args(Runtime& rt, int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::Done, Settings{}};
-    KordixCommandLine program(parsed.settings);
+    KordixCommandLine program(rt, parsed.settings);
     parsed.unknown_option = command_line_unknown_option(argc, argv, program);
     if (parsed.unknown_option) return parsed;
     // Known before the names come: with --check every name is a program to check.
@@ -233,7 +234,7 @@ ParsedArgs parse_args(int argc, char** argv) {
     return parsed;
 }
 
-bool batch_backup_name(Settings& settings) {
+bool batch_backup_name(Runtime& rt, Settings& settings) {
     char* backup_name = settings.backup_name;
     if (!has_backup_name(settings)) {
         std::strcpy(backup_name, settings.source_name);
@@ -246,12 +247,12 @@ bool batch_backup_name(Settings& settings) {
         if (step == NameApart::Apart || step == NameApart::Exhausted) break;
         console_puts(1, "\a");
         console_puts(2, MSG_NAMES_MUST_DIFFER);
-        delay_seconds(2);
+        delay_seconds(rt, 2);
         clear_console_line();
         if (step == NameApart::TooLong) return false;
         console_puts(2, "Renaming the backup file to ");
         console_puts(2, backup_name);
-        delay_seconds(2);
+        delay_seconds(rt, 2);
         clear_console_line();
     }
     return true;
@@ -259,55 +260,55 @@ bool batch_backup_name(Settings& settings) {
 
 }  // namespace kordix
 
-int kordix_main(int argc, char** argv) {
+int kordix_main(Runtime& rt, int argc, char** argv) {
     using namespace kordix;
-    start_answer_version(argc, argv, "KORDIX Version 1.03\n");
-    display_open();
+    start_answer_version(rt, argc, argv, "KORDIX Version 1.03\n");
+    display_open(rt.undo, rt.signals);
     {
         Settings scratch;
-        KordixCommandLine program(scratch);
+        KordixCommandLine program(rt, scratch);
         bool menu = !runs_without_menu(argc, argv, program) && !command_line_asks_help(argc, argv, program);
-        settle_without_screen("kordix", "/R", menu);
+        settle_without_screen(rt, "kordix", "/R", menu);
     }
 
-    ParsedArgs parsed = parse_args(argc, argv);
+    ParsedArgs parsed = parse_args(rt, argc, argv);
     if (parsed.unknown_option) {
-        KordixCommandLine program(parsed.settings);
-        exit_unknown_option(parsed.unknown_option, program);
+        KordixCommandLine program(rt, parsed.settings);
+        exit_unknown_option(rt, parsed.unknown_option, program);
     }
     switch (parsed.end) {
     case CommandLineEnd::Done:
     case CommandLineEnd::Stopped:  // no switch of kordix ends the scan
         break;
     case CommandLineEnd::Help:
-        exit_to_help(false);
+        exit_to_help(rt, false);
     case CommandLineEnd::TooManyNames:
-        exit_to_help(true);
+        exit_to_help(rt, true);
     case CommandLineEnd::NameTooLong:
-        exit_name_too_long();
+        exit_name_too_long(rt);
     }
     Settings& settings = parsed.settings;
     if (settings.check_only) {
         for (const std::string& note : settings.value_notes) console_printf(2, "%s\n", note.c_str());
         if (settings.check_names.empty()) {
             console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
-            exit_program(Status::Failed);
+            exit_program(rt, Status::Failed);
         }
-        exit_program(check_program(settings));
+        exit_program(rt, check_program(rt, settings));
     }
     if (settings.restore) {
         if (!has_source_name(settings)) {
             console_puts(2, "KORDIX: --restore needs the name of the program to put back.\n");
-            exit_program(Status::Failed);
+            exit_program(rt, Status::Failed);
         }
-        exit_program(restore_program(settings));
+        exit_program(rt, restore_program(rt, settings));
     }
     if (!has_source_name(settings)) settings.renumber_now = false;
 
     if (!settings.renumber_now) {
         clear_screen();
         pos_cursor(0, 0);
-        run_menu(settings);
+        run_menu(rt, settings);
     } else {
         console_puts(2, "KORDIX\t");
         console_puts(2, "Version 1.03");
@@ -316,13 +317,13 @@ int kordix_main(int argc, char** argv) {
         console_puts(2, "\n");
         // In a log each message is a line of its own that names the program's file.
         console_log_lines(std::string("kordix: ") + settings.source_name + ": ");
-        lifecycle_push({console_end_log, nullptr, nullptr});
+        rt.undo.push({console_end_log});
         for (const std::string& note : settings.value_notes) {
             console_puts(2, note.c_str());
-            delay_seconds(2);
+            delay_seconds(rt, 2);
             clear_console_line();
         }
-        if (!batch_backup_name(settings)) exit_name_too_long();
+        if (!batch_backup_name(rt, settings)) exit_name_too_long(rt);
     }
-    renumber_and_exit(settings);
+    renumber_and_exit(rt, settings);
 }

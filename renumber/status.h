@@ -12,6 +12,6 @@ enum class Status : int {
 };
 
 // Ends the program with the status (screen/exit's way out).
-[[noreturn]] inline void exit_program(Status status) { ::exit_program(int(status)); }
+[[noreturn]] inline void exit_program(Runtime& rt, Status status) { ::exit_program(rt, int(status)); }
 
 }  // namespace kordix

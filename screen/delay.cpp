@@ -5,23 +5,24 @@
 #include "pc/input/keys.h"
 #include "pc/process/tty.h"
 #include "screen/screen.h"
+#include "screen/runtime.h"
 
 namespace {
 // Until the clock's next whole second, so the seconds count is read as it turns.
-int ms_to_next_second() {
-    int64_t into = ((clock_now_ms() % 1000) + 1000) % 1000;
+int ms_to_next_second(Runtime& rt) {
+    int64_t into = ((rt.clock.now_ms() % 1000) + 1000) % 1000;
     int ms = int(1000 - into);
     return ms < 1 ? 1 : ms > 1000 ? 1000 : ms;
 }
 }  // namespace
 
-void delay_seconds(int16_t seconds) {
+void delay_seconds(Runtime& rt, int16_t seconds) {
     // Nobody can cut the hold short or read the message: keys from a terminal that
     // isn't there, or a run told not to use the screen.
     if (!keyboard_keys_can_come() || tty_forgone()) return;
     int64_t target = int64_t(seconds) + 1;
     int64_t elapsed = 0;
-    int64_t start = clock_seconds();
+    int64_t start = rt.clock.seconds();
     while (elapsed < target) {
         bool had_key = false;
         if (keyboard_hit()) {
@@ -31,7 +32,7 @@ void delay_seconds(int16_t seconds) {
             if (key == 32) keyboard_getch();  // held until any key, which is dropped
         }
         // After a key read the clock at once, so a hold that outlasted the delay ends it.
-        if (!had_key) keyboard_wait(ms_to_next_second());
-        elapsed = clock_seconds() - start;
+        if (!had_key) keyboard_wait(ms_to_next_second(rt));
+        elapsed = rt.clock.seconds() - start;
     }
 }

@@ -2,16 +2,14 @@
 
 #include <cstdlib>
 
-#include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
+#include "screen/runtime.h"
 
-void (*exit_hook)(int status) = nullptr;
+void exit_program(Runtime& rt, int status) { exit_with_message(rt, status, 1, nullptr); }
 
-void exit_program(int status) { exit_with_message(status, 1, nullptr); }
-
-void exit_with_message(int status, int fd, const char* message) {
-    lifecycle_run_exit();
+void exit_with_message(Runtime& rt, int status, int fd, const char* message) {
+    rt.undo.run_exit();
     if (message) console_puts(fd, message);
-    if (exit_hook) exit_hook(status);
-    std::exit(status);
+    rt.end.end(status);
+    std::abort();  // an end never returns
 }

@@ -9,7 +9,7 @@
 #include "pc/term/display.h"
 #include "screen/exit.h"
 
-void settle_without_screen(const char* program, const char* batch_switch, bool menu) {
+void settle_without_screen(Runtime& rt, const char* program, const char* batch_switch, bool menu) {
     if (!tty_present() || display_active()) return;
     if (!menu) {
         tty_give_up();
@@ -19,5 +19,5 @@ void settle_without_screen(const char* program, const char* batch_switch, bool m
     std::string notice = std::string(program) + ": this terminal (TERM=" + (term ? term : "") +
                          ") can't show the menu; use a terminal such as xterm, or " + batch_switch + ".\n";
     console_write(STDERR_FILENO, notice.data(), notice.size());
-    exit_program(1);
+    exit_program(rt, 1);
 }

@@ -1,6 +1,8 @@
 // Screen and timing helpers shared by both programs: video mode, cursor placement,
 // blanking in attribute 7, and a hold of whole seconds that a key can cut or hold.
 #pragma once
+
+class Runtime;
 #include <cstdint>
 
 uint8_t get_monitor_type();
@@ -13,4 +15,4 @@ void clear_below(signed char row);
 void clear_current_line();
 // The batch message line taken back for the next text (standard error).
 void clear_console_line();
-void delay_seconds(int16_t seconds);
+void delay_seconds(Runtime& rt, int16_t seconds);

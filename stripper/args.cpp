@@ -15,7 +15,7 @@ namespace {
 
 class VeltraCommandLine final : public CommandLineProgram {
 public:
-    explicit VeltraCommandLine(Settings& settings) : settings_(settings) {}
+    VeltraCommandLine(Runtime& runtime, Settings& settings) : rt(runtime), settings_(settings) {}
 
     const char* const* own_switches() const override {
         static const char* const WORDS[] = {"G", "PS", "PT", "X", nullptr};
@@ -39,7 +39,7 @@ public:
             if (settings_.target_name[0] == '\0') std::strcpy(settings_.target_name, "COM1");
             break;
         default:
-            return warn_illegal_switch(letter);
+            return warn_illegal_switch(rt, letter);
         }
         return true;
     }
@@ -68,6 +68,7 @@ public:
     bool dash_is_name() const override { return true; }
 
 private:
+    Runtime& rt;
     Settings& settings_;
 };
 
@@ -149,26 +150,26 @@ void take_restart(const LongOptions& o, Settings& settings) {
 
 }  // namespace
 
-bool target_is_standard_output(int argc, char** argv) {
+bool target_is_standard_output(Runtime& rt, int argc, char** argv) {
     std::vector<char*> rest(argv, argv + argc);
     take_long_options(rest);
     Settings settings;
-    VeltraCommandLine program(settings);
+    VeltraCommandLine program(rt, settings);
     std::vector<const char*> names = command_line_names(int(rest.size()), rest.data(), program);
     return names.size() >= 2 && dosfile_standard_stream(open_name(names[1], true)) == 1;
 }
 
-bool runs_with_menu(int argc, char** argv) {
+bool runs_with_menu(Runtime& rt, int argc, char** argv) {
     std::vector<char*> rest(argv, argv + argc);
     LongOptions options = take_long_options(rest);
     if (options.receive || options.machines) return false;
     Settings settings;
-    VeltraCommandLine program(settings);
+    VeltraCommandLine program(rt, settings);
     int n = int(rest.size());
     return !command_line_asks_batch(n, rest.data(), program, 'G') && !command_line_asks_help(n, rest.data(), program);
 }
 
-ParsedArgs parse_args(int argc, char** argv) {
+ParsedArgs parse_args(Runtime& rt, int argc, char** argv) {
     ParsedArgs parsed{CommandLineEnd::Done, {}};
     // The long options are taken out first; the rest is the DOS command line, which
     // after --receive may name no file.
@@ -186,7 +187,7 @@ ParsedArgs parse_args(int argc, char** argv) {
     if (options.unknown) {
         // A mistyped option (--frm N140) must not run as if it weren't there: refused
         // before any file is opened or any switch is shown.
-        std::string closest = command_line_closest_option(options.unknown, VeltraCommandLine(s));
+        std::string closest = command_line_closest_option(options.unknown, VeltraCommandLine(rt, s));
         s.option_error = std::string("veltra: unknown option '") + options.unknown + "'";
         if (!closest.empty()) s.option_error += " (did you mean '" + closest + "'?)";
         s.option_error += std::string("\n") + msg_usage + "\n";
@@ -196,7 +197,7 @@ ParsedArgs parse_args(int argc, char** argv) {
         parsed.end = CommandLineEnd::Help;
         return parsed;
     }
-    VeltraCommandLine program(parsed.settings);
+    VeltraCommandLine program(rt, parsed.settings);
     // A script's standard input is the script's: a batch run (/G, --receive) takes its
     // keys from the terminal only, from the first one on (an illegal switch's warning
     // ahead of /G); so does a run whose program comes on standard input ("-").

@@ -18,15 +18,15 @@ namespace {
 
 constexpr uint64_t SHOWN = 20;
 
-[[noreturn]] void refuse(const std::string& why) {
+[[noreturn]] void refuse(Runtime& rt, const std::string& why) {
     std::fprintf(stderr, "veltra: %s\n", why.c_str());
     std::fflush(stderr);
-    exit_program(VeltraStatus::CompareFailed);
+    exit_program(rt, VeltraStatus::CompareFailed);
 }
 
-bool open_program(DosReader& in, const char* name) {
+bool open_program(Runtime& rt, DosReader& in, const char* name) {
     if (in.open(name)) return true;
-    refuse(std::string("cannot open ") + name + ": " + std::strerror(errno));
+    refuse(rt, std::string("cannot open ") + name + ": " + std::strerror(errno));
 }
 
 // Only regular files are read twice: a pipe's bytes would be gone.
@@ -46,7 +46,7 @@ bool compare_asked(int argc, char** argv) {
     return false;
 }
 
-void run_compare(int argc, char** argv) {
+void run_compare(Runtime& rt, int argc, char** argv) {
     compare::Options options;
     std::vector<const char*> names;
     bool names_only = false;
@@ -65,31 +65,31 @@ void run_compare(int argc, char** argv) {
             char* end = nullptr;
             double t = std::strtod(value, &end);
             if (!*value || *end || !std::isfinite(t) || t < 0)
-                refuse(std::string("--tolerance needs a number of 0 or more, such as --tolerance 0.001, not '") + value + "'.");
+                refuse(rt, std::string("--tolerance needs a number of 0 or more, such as --tolerance 0.001, not '") + value + "'.");
             options.tolerance = t;
         } else {
-            refuse(std::string("--compare takes two programs, --tolerance and --ignore-references, not '") + arg + "'.");
+            refuse(rt, std::string("--compare takes two programs, --tolerance and --ignore-references, not '") + arg + "'.");
         }
     }
-    if (names.size() != 2) refuse("--compare needs two programs: veltra --compare A B");
+    if (names.size() != 2) refuse(rt, "--compare needs two programs: veltra --compare A B");
     // The same bytes are the same program; anything else is read word by word.
-    if (same_bytes_of(names[0], names[1])) exit_program(VeltraStatus::Done);
+    if (same_bytes_of(names[0], names[1])) exit_program(rt, VeltraStatus::Done);
     DosReader a, b;
-    open_program(a, names[0]);
-    open_program(b, names[1]);
+    open_program(rt, a, names[0]);
+    open_program(rt, b, names[1]);
     compare::Outcome outcome = compare::compare_programs(a, b, options, [&](const compare::Difference& d) {
         static uint64_t shown = 0;
         if (shown++ >= SHOWN) return;
         std::printf("%s:%u: %s:%u: %s \u2260 %s\n", names[0], d.line_a, names[1], d.line_b, d.a.c_str(), d.b.c_str());
     });
     if (outcome.failed)
-        refuse(std::string("cannot read ") + names[outcome.failed - 1] + ": " + std::strerror(outcome.error));
+        refuse(rt, std::string("cannot read ") + names[outcome.failed - 1] + ": " + std::strerror(outcome.error));
     if (outcome.differences) {
         std::printf("%llu difference%s%s.\n", (unsigned long long)outcome.differences,
                     outcome.differences == 1 ? "" : "s", outcome.differences > SHOWN ? ", the first 20 shown" : "");
     }
-    if (std::fflush(stdout) != 0) refuse(std::string("cannot write the differences: ") + std::strerror(errno));
-    exit_program(outcome.differences ? VeltraStatus::Failed : VeltraStatus::Done);
+    if (std::fflush(stdout) != 0) refuse(rt, std::string("cannot write the differences: ") + std::strerror(errno));
+    exit_program(rt, outcome.differences ? VeltraStatus::Failed : VeltraStatus::Done);
 }
 
 }  // namespace veltra

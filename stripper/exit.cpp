@@ -11,9 +11,9 @@
 
 namespace veltra {
 
-void close_windows() {
+void close_windows(Runtime& rt) {
     while (wcb* top = wn_top()) wn_close(top);
-    main_window = nullptr;
+    rt.veltra.main_window = nullptr;
     wn_exit();
 }
 
@@ -22,18 +22,18 @@ void say_end_lines() {
     transfer_log_say_warning();
 }
 
-void push_screen_actions() {
-    lifecycle_push({say_end_lines, nullptr, nullptr});
-    lifecycle_push({close_windows, nullptr, nullptr});
+void push_screen_actions(Runtime& rt) {
+    rt.undo.push({say_end_lines}, undo_key(say_end_lines));
+    rt.undo.push({[&rt] { close_windows(rt); }});
 }
 
-void exit_to_help(VeltraStatus status, bool too_many) {
-    lifecycle_unwind_through(say_end_lines);
+void exit_to_help(Runtime& rt, VeltraStatus status, bool too_many) {
+    rt.undo.unwind_through(undo_key(say_end_lines));
     if (help_as_text()) {
         if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
         show_banner();
         show_help();
-        exit_program(status);
+        exit_program(rt, status);
     }
     clear_screen();
     show_banner();
@@ -42,7 +42,7 @@ void exit_to_help(VeltraStatus status, bool too_many) {
         console_puts(2, "Too many filenames... Program terminated");
     }
     show_help();
-    exit_program(status);
+    exit_program(rt, status);
 }
 
 }  // namespace veltra

@@ -27,23 +27,23 @@ constexpr size_t TYPED_NAME_MAX = 127;
 
 // A name longer than its field shows its end, cut at the left with a '«' (CP437 0xAE),
 // never wrapped: the end is what tells one file from another.
-void show_name(int row, const char* name) {
+void show_name(Runtime& rt, int row, const char* name) {
     std::string shown = cp437_from_utf8(name);
     if (shown.size() > layout::FIELD_LEN) shown = "\xAE" + shown.substr(shown.size() - (layout::FIELD_LEN - 1));
-    write_main_at(row, layout::VALUE_COL, layout::FIELD_FILL.text);
-    write_main_at(row, layout::VALUE_COL, shown.c_str());
+    write_main_at(rt, row, layout::VALUE_COL, layout::FIELD_FILL.text);
+    write_main_at(rt, row, layout::VALUE_COL, shown.c_str());
 }
 
 // Tab in a name field: the name completed from its directory; a second Tab with
 // several matches shows them on the message row.
-std::string complete_name(const std::string& typed, bool again) {
+std::string complete_name(Runtime& rt, const std::string& typed, bool again) {
     NameCompletion done = name_complete(typed);
     if (again && done.matches.size() > 1) {
         std::string shown;
         for (const std::string& m : done.matches) shown += (shown.empty() ? "" : "  ") + m;
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
         shown.resize(std::min(shown.size(), size_t(layout::PROMPT_WIDTH)));
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, cp437_from_utf8(shown.c_str()).c_str());
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, cp437_from_utf8(shown.c_str()).c_str());
     }
     return done.text;
 }
@@ -52,12 +52,13 @@ std::string complete_name(const std::string& typed, bool again) {
 // bytes (longer when the buffer already holds a longer one). A typed name loses its
 // trailing blanks. False when the entry gives no name: the field was left empty or the
 // name begins with a blank.
-bool enter_name(int row, char* buffer) {
+bool enter_name(Runtime& rt, int row, char* buffer) {
     std::string text = buffer;
-    WnNameField how{int(layout::FIELD_LEN), std::max(TYPED_NAME_MAX, text.size()), complete_name};
-    wn_input_name(main_window, row, layout::VALUE_COL, layout::FIELD_SHADE, layout::main_text_attr(blue), text, how);
+    WnNameField how{int(layout::FIELD_LEN), std::max(TYPED_NAME_MAX, text.size()),
+                    [&rt](const std::string& typed, bool again) { return complete_name(rt, typed, again); }};
+    wn_input_name(rt.veltra.main_window, row, layout::VALUE_COL, layout::FIELD_SHADE, layout::main_text_attr(rt.veltra.blue), text, how);
     std::snprintf(buffer, VELTRA_NAME_SIZE, "%s", text.c_str());
-    if (text.size() > layout::FIELD_LEN) show_name(row, buffer);  // by its end, as the menu shows it
+    if (text.size() > layout::FIELD_LEN) show_name(rt, row, buffer);  // by its end, as the menu shows it
     return buffer[0] != ' ' && buffer[0] != '\0';
 }
 
@@ -68,8 +69,8 @@ void add_dot(char* name, bool allow_com1) {
 }
 
 // A warning window that can't be opened leaves no way to ask: end the run.
-[[noreturn]] void cannot_ask() {
-    exit_with_message(VeltraStatus::Failed, 2, "\nUnable to open Warning Window.  Program aborted.\n");
+[[noreturn]] void cannot_ask(Runtime& rt) {
+    exit_with_message(rt, VeltraStatus::Failed, 2, "\nUnable to open Warning Window.  Program aborted.\n");
 }
 
 // The buffer has room for the longest name and a new extension.
@@ -79,64 +80,64 @@ constexpr size_t NAME_ROOM = VELTRA_NAME_SIZE - 1;
 
 void set_new_ext(char* name, const char* ext) { file_name_set_ext(name, ext, NAME_ROOM); }
 
-void ask_source(Settings& settings) {
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "   Please type a new CNC script file name for processing.   ");
-    while (!enter_name(layout::SOURCE_ROW, settings.source_name)) {
+void ask_source(Runtime& rt, Settings& settings) {
+    write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, "   Please type a new CNC script file name for processing.   ");
+    while (!enter_name(rt, layout::SOURCE_ROW, settings.source_name)) {
     }
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+    write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
 }
 
-void show_source(Settings& settings) {
+void show_source(Runtime& rt, Settings& settings) {
     add_dot(settings.source_name, false);
-    show_name(layout::SOURCE_ROW, settings.source_name);
+    show_name(rt, layout::SOURCE_ROW, settings.source_name);
 }
 
-void check_source(Settings& settings) {
+void check_source(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.source_name) && !dosfile_exists(settings.source_name)) {
         FileReply reply = ask_file_reply(settings.source_name, FileQuestion::MissingSource);
-        if (reply == FileReply::Abort) exit_program(VeltraStatus::Failed);
+        if (reply == FileReply::Abort) exit_program(rt, VeltraStatus::Failed);
         if (reply == FileReply::NewName) {
-            ask_source(settings);
-            show_source(settings);
+            ask_source(rt, settings);
+            show_source(rt, settings);
         }
-        if (reply == FileReply::NoWindow) cannot_ask();
+        if (reply == FileReply::NoWindow) cannot_ask(rt);
     }
 }
 
-void ask_target(Settings& settings) {
-    write_main_at(layout::PROMPT_TOP, layout::PROMPT_COL, "Please type the name of the transmittable (274 format) file.");
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
-    write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, "     Use \"COM1\" to directly transmit the formatted file     ");
-    while (!enter_name(layout::TARGET_ROW, settings.target_name)) {
+void ask_target(Runtime& rt, Settings& settings) {
+    write_main_at(rt, layout::PROMPT_TOP, layout::PROMPT_COL, "Please type the name of the transmittable (274 format) file.");
+    write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, "     Strike the \"Enter\" or \"<CR>\" key to accept default.   ");
+    write_main_at(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, "     Use \"COM1\" to directly transmit the formatted file     ");
+    while (!enter_name(rt, layout::TARGET_ROW, settings.target_name)) {
     }
     for (int row = layout::PROMPT_TOP; row <= layout::PROMPT_BOTTOM; ++row)
-        write_main_at(row, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, row, layout::PROMPT_COL, msg_blank_line);
 }
 
-void check_target(Settings& settings) {
+void check_target(Runtime& rt, Settings& settings) {
     char* target_name = settings.target_name;
     const char* source_name = settings.source_name;
     add_dot(target_name, true);
-    show_name(layout::TARGET_ROW, target_name);
+    show_name(rt, layout::TARGET_ROW, target_name);
     if (is_stream_name(target_name)) return;
     NameApart step = file_name_keep_apart(target_name, source_name, 0, NAME_ROOM, false);
     if (step == NameApart::Apart) return;
-    warn_same_names(!settings.go_at_once, source_name);
+    warn_same_names(rt, !settings.go_at_once, source_name);
     for (int steps = 1; step == NameApart::Renamed; ++steps)
         step = file_name_keep_apart(target_name, source_name, steps, NAME_ROOM, false);
-    show_name(layout::TARGET_ROW, target_name);
+    show_name(rt, layout::TARGET_ROW, target_name);
 }
 
-void check_target_exists(Settings& settings) {
+void check_target_exists(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.target_name) && dosfile_exists(settings.target_name)) {
         FileReply reply = ask_file_reply(settings.target_name, FileQuestion::ExistingTarget);
-        if (reply == FileReply::Abort) exit_program(VeltraStatus::Failed);
+        if (reply == FileReply::Abort) exit_program(rt, VeltraStatus::Failed);
         if (reply == FileReply::NewName) {
-            ask_target(settings);
-            check_target(settings);
+            ask_target(rt, settings);
+            check_target(rt, settings);
         }
         if (reply == FileReply::Overwrite) return;
-        if (reply == FileReply::NoWindow) cannot_ask();
+        if (reply == FileReply::NoWindow) cannot_ask(rt);
     }
 }
 
@@ -170,19 +171,19 @@ FileReply ask_file_reply(const char* name, FileQuestion question) {
     }
 }
 
-void warn_same_names(bool interactive, const char* source_name) {
+void warn_same_names(Runtime& rt, bool interactive, const char* source_name) {
     MessageWindow wn(" WARNING ");
     if (!wn.opened()) return;
     wn.about(source_name);
     wn.text(1, 5, "The Source and Target file names MUST be different!");
     wn.bell();
-    if (interactive) delay_seconds(3);
+    if (interactive) delay_seconds(rt, 3);
     wn.text(2, 18, "Renaming the Target file.");
     if (interactive) {
         console_puts(1, "\a");
-        delay_seconds(3);
+        delay_seconds(rt, 3);
     } else {
-        delay_seconds(2);
+        delay_seconds(rt, 2);
     }
 }
 

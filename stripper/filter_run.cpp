@@ -64,20 +64,20 @@ void drop_target() {
 }
 
 // The prompt window that can't be opened ends the run at once.
-void end_unless_opened(const MessageWindow& wn) {
+void end_unless_opened(Runtime& rt, const MessageWindow& wn) {
     if (wn.opened()) return;
     source_file.close();
     drop_target();
-    exit_with_message(VeltraStatus::Failed, 1, msg_no_prompt_window);
+    exit_with_message(rt, VeltraStatus::Failed, 1, msg_no_prompt_window);
 }
 
 // A fatal or warning window stays 10 seconds after its bell; should the wait end
 // the program, the window is left standing.
-void hold_window(MessageWindow& wn) {
+void hold_window(Runtime& rt, MessageWindow& wn) {
     wn.bell();
     wn.tell();
     wn.keep_for_the_end();
-    delay_seconds(10);
+    delay_seconds(rt, 10);
 }
 
 // The two lines of a fatal window. The texts are the program's own; names and
@@ -90,9 +90,9 @@ struct FatalText {
     const char* value2;
 };
 
-[[noreturn]] void fatal(const FatalText& text) {
+[[noreturn]] void fatal(Runtime& rt, const FatalText& text) {
     MessageWindow wn(" FATAL ERROR ");
-    end_unless_opened(wn);
+    end_unless_opened(rt, wn);
     if (!text.value1) wn.about(run_source_name);  // a window with a name names its file
     wn.text(1, 0, text.fixed1);
     if (text.fixed1b) wn.text(text.fixed1b);
@@ -103,10 +103,10 @@ struct FatalText {
         if (text.value2) wn.value(text.value2);
     }
     drop_target();
-    hold_window(wn);
+    hold_window(rt, wn);
     source_file.close();
     serial_close();
-    exit_program(VeltraStatus::Failed);
+    exit_program(rt, VeltraStatus::Failed);
 }
 
 // Why a write failed, on the window's second line.
@@ -116,14 +116,14 @@ const char* reason_text(int error) {
     return reason;
 }
 
-[[noreturn]] void write_failed(const char* name, int error) {
-    fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
+[[noreturn]] void write_failed(Runtime& rt, const char* name, int error) {
+    fatal(rt, {msg_cannot_write, nullptr, name, "     ", reason_text(error)});
 }
 
 // A new target gets the source's permission bits (under the umask), and its owner
 // where the run may give it, as cp -p gives them; the writer never follows a link at
 // the target's name. A device, a FIFO or a standard stream is written as it is.
-Result<void> open_target(const char* name) {
+Result<void> open_target(Runtime& rt, const char* name) {
     DosWriter::How how;
     Result<FileInfo> source = file_info(source_file.descriptor());
     if (source) how.mode = source->permissions();
@@ -135,16 +135,16 @@ Result<void> open_target(const char* name) {
         return Errno(ELOOP);
     default:
         if (Result<void> may = new_file_may_replace(name); !may) return may;
-        return target_new.create(name, target_file, how, source ? &*source : nullptr);
+        return target_new.create(rt.undo, name, target_file, how, source ? &*source : nullptr);
     }
 }
 
 // The whole target on disk, then in place under its name.
-void place_target(const char* name) {
+void place_target(Runtime& rt, const char* name) {
     Result<void> synced = target_file.sync();
-    if (!target_file.close() || !synced) write_failed(name, target_file.error());
+    if (!target_file.close() || !synced) write_failed(rt, name, target_file.error());
     if (target_new.pending())
-        if (Result<void> placed = target_new.place(); !placed) write_failed(name, placed.error());
+        if (Result<void> placed = target_new.place(); !placed) write_failed(rt, name, placed.error());
 }
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
@@ -163,28 +163,28 @@ const char* device_line(const char* before, const char* after) {
 }
 
 // Why the serial line failed, or that the user stopped it: a fatal window.
-[[noreturn]] void serial_failed() {
+[[noreturn]] void serial_failed(Runtime& rt) {
     if (serial_stopped() || serial_line_closed()) {
         std::string count = " after " + std::to_string(serial_bytes_out()) + " bytes.";
         const char* line = serial_stopped() ? device_line("Transfer to ", (" stopped" + count).c_str())
                                             : device_line("The line to ", (" closed" + count).c_str());
-        fatal({"", nullptr, line, nullptr, nullptr});
+        fatal(rt, {"", nullptr, line, nullptr, nullptr});
     }
     if (!serial_stty_message().empty())
-        fatal({msg_line_refused, nullptr, serial_path(), "", serial_stty_message().c_str()});
+        fatal(rt, {msg_line_refused, nullptr, serial_path(), "", serial_stty_message().c_str()});
     // A connection's reason (refused, unknown host, ...) says more than its errno.
     static std::string reason;
     reason = serial_reason().substr(0, 55);
     const char* why = !reason.empty() ? reason.c_str() : reason_text(serial_error());
-    if (!serial_is_open()) fatal({msg_cannot_open, nullptr, serial_path(), "     ", why});
-    fatal({msg_cannot_write, nullptr, serial_path(), "     ", why});
+    if (!serial_is_open()) fatal(rt, {msg_cannot_open, nullptr, serial_path(), "     ", why});
+    fatal(rt, {msg_cannot_write, nullptr, serial_path(), "     ", why});
 }
 
 // The serial device must not be one of the run's own files: writing it would destroy
 // the source, or mix the program with its own target.
-void refuse_aux_on(const SerialSettings& line, const char* name) {
+void refuse_aux_on(Runtime& rt, const SerialSettings& line, const char* name) {
     if (file_name_same_file(line.path.c_str(), name) || file_name_same_place(line.path.c_str(), name))
-        fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
+        fatal(rt, {msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
 }
 
 // The send under way, for its line in the transfer log: written when the send ends,
@@ -225,19 +225,19 @@ void log_send(bool interrupted) {
 
 void log_interrupted_send() { log_send(true); }
 
-void begin_send_log(const char* log_path, const char* source_name, std::string restart, std::string machine) {
+void begin_send_log(Runtime& rt, const char* log_path, const char* source_name, std::string restart, std::string machine) {
     send_under_way = {log_path, source_name, std::move(restart), std::move(machine), clock_now_ms(), false};
-    lifecycle_push_once({log_interrupted_send, nullptr, nullptr});
+    rt.undo.push_once(undo_key(log_interrupted_send), {log_interrupted_send});
 }
 
 // The program is on the wire: said on the row under the report, or on standard error
 // without a screen.
-void confirm_send(int64_t started_ms) {
+void confirm_send(Runtime& rt, int64_t started_ms) {
     std::string text = "Sent " + std::to_string(serial_bytes_out()) + " bytes to " + serial_path() + " in " +
                        minutes_seconds((clock_now_ms() - started_ms) / 1000) + ".";
     if (display_active()) {
-        wn_locate(main_window, layout::BOX_BOTTOM, layout::PROMPT_COL);
-        wn_printf(main_window, "%.*s", layout::PROMPT_WIDTH, cp437_from_utf8(text.c_str()).c_str());
+        wn_locate(rt.veltra.main_window, layout::BOX_BOTTOM, layout::PROMPT_COL);
+        wn_printf(rt.veltra.main_window, "%.*s", layout::PROMPT_WIDTH, cp437_from_utf8(text.c_str()).c_str());
         display_present();
     } else {
         console_puts(2, ("veltra: " + text + "\n").c_str());
@@ -246,7 +246,7 @@ void confirm_send(int64_t started_ms) {
 
 }  // namespace
 
-void run_filter(const Settings& settings) {
+void run_filter(Runtime& rt, const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* target_name = settings.target_name;
     bool target_file_wanted = writes_target_file(settings);
@@ -257,7 +257,7 @@ void run_filter(const Settings& settings) {
     run_source_name = is_stream_name(source_name) ? nullptr : source_name;
     const char* source_path = open_name(source_name, false);
     const char* target_path = open_name(target_name, true);
-    if (!source_file.open(source_path)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    if (!source_file.open(source_path)) fatal(rt, {msg_cannot_open, nullptr, source_name, nullptr, nullptr});
     // A restart: read the program up to the block first; a refusal sends nothing.
     restart::RestartPlan plan;
     std::string head;
@@ -265,47 +265,47 @@ void run_filter(const Settings& settings) {
     bool restart_at = settings.restarting();
     if (restart_at) {
         // The program is read up to the block before anything is sent.
-        write_main_at(20, 9, msg_a_moment);
+        write_main_at(rt, 20, 9, msg_a_moment);
         display_present();
         std::string where = settings.restart_where() + ":";
-        if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
+        if (!source_read_twice(source_file)) fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
         if (Result<void> planned = plan_source_restart(source_file, settings, plan); !planned)
-            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
+            fatal(rt, {msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
         if (plan.refused(settings.restart.force))
-            fatal({msg_cannot_restart, nullptr, where.c_str(), "",
+            fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});
         for (const std::string& note : skipped_notes(plan)) say_at_the_end(note);
         head = "%\r\n" + restart::preamble_text(plan);
         start = {head, plan.offset};
     }
     if (settings.transmit && line.flow == SerialFlow::Invalid)
-        fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
+        fatal(rt, {msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
     if (settings.transmit) {
-        refuse_aux_on(line, source_path);
-        if (target_file_wanted) refuse_aux_on(line, target_path);
+        refuse_aux_on(rt, line, source_path);
+        if (target_file_wanted) refuse_aux_on(rt, line, target_path);
     }
     // The printer is looked at before the target is replaced, as it leads there now.
     const char* print_refused = print_refusal(settings);
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-        if (!open_target(target_path)) {
+        if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal(rt, {msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+        if (!open_target(rt, target_path)) {
             bool link = dosfile_name_kind(target_name) == NameKind::Link;
-            fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
+            fatal(rt, {msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
+    write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
     display_present();
 
-    SendProgress progress(display_active() ? main_window : nullptr, source_file);
+    SendProgress progress(rt.clock, display_active() ? rt.veltra.main_window : nullptr, source_file);
     // A machine's own habits on the wire go in over the line its device names.
-    serial_configure(line, &progress,
+    serial_configure(rt.undo, line, &progress,
                      settings.wire.plain() ? nullptr
                                            : std::make_unique<WireLine>(settings.wire, line_for_device(line.path)));
     int64_t send_started_ms = clock_now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
-    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log, settings.machine);
+    if (settings.transmit && log_path[0]) begin_send_log(rt, log_path, source_name, restart_log, settings.machine);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit,
                                        settings.whole_file, restart_at ? &start : nullptr);
     unsigned percent_count = result.percent_count;
@@ -315,23 +315,23 @@ void run_filter(const Settings& settings) {
     log_send(false);
     // A read error is no end of the text: the target is short, never called complete.
     if (result.end == StripEnd::ReadFailed || source_file.failed())
-        fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
+        fatal(rt, {msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     bool whole = result.end != StripEnd::TargetFailed && result.end != StripEnd::AuxFailed;
-    if (target_file_wanted && whole) place_target(target_name);
-    if (!sent) serial_failed();
-    if (serial_is_open()) confirm_send(send_started_ms);
+    if (target_file_wanted && whole) place_target(rt, target_name);
+    if (!sent) serial_failed(rt);
+    if (serial_is_open()) confirm_send(rt, send_started_ms);
     switch (result.end) {
     case StripEnd::Counted:
         break;
     case StripEnd::EofInBlock:
-        fatal({msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
+        fatal(rt, {msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
     case StripEnd::EofBeforeClose:
-        fatal({msg_unexpected_eof, msg_file_end, nullptr,
+        fatal(rt, {msg_unexpected_eof, msg_file_end, nullptr,
                percent_count == 0 ? msg_may_not_transmit_no_percent : msg_may_not_transmit, nullptr});
     case StripEnd::TargetFailed:
-        write_failed(target_name, target_file.error());
+        write_failed(rt, target_name, target_file.error());
     case StripEnd::AuxFailed:
-        serial_failed();
+        serial_failed(rt);
     case StripEnd::ReadFailed:
         break;  // told above, with the reason
     }
@@ -339,24 +339,24 @@ void run_filter(const Settings& settings) {
     serial_close();
 
     if (percent_count == 2) {
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_success);
-        write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_check_syntax);
-        if (!settings.go_at_once) delay_seconds(5);
-        delay_seconds(2);
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
-        write_main_at(layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_success);
+        write_main_at(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_check_syntax);
+        if (!settings.go_at_once) delay_seconds(rt, 5);
+        delay_seconds(rt, 2);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_blank_line);
     } else {
         MessageWindow wn(" WARNING ");
-        end_unless_opened(wn);
+        end_unless_opened(rt, wn);
         wn.about(run_source_name);
         wn.text(1, 0, msg_too_many_percents);
         wn.text(2, 0, msg_may_be_incomplete);
-        hold_window(wn);
+        hold_window(rt, wn);
         wn.close();
     }
-    bool printed = print_stage(settings, print_refused);
-    exit_program(printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
+    bool printed = print_stage(rt, settings, print_refused);
+    exit_program(rt, printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
 }
 
 }  // namespace veltra

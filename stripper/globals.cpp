@@ -7,12 +7,9 @@
 
 namespace veltra {
 
-wcb* main_window = nullptr;
-int blue = 1;
-
-void write_main_at(int row, int col, const char* text) {
-    wn_locate(main_window, row, col);
-    wn_printf(main_window, "%s", text);
+void write_main_at(Runtime& rt, int row, int col, const char* text) {
+    wn_locate(rt.veltra.main_window, row, col);
+    wn_printf(rt.veltra.main_window, "%s", text);
 }
 
 bool is_com1(const char* name) { return strcasecmp(name, "COM1") == 0; }

@@ -40,106 +40,106 @@ const char msg_print_source_only[] = "           Please type an \"S\" to toggle 
 // The value text of a switch: both three characters, so a new one covers the old.
 const char* value_text(bool flag) { return flag ? "YES" : "NO\xB0"; }
 
-void draw_yes_no(int row, bool flag) { write_main_at(row, layout::VALUE_COL, value_text(flag)); }
+void draw_yes_no(Runtime& rt, int row, bool flag) { write_main_at(rt, row, layout::VALUE_COL, value_text(flag)); }
 
 // A menu line: its label and the switch's value after it.
-void draw_switch(int row, const char* label, bool flag) {
-    wn_locate(main_window, row, layout::LABEL_COL);
-    wn_printf(main_window, "%s%s", label, value_text(flag));
+void draw_switch(Runtime& rt, int row, const char* label, bool flag) {
+    wn_locate(rt.veltra.main_window, row, layout::LABEL_COL);
+    wn_printf(rt.veltra.main_window, "%s%s", label, value_text(flag));
 }
 
 }  // namespace
 
-void menu_screen(Settings& settings) {
+void menu_screen(Runtime& rt, Settings& settings) {
     char* source_name = settings.source_name;
     char* target_name = settings.target_name;
-    write_main_at(layout::HEAD_ROW, layout::ITEM_HEAD_COL, "MENU ACTION ITEM");
-    write_main_at(layout::HEAD_ROW, layout::VALUE_HEAD_COL, "DEFAULT VALUE");
-    write_main_at(layout::BOX_TOP, layout::BOX_COL, box_top);
-    for (int row = layout::PROMPT_TOP; row <= layout::PROMPT_BOTTOM; ++row) write_main_at(row, layout::BOX_COL, box_side);
-    write_main_at(layout::BOX_BOTTOM, layout::BOX_COL, box_bottom);
+    write_main_at(rt, layout::HEAD_ROW, layout::ITEM_HEAD_COL, "MENU ACTION ITEM");
+    write_main_at(rt, layout::HEAD_ROW, layout::VALUE_HEAD_COL, "DEFAULT VALUE");
+    write_main_at(rt, layout::BOX_TOP, layout::BOX_COL, box_top);
+    for (int row = layout::PROMPT_TOP; row <= layout::PROMPT_BOTTOM; ++row) write_main_at(rt, row, layout::BOX_COL, box_side);
+    write_main_at(rt, layout::BOX_BOTTOM, layout::BOX_COL, box_bottom);
 
-    write_main_at(layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source);
-    if (source_name[0] == '\0') ask_source(settings);
-    show_source(settings);
-    check_source(settings);
+    write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source);
+    if (source_name[0] == '\0') ask_source(rt, settings);
+    show_source(rt, settings);
+    check_source(rt, settings);
 
-    write_main_at(layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target);
+    write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target);
     if (target_name[0] == '\0') {
         default_target(settings);
-        if (!settings.go_at_once) ask_target(settings);
+        if (!settings.go_at_once) ask_target(rt, settings);
     }
-    check_target(settings);
-    if (!settings.go_at_once) check_target_exists(settings);
+    check_target(rt, settings);
+    if (!settings.go_at_once) check_target_exists(rt, settings);
 
-    write_main_at(layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source_key);
-    write_main_at(layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target_key);
+    write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source_key);
+    write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target_key);
     if (is_com1(target_name)) settings.transmit = true;
-    draw_switch(layout::COPY_ROW, msg_menu_copy, settings.transmit);
-    draw_switch(layout::PRINT_SOURCE_ROW, msg_menu_print_source, settings.print_source);
-    draw_switch(layout::PRINT_TARGET_ROW, msg_menu_print_target, settings.print_target && !is_com1(target_name));
+    draw_switch(rt, layout::COPY_ROW, msg_menu_copy, settings.transmit);
+    draw_switch(rt, layout::PRINT_SOURCE_ROW, msg_menu_print_source, settings.print_source);
+    draw_switch(rt, layout::PRINT_TARGET_ROW, msg_menu_print_target, settings.print_target && !is_com1(target_name));
     if (settings.restarting()) {
         // Row 12 is free: a restart shows where it begins (set on the command line).
         std::string where = settings.restart_where();
-        write_main_at(layout::RESTART_ROW, layout::LABEL_COL, msg_menu_restart);
-        wn_locate(main_window, layout::RESTART_ROW, layout::VALUE_COL);
-        wn_printf(main_window, "%.*s", int(layout::FIELD_LEN), where.c_str());
+        write_main_at(rt, layout::RESTART_ROW, layout::LABEL_COL, msg_menu_restart);
+        wn_locate(rt.veltra.main_window, layout::RESTART_ROW, layout::VALUE_COL);
+        wn_printf(rt.veltra.main_window, "%.*s", int(layout::FIELD_LEN), where.c_str());
     }
-    write_main_at(layout::EXIT_ROW, layout::LABEL_COL, msg_menu_exit);
-    write_main_at(layout::HELP_ROW, layout::LABEL_COL, msg_menu_help);
-    write_main_at(layout::GO_ROW, layout::LABEL_COL, msg_menu_go);
+    write_main_at(rt, layout::EXIT_ROW, layout::LABEL_COL, msg_menu_exit);
+    write_main_at(rt, layout::HELP_ROW, layout::LABEL_COL, msg_menu_help);
+    write_main_at(rt, layout::GO_ROW, layout::LABEL_COL, msg_menu_go);
 
     char action = settings.go_at_once ? 'G' : '\0';
     while (action != 'G' && action != key_char::ENTER) {
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_choose_action);
-        wn_locate(main_window, layout::PROMPT_MIDDLE, layout::CHOICE_COL);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_choose_action);
+        wn_locate(rt.veltra.main_window, layout::PROMPT_MIDDLE, layout::CHOICE_COL);
         unsigned key = v_getch();
         action = char(key & 0xFF);
-        write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
         if (action == '\0' || (unsigned char)action == 255) action = '\0';
         action = fold_upper(action);
         if (action == 'G' || action == key_char::ENTER) break;
         if (action == 'S') {
-            ask_source(settings);
-            show_source(settings);
-            check_source(settings);
+            ask_source(rt, settings);
+            show_source(rt, settings);
+            check_source(rt, settings);
             default_target(settings);
             action = 'T';
         }
         if (action == 'T') {
-            ask_target(settings);
-            check_target(settings);
-            check_target_exists(settings);
+            ask_target(rt, settings);
+            check_target(rt, settings);
+            check_target_exists(rt, settings);
             if (is_com1(target_name)) action = 'C';
         }
         if (action == 'C') {
             if (is_com1(target_name)) {
                 settings.transmit = true;
-                write_main_at(layout::COPY_ROW, layout::VALUE_COL, "YES");
+                write_main_at(rt, layout::COPY_ROW, layout::VALUE_COL, "YES");
             } else {
                 settings.transmit = !settings.transmit;
-                draw_yes_no(layout::COPY_ROW, settings.transmit);
-                write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_copy_toggles);
-                delay_seconds(3);
+                draw_yes_no(rt, layout::COPY_ROW, settings.transmit);
+                write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_copy_toggles);
+                delay_seconds(rt, 3);
             }
         }
         if (action == 'P' || is_com1(target_name)) {
             char which = '\0';
             if (action == 'P') {
-                write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, is_com1(target_name) ? msg_print_source_only : msg_print_which);
+                write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, is_com1(target_name) ? msg_print_source_only : msg_print_which);
                 which = char(v_getch() & 0xFF);
             }
             if (which == 'S' || which == 's') {
                 settings.print_source = !settings.print_source;
-                draw_yes_no(layout::PRINT_SOURCE_ROW, settings.print_source);
+                draw_yes_no(rt, layout::PRINT_SOURCE_ROW, settings.print_source);
             }
             if (which == 'T' || which == 't' || is_com1(target_name)) {
                 settings.print_target = !is_com1(target_name) && !settings.print_target;
-                draw_yes_no(layout::PRINT_TARGET_ROW, settings.print_target);
+                draw_yes_no(rt, layout::PRINT_TARGET_ROW, settings.print_target);
             }
         }
-        if (action == 'E' || action == key_char::ESC) exit_program(VeltraStatus::Done);
-        if (action == 'H' || action == '?') exit_to_help(VeltraStatus::Done, false);
+        if (action == 'E' || action == key_char::ESC) exit_program(rt, VeltraStatus::Done);
+        if (action == 'H' || action == '?') exit_to_help(rt, VeltraStatus::Done, false);
     }
 }
 

@@ -26,7 +26,7 @@ const char msg_printer_is_target[] = "It is the target file.";
 
 // Bytes that never reached the printer, a print command that failed, or a printer
 // refused, are told in the printer error window's place and look.
-void report_printer_fault(const char* reason) {
+void report_printer_fault(Runtime& rt, const char* reason) {
     MessageWindow wn(" PRINTER ERROR ");
     if (!wn.opened()) {
         console_puts(1, "Unable to open Printer Error window.\n");
@@ -38,17 +38,17 @@ void report_printer_fault(const char* reason) {
     wn.value(reason);
     wn.bell();
     wn.tell();
-    delay_seconds(10);
+    delay_seconds(rt, 10);
 }
 
-void print_one(const char* prompt, const char* name) {
-    wn_locate(main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
-    wn_printf(main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
+void print_one(Runtime& rt, const char* prompt, const char* name) {
+    wn_locate(rt.veltra.main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
+    wn_printf(rt.veltra.main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
     display_present();  // shown while the printer takes the listing
     int read_error = 0;
     print_file(name, &read_error);
-    write_main_at(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
-    if (read_error) report_printer_fault((std::string(std::strerror(read_error)) + " reading " + name).c_str());
+    write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
+    if (read_error) report_printer_fault(rt, (std::string(std::strerror(read_error)) + " reading " + name).c_str());
 }
 
 // The listings asked for: a standard stream was read or written once, as it went,
@@ -74,17 +74,17 @@ const char* print_refusal(const Settings& settings) {
                                                                         : nullptr;
 }
 
-bool print_stage(const Settings& settings, const char* refused_before) {
+bool print_stage(Runtime& rt, const Settings& settings, const char* refused_before) {
     Listings asked = listings(settings);
     if (!asked.any()) return true;
     const char* refused = refused_before ? refused_before : print_refusal(settings);
     if (refused) {
-        report_printer_fault(refused);
+        report_printer_fault(rt, refused);
         return false;
     }
-    if (asked.source) print_one(msg_printing_source, settings.source_name);
-    if (asked.target) print_one(msg_printing_target, settings.target_name);
-    if (!printer_close()) report_printer_fault(printer_fault());
+    if (asked.source) print_one(rt, msg_printing_source, settings.source_name);
+    if (asked.target) print_one(rt, msg_printing_target, settings.target_name);
+    if (!printer_close()) report_printer_fault(rt, printer_fault());
     return true;
 }
 

@@ -53,22 +53,24 @@ const char* outcome_text(ReceiveEnd end) {
     return "the line failed";
 }
 
-void write_row(int row, int col, const std::string& text) {
+void write_row(Runtime& rt, int row, int col, const std::string& text) {
     if (!display_active()) return;
-    write_main_at(row, col, text.c_str());
+    write_main_at(rt, row, col, text.c_str());
     display_present();
 }
 
-void show_name(const std::string& name) {
+void show_name(Runtime& rt, const std::string& name) {
     if (!display_active()) return;
-    wn_locate(main_window, layout::TARGET_ROW, layout::VALUE_COL);
+    wn_locate(rt.veltra.main_window, layout::TARGET_ROW, layout::VALUE_COL);
     std::string shown = cp437_from_utf8(name.c_str());
     shown.resize(32, ' ');
-    wn_printf(main_window, "%.32s", shown.c_str());
+    wn_printf(rt.veltra.main_window, "%.32s", shown.c_str());
 }
 
 // The receive under way: what a program's end (or a signal's) keeps, says and logs.
 struct Receiving : ReceiveStream::Keeper {
+    explicit Receiving(Runtime& runtime) : rt(runtime) {}
+    Runtime& rt;
     const Settings* settings = nullptr;
     ReceiveStore* store = nullptr;
     ReceiveStream* stream = nullptr;  // its line under way belongs to a program cut short
@@ -77,9 +79,9 @@ struct Receiving : ReceiveStream::Keeper {
     unsigned whole_count = 0, cut_count = 0;
 
     int begin() override {
-        started_ms = clock_now_ms();
+        started_ms = rt.clock.now_ms();
         int err = store->begin(started_ms);
-        if (!err) show_name(store->planned_name());
+        if (!err) show_name(rt, store->planned_name());
         return err;
     }
     int bytes(const char* data, size_t n) override {
@@ -88,7 +90,7 @@ struct Receiving : ReceiveStream::Keeper {
     }
     void onumber(const std::string& name) override {
         store->name_hint(name);
-        show_name(store->planned_name());
+        show_name(rt, store->planned_name());
     }
     int whole() override {
         int err = 0;
@@ -117,7 +119,7 @@ struct Receiving : ReceiveStream::Keeper {
         record.file = name;
         record.bytes = n;
         record.started_ms = started_ms;
-        record.ended_ms = clock_now_ms();
+        record.ended_ms = rt.clock.now_ms();
         record.machine = settings->machine;
         record.result = !result.empty()                  ? result
                         : end == ReceiveEnd::Complete ? "ok"
@@ -152,26 +154,26 @@ void receive_interrupted() {
     r->cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal());
 }
 
-void show_count(uint64_t bytes, int64_t started_ms) {
+void show_count(Runtime& rt, uint64_t bytes, int64_t started_ms) {
     char text[80];
     std::snprintf(text, sizeof text, "Received %llu bytes   %s", (unsigned long long)bytes,
-                  minutes_seconds((clock_now_ms() - started_ms) / 1000).c_str());
+                  minutes_seconds((rt.clock.now_ms() - started_ms) / 1000).c_str());
     std::string row = text;
     row.resize(layout::PROMPT_WIDTH, ' ');
-    write_row(layout::PROMPT_BOTTOM, layout::PROMPT_COL, row);
+    write_row(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, row);
 }
 
-[[noreturn]] void refuse(const Settings& settings, const std::string& name, const std::string& why) {
+[[noreturn]] void refuse(Runtime& rt, const Settings& settings, const std::string& name, const std::string& why) {
     TransferRecord record;
     record.direction = "receive";
     record.device = settings.line.path;
     record.file = name;
-    record.started_ms = record.ended_ms = clock_now_ms();
+    record.started_ms = record.ended_ms = rt.clock.now_ms();
     record.machine = settings.machine;
     record.result = "error: " + why;
     transfer_log_append(settings.log_path.c_str(), record);
     std::string line = "veltra: received 0 bytes from " + settings.line.path + " into " + name + ": " + why + "\n";
-    exit_with_message(VeltraStatus::Failed, 2, line.c_str());
+    exit_with_message(rt, VeltraStatus::Failed, 2, line.c_str());
 }
 
 bool is_directory(const std::string& name) {
@@ -181,36 +183,36 @@ bool is_directory(const std::string& name) {
 
 }  // namespace
 
-void run_receive(const Settings& settings) {
+void run_receive(Runtime& rt, const Settings& settings) {
     const std::string& name = settings.receive_name;
     if (name.empty())
-        exit_with_message(VeltraStatus::Failed, 2, "veltra: --receive needs a file or a directory (or a machine's receive_dir).\n");
+        exit_with_message(rt, VeltraStatus::Failed, 2, "veltra: --receive needs a file or a directory (or a machine's receive_dir).\n");
     if (!settings.idle_valid)
-        exit_with_message(VeltraStatus::Failed, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
+        exit_with_message(rt, VeltraStatus::Failed, 2, "veltra: VELTRA_IDLE must be a number of seconds from 0 to 86400, or none.\n");
     bool library = name.back() == '/' || is_directory(name);
-    if (library && !is_directory(name)) refuse(settings, name, "no such directory");
+    if (library && !is_directory(name)) refuse(rt, settings, name, "no such directory");
     struct stat st;
     // A file that exists is never overwritten, nor one reached through a link.
-    if (!library && lstat(name.c_str(), &st) == 0) refuse(settings, name, "the file exists and is kept");
+    if (!library && lstat(name.c_str(), &st) == 0) refuse(rt, settings, name, "the file exists and is kept");
 
     if (display_active()) {
-        write_main_at(layout::SOURCE_ROW, layout::LABEL_COL, msg_receiving_from);
-        wn_locate(main_window, layout::SOURCE_ROW, layout::VALUE_COL);
-        wn_printf(main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
-        write_main_at(layout::TARGET_ROW, layout::LABEL_COL, msg_into_file);
-        show_name(name);
-        write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_waiting);
+        write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_receiving_from);
+        wn_locate(rt.veltra.main_window, layout::SOURCE_ROW, layout::VALUE_COL);
+        wn_printf(rt.veltra.main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
+        write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_into_file);
+        show_name(rt, name);
+        write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_waiting);
     }
     ReceiveStore store(library ? name : "", library ? "" : name, settings.receive_naming);
-    Receiving receiving;
+    Receiving receiving(rt);
     receiving.settings = &settings;
     receiving.store = &store;
-    receiving.started_ms = clock_now_ms();
+    receiving.started_ms = rt.clock.now_ms();
     int64_t shown_from = receiving.started_ms;
     under_way = &receiving;
-    lifecycle_push({receive_interrupted, nullptr, nullptr});
+    rt.undo.push({receive_interrupted});
 
-    serial_configure(settings.line, nullptr);
+    serial_configure(rt.undo, settings.line, nullptr);
     if (!serial_open_for_receive()) {
         std::string why = !serial_stty_message().empty() ? serial_stty_message()
                           : !serial_reason().empty()       ? serial_reason()
@@ -219,7 +221,7 @@ void run_receive(const Settings& settings) {
                               : std::strerror(serial_error());
         under_way = nullptr;
         serial_close();
-        refuse(settings, name, "cannot open the line: " + why);
+        refuse(rt, settings, name, "cannot open the line: " + why);
     }
 
     ReceiveStream stream(receiving, library);
@@ -230,9 +232,9 @@ void run_receive(const Settings& settings) {
     std::string reason;
     char buffer[4096];
     for (;;) {
-        int64_t now = clock_now_ms();
+        int64_t now = rt.clock.now_ms();
         if (drawn_ms < 0 || now - drawn_ms >= REDRAW_MS) {
-            show_count(receiving.total, shown_from);
+            show_count(rt, receiving.total, shown_from);
             drawn_ms = now;
         }
         int timeout = REDRAW_MS;
@@ -273,7 +275,7 @@ void run_receive(const Settings& settings) {
             serial_close();
             for (;;) {
                 device_wait(-1, 0, REOPEN_MS, 0);
-                serial_configure(settings.line, nullptr);
+                serial_configure(rt.undo, settings.line, nullptr);
                 if (serial_open_for_receive()) break;
                 serial_close();
             }
@@ -288,7 +290,7 @@ void run_receive(const Settings& settings) {
             break;
         }
         int err = stream.take(buffer, n);
-        last_byte_ms = clock_now_ms();
+        last_byte_ms = rt.clock.now_ms();
         if (err) {
             reason = std::strerror(err);
             break;
@@ -302,7 +304,7 @@ void run_receive(const Settings& settings) {
             break;
         }
     }
-    show_count(receiving.total, shown_from);
+    show_count(rt, receiving.total, shown_from);
     under_way = nullptr;
     bool in_program = store.open();
     if (in_program) stream.flush();
@@ -319,11 +321,11 @@ void run_receive(const Settings& settings) {
     if (display_active()) {
         std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::Complete) : outcome_text(end));
         row.resize(layout::PROMPT_WIDTH, ' ');
-        write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, row);
-        if (!ok) write_row(layout::PROMPT_MIDDLE, layout::PROMPT_COL, "\a");
-        delay_seconds(2);
+        write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, row);
+        if (!ok) write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, "\a");
+        delay_seconds(rt, 2);
     }
-    exit_with_message(ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());
+    exit_with_message(rt, ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());
 }
 
 }  // namespace veltra

@@ -53,33 +53,33 @@ std::string dry_run_text(const restart::RestartPlan& plan) {
     return s;
 }
 
-void run_dry_run(const Settings& settings) {
+void run_dry_run(Runtime& rt, const Settings& settings) {
     const char* name = settings.source_name;
     DosReader source;
-    if (name[0] == '\0') exit_with_message(1, 2, "veltra: --dry-run needs the source file's name.\n");
+    if (name[0] == '\0') exit_with_message(rt, 1, 2, "veltra: --dry-run needs the source file's name.\n");
     if (Result<void> opened = source.open(open_name(name, false)); !opened) {
         std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(opened.error()) + "\n";
-        exit_with_message(1, 2, why.c_str());
+        exit_with_message(rt, 1, 2, why.c_str());
     }
     restart::RestartPlan plan;
     if (!source_read_twice(source)) {
         std::string why = "veltra: cannot restart at " + std::string(settings.restart_where()) + ": " +
                           msg_restart_needs_file + "\n";
-        exit_with_message(1, 2, why.c_str());
+        exit_with_message(rt, 1, 2, why.c_str());
     }
     if (Result<void> planned = plan_source_restart(source, settings, plan); !planned) {
         std::string why = "veltra: unable to read file " + std::string(name) + ": " + std::strerror(planned.error()) + "\n";
-        exit_with_message(1, 2, why.c_str());
+        exit_with_message(rt, 1, 2, why.c_str());
     }
     bool force = settings.restart.force;
-    lifecycle_run_exit();  // the screen given back before the text
+    rt.undo.run_exit();  // the screen given back before the text
     if (plan.refused(force)) {
         for (const restart::Refusal& r : plan.refusals) {
             if (force && r.can_force) continue;
             std::string line = "veltra: cannot restart at " + plan.where + ": " + r.text + "\n";
             console_write(2, line.data(), line.size());
         }
-        exit_program(1);
+        exit_program(rt, 1);
     }
     if (force)
         for (const std::string& note : skipped_notes(plan)) {
@@ -88,7 +88,7 @@ void run_dry_run(const Settings& settings) {
         }
     std::string text = dry_run_text(plan);
     console_write(1, text.data(), text.size());
-    exit_program(0);
+    exit_program(rt, 0);
 }
 
 }  // namespace veltra

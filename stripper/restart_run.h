@@ -1,6 +1,8 @@
 // veltra's restarted send: the plan read from the source, what --dry-run prints, and
 // the notes of --force.
 #pragma once
+
+class Runtime;
 #include <string>
 
 #include "pc/dos/dosfile.h"
@@ -31,6 +33,6 @@ std::string dry_run_text(const restart::RestartPlan& plan);
 
 // --dry-run: prints the plan on standard output and ends the program (status 0), or
 // the refusals on standard error (status 1); sends and writes nothing.
-[[noreturn]] void run_dry_run(const Settings& settings);
+[[noreturn]] void run_dry_run(Runtime& rt, const Settings& settings);
 
 }  // namespace veltra

@@ -51,7 +51,7 @@ void show_help() {
                "More options (--receive, --no-screen, -): veltra --help | less");
 }
 
-bool warn_illegal_switch(char letter) {
+bool warn_illegal_switch(Runtime& rt, char letter) {
     MessageWindow wn(" WARNING ", true, 10, 59);
     if (!wn.opened()) return false;
     // A NUL letter ends the text there, as the formatted output always did.
@@ -63,7 +63,7 @@ bool warn_illegal_switch(char letter) {
     }
     console_puts(1, "\a");
     wn.tell();
-    delay_seconds(5);
+    delay_seconds(rt, 5);
     return true;
 }
 

@@ -46,7 +46,7 @@ double SendRate::per_second(int64_t now_ms, uint64_t out) const {
 
 void SendProgress::status(const SerialStatus& now) {
     if (!window_) return;  // nothing shows the rate
-    int64_t t = clock_now_ms();
+    int64_t t = clock_.now_ms();
     rate_.add(t, now.out, now.pushed_back);
     if (last_move_ms_ < 0 || now.out != last_out_) {
         last_out_ = now.out;

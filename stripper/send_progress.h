@@ -10,6 +10,7 @@
 #include "pc/devices/serial.h"
 #include "window/window.h"
 
+class Clock;
 class DosReader;
 
 namespace veltra {
@@ -49,8 +50,9 @@ private:
 class SendProgress : public SerialObserver {
 public:
     // The source gives the share of the program made so far; window null (no
-    // terminal): nothing is drawn.
-    SendProgress(wcb* window, const DosReader& source) : window_(window), source_(source) {}
+    // terminal): nothing is drawn. The rate and the redraws go by clock.
+    SendProgress(const Clock& clock, wcb* window, const DosReader& source)
+        : clock_(clock), window_(window), source_(source) {}
     void status(const SerialStatus& now) override;
     // Blanks the row (before the report).
     void clear();
@@ -60,6 +62,7 @@ public:
 
 private:
     static constexpr int64_t REDRAW_MS = 250;
+    const Clock& clock_;
     wcb* window_;
     const DosReader& source_;
     SendRate rate_;

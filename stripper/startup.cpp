@@ -29,76 +29,76 @@ namespace veltra {
 namespace {
 
 // Input ran out while a key was awaited: give the screen back and say so.
-void input_ended() {
-    exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
+void input_ended(Runtime& rt) {
+    exit_with_message(rt, VeltraStatus::Failed, 2, "\nVELTRA: no more keys on standard input.  Program aborted.\n");
 }
 
 // --machines: the profiles found, one a line, on standard output.
-[[noreturn]] void list_machines() {
+[[noreturn]] void list_machines(Runtime& rt) {
     std::vector<std::string> errors;
     std::string text;
     for (const std::string& line : machine_profile_list(machine_dirs_from_environment(), errors)) text += line + "\n";
     std::string said;
     for (const std::string& e : errors) said += "veltra: " + e + "\n";
-    lifecycle_unwind_through(say_end_lines);
+    rt.undo.unwind_through(undo_key(say_end_lines));
     console_puts(1, text.c_str());
     console_puts(2, said.c_str());
-    exit_program(errors.empty() ? VeltraStatus::Done : VeltraStatus::Failed);
+    exit_program(rt, errors.empty() ? VeltraStatus::Done : VeltraStatus::Failed);
 }
 
 }  // namespace
 
-int veltra_main(int argc, char** argv) {
-    start_answer_version(argc, argv, "VELTRA Version 1.03\n");
+int veltra_main(Runtime& rt, int argc, char** argv) {
+    start_answer_version(rt, argc, argv, "VELTRA Version 1.03\n");
     // A comparison is text on standard output: no screen.
-    if (compare_asked(argc, argv)) run_compare(argc, argv);
+    if (compare_asked(argc, argv)) run_compare(rt, argc, argv);
     // The target on standard output: nothing else goes there, and a terminal there
     // shows the program, not the screen.
-    if (target_is_standard_output(argc, argv)) {
+    if (target_is_standard_output(rt, argc, argv)) {
         console_keep_stdout();
         if (isatty(STDOUT_FILENO) == 1) tty_forgo();
     }
-    display_open();
-    settle_without_screen("veltra", "/G", runs_with_menu(argc, argv));
-    keyboard_set_end_handler(input_ended);
+    display_open(rt.undo, rt.signals);
+    settle_without_screen(rt, "veltra", "/G", runs_with_menu(rt, argc, argv));
+    keyboard_set_end_handler([&rt] { input_ended(rt); });
 
     uint8_t monitor_type = init_video();
-    if (monitor_type == 7) blue = 0;
+    if (monitor_type == 7) rt.veltra.blue = 0;
     wn_init();
-    push_screen_actions();
-    main_window = wn_open(800, layout::MAIN_ROW, layout::MAIN_COL, layout::MAIN_WIDTH, layout::MAIN_HEIGHT,
-                          layout::main_text_attr(blue), layout::main_frame_attr(blue));
-    if (main_window == nullptr) exit_with_message(VeltraStatus::Failed, 1, "\nUnable to open Main Window.  Program aborted.\n");
-    wn_titla(main_window, msg_title, layout::main_frame_attr(blue));
-    write_main_at(layout::WHAT_IT_IS_ROW, layout::BANNER_COL, msg_what_it_is);
-    write_main_at(layout::NOTICE_ROW, layout::BANNER_COL, msg_notice);
-    wn_sync(main_window, 1);
+    push_screen_actions(rt);
+    rt.veltra.main_window = wn_open(800, layout::MAIN_ROW, layout::MAIN_COL, layout::MAIN_WIDTH, layout::MAIN_HEIGHT,
+                          layout::main_text_attr(rt.veltra.blue), layout::main_frame_attr(rt.veltra.blue));
+    if (rt.veltra.main_window == nullptr) exit_with_message(rt, VeltraStatus::Failed, 1, "\nUnable to open Main Window.  Program aborted.\n");
+    wn_titla(rt.veltra.main_window, msg_title, layout::main_frame_attr(rt.veltra.blue));
+    write_main_at(rt, layout::WHAT_IT_IS_ROW, layout::BANNER_COL, msg_what_it_is);
+    write_main_at(rt, layout::NOTICE_ROW, layout::BANNER_COL, msg_notice);
+    wn_sync(rt.veltra.main_window, 1);
 
-    ParsedArgs parsed = parse_args(argc, argv);
+    ParsedArgs parsed = parse_args(rt, argc, argv);
     switch (parsed.end) {
     case CommandLineEnd::Done:
         break;
     case CommandLineEnd::Help:
-        exit_to_help(VeltraStatus::Failed, false);
+        exit_to_help(rt, VeltraStatus::Failed, false);
     case CommandLineEnd::TooManyNames:
-        exit_to_help(VeltraStatus::Failed, true);
+        exit_to_help(rt, VeltraStatus::Failed, true);
     case CommandLineEnd::NameTooLong:
-        exit_with_message(VeltraStatus::Failed, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
+        exit_with_message(rt, VeltraStatus::Failed, 2, "\nVELTRA: a file name is longer than the system allows.  Program aborted.\n");
     case CommandLineEnd::Stopped:
-        exit_program(VeltraStatus::Failed);
+        exit_program(rt, VeltraStatus::Failed);
     }
     Settings& settings = parsed.settings;
-    if (settings.list_machines) list_machines();
+    if (settings.list_machines) list_machines(rt);
     if (std::string error = read_environment(settings); !error.empty())
-        exit_with_message(VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
-    printer_configure(settings.printer);
-    if (!settings.option_error.empty()) exit_with_message(1, 2, settings.option_error.c_str());
-    if (settings.dry_run) run_dry_run(settings);
-    if (settings.receive) run_receive(settings);
+        exit_with_message(rt, VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
+    printer_configure(rt.undo, settings.printer);
+    if (!settings.option_error.empty()) exit_with_message(rt, 1, 2, settings.option_error.c_str());
+    if (settings.dry_run) run_dry_run(rt, settings);
+    if (settings.receive) run_receive(rt, settings);
     if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
 
-    menu_screen(settings);
-    run_filter(settings);
+    menu_screen(rt, settings);
+    run_filter(rt, settings);
 }
 
 }  // namespace veltra

@@ -14,9 +14,9 @@ enum class VeltraStatus : int {
 // The program's ends (screen/exit's way out) with one of its statuses.
 using ::exit_program;
 using ::exit_with_message;
-[[noreturn]] inline void exit_program(VeltraStatus status) { exit_program(int(status)); }
-[[noreturn]] inline void exit_with_message(VeltraStatus status, int fd, const char* message) {
-    exit_with_message(int(status), fd, message);
+[[noreturn]] inline void exit_program(Runtime& rt, VeltraStatus status) { exit_program(rt, int(status)); }
+[[noreturn]] inline void exit_with_message(Runtime& rt, VeltraStatus status, int fd, const char* message) {
+    exit_with_message(rt, int(status), fd, message);
 }
 
 }  // namespace veltra

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pc/dos/command_line.h"
+#include "screen/runtime.h"
 #include "stripper/layout.h"
 #include "stripper/settings.h"
 #include "stripper/status.h"
@@ -11,10 +12,8 @@
 
 namespace veltra {
 
-extern wcb* main_window;  // open from start-up to the end
 // A text at an interior position of the main window.
-void write_main_at(int row, int col, const char* text);
-extern int blue;          // background colour of veltra's own windows: 1, or 0 on monochrome
+void write_main_at(Runtime& rt, int row, int col, const char* text);
 
 extern const char msg_blank_line[];
 extern const char msg_what_it_is[];
@@ -24,41 +23,41 @@ extern const char msg_title[];
 extern const char msg_usage[];
 
 // Start-up, command line, menu, filter: never returns.
-[[noreturn]] int veltra_main(int argc, char** argv);
+[[noreturn]] int veltra_main(Runtime& rt, int argc, char** argv);
 
 // The command line into the settings (STOPPED: the illegal-switch warning could
 // not be shown).
 using ParsedArgs = CommandLineResult<Settings>;
-ParsedArgs parse_args(int argc, char** argv);
+ParsedArgs parse_args(Runtime& rt, int argc, char** argv);
 // True when the command line's target is standard output ("-", "/dev/stdout"): known
 // before the screen is set up, since the stream then carries the program only.
-bool target_is_standard_output(int argc, char** argv);
+bool target_is_standard_output(Runtime& rt, int argc, char** argv);
 // False for a run that shows no menu: /G with a source, --receive, --machines, help.
-bool runs_with_menu(int argc, char** argv);
+bool runs_with_menu(Runtime& rt, int argc, char** argv);
 
 // The undo actions of veltra's screen, pushed once the window library runs: the lines
 // said at the end once the screen is back (say_end_lines), then above them the closing
 // of the open windows, newest first, and the giving back of the screen (wn_exit).
 // The program ends through screen/exit.h.
-void push_screen_actions();
-void close_windows();
+void push_screen_actions(Runtime& rt);
+void close_windows(Runtime& rt);
 void say_end_lines();
 // The way out to the banner and the help text on the cleared plain console (lines of
 // text where standard output is not the screen); with too_many, the refusal of a
 // third file name between them (on a line of its own on standard error then).
-[[noreturn]] void exit_to_help(VeltraStatus status, bool too_many);
+[[noreturn]] void exit_to_help(Runtime& rt, VeltraStatus status, bool too_many);
 
 // Menu screen (drawn in every run) and its key loop: completes the names and lets
 // the user change the settings until the run starts.
-void menu_screen(Settings& settings);
+void menu_screen(Runtime& rt, Settings& settings);
 
 // File names, in the main window's name fields and the warning window.
-void ask_source(Settings& settings);
-void show_source(Settings& settings);
-void check_source(Settings& settings);
-void ask_target(Settings& settings);
-void check_target(Settings& settings);
-void check_target_exists(Settings& settings);
+void ask_source(Runtime& rt, Settings& settings);
+void show_source(Runtime& rt, Settings& settings);
+void check_source(Runtime& rt, Settings& settings);
+void ask_target(Runtime& rt, Settings& settings);
+void check_target(Runtime& rt, Settings& settings);
+void check_target_exists(Runtime& rt, Settings& settings);
 // The warning window's question about a file name, and the user's answer.
 enum class FileQuestion { MissingSource, ExistingTarget };
 enum class FileReply {
@@ -70,18 +69,18 @@ enum class FileReply {
 FileReply ask_file_reply(const char* name, FileQuestion question);
 // Gives name the extension ext (pc/dos/file_name.h); the buffer always has room.
 void set_new_ext(char* name, const char* ext);
-void warn_same_names(bool interactive, const char* source_name);
+void warn_same_names(Runtime& rt, bool interactive, const char* source_name);
 
 // Fixed screens.
 void show_banner();
 void show_help();
 // The warning for an illegal switch letter, held 5 s; false when its window can't open.
-bool warn_illegal_switch(char letter);
+bool warn_illegal_switch(Runtime& rt, char letter);
 
 // The filter and its report; ends the program.
-[[noreturn]] void run_filter(const Settings& settings);
+[[noreturn]] void run_filter(Runtime& rt, const Settings& settings);
 
 // --receive: a program from the serial line into a new file; ends the program.
-[[noreturn]] void run_receive(const Settings& settings);
+[[noreturn]] void run_receive(Runtime& rt, const Settings& settings);
 
 }  // namespace veltra

@@ -78,8 +78,8 @@ TEST(KeyboardScripted, ExtendedKeyReadsAsZeroThenScanCode) {
 }
 
 TEST(KeyboardScripted, ReadAtEndOfInputCallsEndHandler) {
-    EndThrows ends;
     ScriptKeysScope s;
+    EndThrows ends;
     s.keys.type_text("a");
     EXPECT_EQ(keyboard_getch(), 'a');
     EXPECT_THROW(keyboard_getch(), InputEnded);

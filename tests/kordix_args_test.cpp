@@ -13,6 +13,7 @@
 #include "pc/term/console.h"
 #include "renumber/kordix.h"
 #include "tests/support/fd_capture.h"
+#include "tests/support/test_runtime.h"
 #include "tests/support/kordix_child.h"
 #include "tests/support/script_keys.h"
 
@@ -26,7 +27,8 @@ kordix::ParsedArgs parse_kept(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return kordix::parse_args(int(args.size()), argv.data());
+    TestRuntime t;
+    return kordix::parse_args(t.rt, int(args.size()), argv.data());
 }
 
 kordix::ParsedArgs parse(std::vector<std::string> args) { return parse_kept(args); }
@@ -173,7 +175,7 @@ TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     kordix::ParsedArgs parsed = parse(c.args);
     ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
-    EXPECT_EQ(kordix::batch_backup_name(parsed.settings), c.fits);
+    EXPECT_EQ(kordix::batch_backup_name(keys.rt, parsed.settings), c.fits);
     if (!c.fits) return;
     EXPECT_EQ(parsed.settings.backup_name, c.backup);
     EXPECT_EQ(err.text(), c.messages);
@@ -206,7 +208,7 @@ TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     kordix::ParsedArgs parsed = parse({dir.file("part.nc"), dir.file("alias.nc")});
     ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
-    EXPECT_TRUE(kordix::batch_backup_name(parsed.settings));
+    EXPECT_TRUE(kordix::batch_backup_name(keys.rt, parsed.settings));
     EXPECT_EQ(parsed.settings.backup_name, dir.file("alias.000"));
 }
 

@@ -108,7 +108,7 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     type(c.keys);
     std::strcpy(settings_.backup_name, "part.org");
     kordix::BackupAnswer answer = kordix::BackupAnswer::Keep;
-    KordixPiece run = run_piece(keys_.keys, [&] { answer = kordix::ask_overwrite_backup(settings_.backup_name); });
+    KordixPiece run = run_piece(rt, keys_.keys, [&] { answer = kordix::ask_overwrite_backup(rt, settings_.backup_name); });
     ASSERT_FALSE(run.keys.empty()) << c.what;
     const KordixShot& asked = run.keys[0];
     EXPECT_EQ(asked.row(23), placed({{17, BACKUP_EXISTS}})) << c.what;
@@ -145,7 +145,7 @@ TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     keys_.keys.type_text("new.bak");
     type({ENTER, 'X', 'O'});
     std::strcpy(settings_.backup_name, "part.org");
-    KordixPiece run = run_piece(keys_.keys, [this] { kordix::ask_overwrite_backup(settings_.backup_name); });
+    KordixPiece run = run_piece(rt, keys_.keys, [this] { kordix::ask_overwrite_backup(rt, settings_.backup_name); });
     ASSERT_EQ(run.keys.size(), 11u);
     const KordixShot& typing = run.keys[1];  // the name goes where the menu shows the backup
     EXPECT_EQ(typing.row(23), placed({{17, "Please type a new backup filename."}}));

@@ -30,6 +30,8 @@
 
 namespace {
 
+UndoStack g_undo;  // the run files' pending backup, as a runtime holds it
+
 const std::string SCRIPT = "%\r\nN5 G90\r\nN10 X1\r\nN500 G00\r\nN505 Y2\r\n%\r\n";
 const std::string RENUMBERED = "%\r\nN0010 G90\r\nN0020 X1\r\nN0500 G00\r\nN0510 Y2\r\n%\r\n";
 
@@ -56,7 +58,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(KordixScreen::SetUp());
         write_file("part.nc", SCRIPT);
     }
-    int run(const char* backup, bool batch) { return int(kordix::renumber_run(settings("part.nc", backup, true, batch))); }
+    int run(const char* backup, bool batch) { return int(kordix::renumber_run(rt, settings("part.nc", backup, true, batch))); }
 };
 
 // The file size limit (ulimit -f) for one scope, with SIGXFSZ ignored so that a write
@@ -252,7 +254,7 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
         DosReader source;
         DosWriter backup;
         ASSERT_EQ(files.open_source("part.nc", source), kordix::RunFiles::Refusal::None);
-        ASSERT_EQ(files.open_backup("part.org", backup), kordix::RunFiles::Refusal::None);
+        ASSERT_EQ(files.open_backup(g_undo, "part.org", backup), kordix::RunFiles::Refusal::None);
         ASSERT_EQ(files.copy_source(source, backup).end, FileCopy::End::Done);
         ASSERT_TRUE(backup.close());
         ASSERT_EQ(files.place_backup(), kordix::RunFiles::Refusal::None);
@@ -321,9 +323,10 @@ TEST(KordixInterrupt, BeforeTheRewriteLeavesTheSource) {
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        signals_install();
+        Runtime rt;
+        rt.signals.install();
         raise(SIGINT);  // recorded, acted on between the blocks of the copy
-        _exit(int(kordix::renumber_run(settings(dir.file("part.nc"), dir.file("part.org"), false, true))));
+        _exit(int(kordix::renumber_run(rt, settings(dir.file("part.nc"), dir.file("part.org"), false, true))));
     }
     int raw = 0;
     waitpid(early, &raw, 0);

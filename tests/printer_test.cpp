@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/process/lifecycle.h"
 #include "pc/term/console.h"
 #include "pc/devices/printer.h"
 #include "pc/term/video.h"
@@ -28,6 +29,8 @@
 using namespace veltra;
 
 namespace {
+// What the device pushes to be undone at the end.
+UndoStack g_undo;
 
 constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_SPACE = 0x3920;
 
@@ -248,11 +251,11 @@ struct PrnEnv {
     explicit PrnEnv(const std::string& value) {
         PrinterSettings settings;
         settings.path = value;
-        printer_configure(settings);
+        printer_configure(g_undo, settings);
     }
     ~PrnEnv() {
         printer_close();
-        printer_configure(PrinterSettings());
+        printer_configure(g_undo, PrinterSettings());
     }
 };
 
@@ -380,7 +383,7 @@ TEST(PrinterDevice, EndlessErrorsFillNoFile) {
         setpgid(0, 0);  // the command goes with it at the end
         PrinterSettings settings;
         settings.path = "|yes endless >&2";
-        printer_configure(settings);
+        printer_configure(g_undo, settings);
         print_bytes(std::string(100000, 'x'));
         _exit(0);
     }

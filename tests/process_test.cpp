@@ -23,6 +23,9 @@
 namespace {
 
 std::string g_trace;
+// The child's stack and signals, as a runtime holds them.
+UndoStack g_undo;
+Signals g_signals{g_undo};
 void exit_c() { g_trace += "exit-c "; }
 
 // A part that pushes its action each time it is used has it run once.
@@ -32,13 +35,13 @@ TEST(Lifecycle, EndAndStopUndoNewestFirstContinueRetakesOldestFirst) {
     ASSERT_EQ(pipe(out), 0);
     pid_t child = fork();
     if (child == 0) {
-        lifecycle_push({[] { g_trace += "exit-a "; }, [] { g_trace += "stop-a "; }, [] { g_trace += "cont-a "; }});
-        lifecycle_push({[] { g_trace += "exit-b "; }, nullptr, [] { g_trace += "cont-b "; }});
-        lifecycle_push_once({exit_c, nullptr, nullptr});
-        lifecycle_push_once({exit_c, nullptr, nullptr});
-        lifecycle_run_stop();
-        lifecycle_run_continue();
-        lifecycle_run_exit();
+        g_undo.push({[] { g_trace += "exit-a "; }, [] { g_trace += "stop-a "; }, [] { g_trace += "cont-a "; }});
+        g_undo.push({[] { g_trace += "exit-b "; }, nullptr, [] { g_trace += "cont-b "; }});
+        g_undo.push_once(undo_key(exit_c), {exit_c});
+        g_undo.push_once(undo_key(exit_c), {exit_c});
+        g_undo.run_stop();
+        g_undo.run_continue();
+        g_undo.run_exit();
         (void)!write(out[1], g_trace.data(), g_trace.size());
         _exit(0);
     }
@@ -69,8 +72,8 @@ Death in_child(Body body) {
     if (child == 0) {
         close(out[0]);
         g_said = out[1];
-        lifecycle_push({[] { say("restored"); }, nullptr, nullptr});
-        signals_install();
+        g_undo.push({[] { say("restored"); }, nullptr, nullptr});
+        g_signals.install();
         body();
         _exit(0);
     }
@@ -119,12 +122,12 @@ TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
 
 TEST(Signals, AHeldEndWaitsForTheReleaseQuitToo) {
     Death d = in_child([] {
-        signals_hold_exit(true);
+        g_signals.hold_exit(true);
         raise(SIGQUIT);
         signals_dispatch();
         (void)io_wait(-1, 0, 10);
         say("finished ");  // still alive: the pass finishes, then the release ends it
-        signals_hold_exit(false);
+        g_signals.hold_exit(false);
         _exit(0);
     });
     EXPECT_EQ(d.signal, SIGQUIT);

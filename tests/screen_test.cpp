@@ -100,7 +100,7 @@ struct DelayTest : ::testing::Test {
     ScriptKeysScope scope;
     int64_t run(int16_t seconds) {
         int64_t start = scope.time.clock.now;
-        delay_seconds(seconds);
+        delay_seconds(scope.rt, seconds);
         return scope.time.clock.now - start;
     }
 };

@@ -73,6 +73,7 @@ protected:
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     FakeClockScope time;
+    Clock clock{&time.clock};
     TempDir dir;
     std::string source_name = dir.file("part.nc");
     DosReader source;
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(SendProgressRow, AtMostFourRedrawsASecondEachAFewBytes) {
-    SendProgress progress(window, source);
+    SendProgress progress(clock, window, source);
     RenderCaps caps = render_ansi_caps();
     RenderFront front;
     std::string out;
@@ -117,7 +118,7 @@ TEST_F(SendProgressRow, AtMostFourRedrawsASecondEachAFewBytes) {
 }
 
 TEST_F(SendProgressRow, TheTimeLeftFollowsTheRate) {
-    SendProgress progress(window, source);
+    SendProgress progress(clock, window, source);
     SerialStatus st;
     for (int i = 0; i < 40; ++i) {  // 1000 source bytes a second
         for (int k = 0; k < 250; ++k) source.get();
@@ -131,7 +132,7 @@ TEST_F(SendProgressRow, TheTimeLeftFollowsTheRate) {
 }
 
 TEST_F(SendProgressRow, TheShareAndTheTimeLeftCountWhatHasGoneOutNotWhatWasRead) {
-    SendProgress progress(window, source);
+    SendProgress progress(clock, window, source);
     SerialStatus st;
     for (int k = 0; k < 50'000; ++k) source.get();
     st.written = 50'000;  // half the program made and handed over
@@ -146,7 +147,7 @@ TEST_F(SendProgressRow, TheShareAndTheTimeLeftCountWhatHasGoneOutNotWhatWasRead)
 }
 
 TEST_F(SendProgressRow, ALineThatTakesNothingSaysSoAfterTwoSeconds) {
-    SendProgress progress(window, source);
+    SendProgress progress(clock, window, source);
     SerialStatus st;
     source.get();
     st.written = st.out = 100;
@@ -163,7 +164,7 @@ TEST_F(SendProgressRow, ALineThatTakesNothingSaysSoAfterTwoSeconds) {
 }
 
 TEST_F(SendProgressRow, NothingDrawnWithoutAWindow) {
-    SendProgress progress(nullptr, source);
+    SendProgress progress(clock, nullptr, source);
     std::string before = row21();
     SerialStatus st;
     st.written = 99;

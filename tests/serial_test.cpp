@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pc/process/lifecycle.h"
 #include "pc/devices/serial.h"
 #include "pc/devices/tty_line.h"
 #include "pc/input/keyboard.h"
@@ -17,6 +18,8 @@
 #include "support/temp_files.h"
 
 namespace {
+// What the device pushes to be undone at the end.
+UndoStack g_undo;
 
 class Serial : public ::testing::Test {
 protected:
@@ -24,7 +27,7 @@ protected:
     void use(const std::string& path) {
         SerialSettings line;
         line.path = path;
-        serial_configure(line, nullptr);
+        serial_configure(g_undo, line, nullptr);
     }
     TempDir dir;
 };
@@ -118,7 +121,7 @@ protected:
         SerialSettings line;
         line.path = pty.path;
         line.stop_key = 27;
-        serial_configure(line, observer, std::make_unique<TtyLine>([this](int) {
+        serial_configure(g_undo, line, observer, std::make_unique<TtyLine>([this](int) {
                              return stuck || queue <= 0 ? queue : queue--;
                          }));
     }
@@ -170,7 +173,7 @@ TEST_F(SerialLine, AFileStandingForTheDeviceHoldsExactlyWhatWasSent) {
     write_file(aux, "an older, longer transfer that must not stay behind\n");
     SerialSettings line;
     line.path = aux;
-    serial_configure(line, nullptr);
+    serial_configure(g_undo, line, nullptr);
     ASSERT_TRUE(serial_write("%\r\n", 3));
     EXPECT_TRUE(serial_finish());  // a file needs no wait
     serial_close();

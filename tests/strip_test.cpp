@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "pc/process/lifecycle.h"
 #include "pc/dos/dosfile.h"
 #include "pc/devices/serial.h"
 #include "stripper/strip.h"
@@ -19,6 +20,8 @@
 using namespace veltra;
 
 namespace {
+// What the device pushes to be undone at the end.
+UndoStack g_undo;
 
 constexpr size_t BLOCK = 64 * 1024;
 
@@ -89,7 +92,7 @@ Expect reference_strip(const std::string& file) {
 void use_aux(const std::string& path) {
     SerialSettings line;
     line.path = path;
-    serial_configure(line, nullptr);
+    serial_configure(g_undo, line, nullptr);
 }
 
 struct StripRun {

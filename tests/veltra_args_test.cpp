@@ -29,6 +29,8 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
 
 class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:
+    TestRuntime t;
+    Runtime& rt = t.rt;
     void SetUp() override {
         video_reset();
         console_force_screen(true);  // the warnings are seen on the model, not told on stderr
@@ -39,13 +41,15 @@ protected:
         console_force_screen(false);
     }
 
-    ParsedArgs parse(const std::vector<std::string>& args) {
+    ParsedArgs parse(const std::vector<std::string>& args) { return parse(args, rt); }
+    // The same on another runtime (one with scripted keys on the fake clock).
+    ParsedArgs parse(const std::vector<std::string>& args, Runtime& on) {
         std::vector<std::string> copy{"veltra"};
         copy.insert(copy.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return parse_args(int(copy.size()), argv.data());
+        return parse_args(on, int(copy.size()), argv.data());
     }
 };
 
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VeltraArgs, IllegalSwitchShowsItsLetterForFiveSeconds) {
     ScriptKeysScope keys;
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q"}).end, CommandLineEnd::Done);
+    EXPECT_EQ(parse({"/q"}, keys.rt).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
@@ -114,7 +118,7 @@ TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
     ScriptKeysScope keys;
     keys.keys.at(1000, 13);
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q", "/z"}).end, CommandLineEnd::Done);
+    EXPECT_EQ(parse({"/q", "/z"}, keys.rt).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 1000 + 5000);  // the second warning holds its full time
     EXPECT_LE(held, 1000 + 6000);

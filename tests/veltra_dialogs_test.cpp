@@ -48,7 +48,7 @@ TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
     EXPECT_EQ(ask_file_reply("part.nc", c.question), c.reply);
     EXPECT_TRUE(keys.keys.keys.empty());
     EXPECT_EQ(video_bell_count(), count);  // one bell before each key
-    EXPECT_EQ(wn_top(), main_window);
+    EXPECT_EQ(wn_top(), rt.veltra.main_window);
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int col = 0; col < VIDEO_COLS; ++col) ASSERT_EQ(video_get(r, col), before.cells[r][col]) << r << "," << col;
 }
@@ -127,7 +127,7 @@ TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
 TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
     snap_at_each_key();
     type_script(keys.keys, {K_ENTER, " x", K_ENTER, "   ", K_ENTER, "my part.nc  ", K_ENTER});
-    ask_source(settings);
+    ask_source(rt, settings);
     EXPECT_EQ(std::string(settings.source_name), "my part.nc");  // blanks kept but the field's padding
     for (const VideoScreen& s : shots)
         EXPECT_EQ(main_text(s, 20, 9, 60), "   Please type a new CNC script file name for processing.   ");
@@ -141,7 +141,7 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     snap_at_each_key();
     std::strcpy(settings.target_name, "part.274");
     type_script(keys.keys, {K_ENTER});
-    ask_target(settings);
+    ask_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), "part.274");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(main_text(shots[0], 19, 9, 60), "Please type the name of the transmittable (274 format) file.");
@@ -155,18 +155,18 @@ TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenTypedOver) {
     const std::string long_name = "/tmp/abcdefghijklmnopqrstuvwxyz/p.274";
     std::strcpy(settings.target_name, long_name.c_str());
     type_script(keys.keys, {K_ENTER});
-    ask_target(settings);
+    ask_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), long_name);  // not cut to the field's 24 positions
     // Shown by its end, cut at the left with a mark.
     EXPECT_EQ(main_text(video_screen(), 8, 45, 24), "\xAE" + long_name.substr(long_name.size() - 23));
 
     type_script(keys.keys, {'X', K_ENTER});  // typing over the offered name replaces it
-    ask_target(settings);
+    ask_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), "X");
 
     std::strcpy(settings.target_name, long_name.c_str());
     type_script(keys.keys, {0x4700, 'X', K_ENTER});  // Home, then an edit in place: the whole name kept
-    ask_target(settings);
+    ask_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), "X" + long_name.substr(1));
 }
 
@@ -188,8 +188,8 @@ TEST_P(VeltraNames, NamesAreDottedShownAndKeptApart) {
     settings.go_at_once = true;  // the short batch notice, when the names are equal
     std::strcpy(settings.source_name, c.source);
     std::strcpy(settings.target_name, c.target);
-    show_source(settings);
-    check_target(settings);
+    show_source(rt, settings);
+    check_target(rt, settings);
     EXPECT_EQ(std::string(settings.source_name), c.source_after);
     EXPECT_EQ(std::string(settings.target_name), c.target_after);
     std::string src = c.source_after, tgt = c.target_after;
@@ -213,7 +213,7 @@ TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
     std::strcpy(settings.source_name, "part.nc");
     std::strcpy(settings.target_name, "PART.NC");
     type_script(keys.keys, {K_ENTER, K_ENTER});  // each cuts one hold
-    check_target(settings);
+    check_target(rt, settings);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(warn_text(shots[0], 1, 5, 51), "The Source and Target file names MUST be different!");
     EXPECT_EQ(warn_text(shots[0], 2, 0, 60), std::string(60, ' '));
@@ -221,7 +221,7 @@ TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
     EXPECT_EQ(warn_text(shots[1], 2, 18, 25), "Renaming the Target file.");
     EXPECT_EQ(bells[1], 2u);
     EXPECT_EQ(std::string(settings.target_name), "PART.000");
-    EXPECT_EQ(wn_top(), main_window);
+    EXPECT_EQ(wn_top(), rt.veltra.main_window);
 }
 
 TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
@@ -237,7 +237,7 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
         std::strcpy(settings.source_name, "part.nc");
         std::strcpy(settings.target_name, "part.nc");
         int64_t start = keys.time.clock.now;
-        check_target(settings);
+        check_target(rt, settings);
         int64_t held = keys.time.clock.now - start;
         EXPECT_GT(held, h.min_ms);
         EXPECT_LE(held, h.max_ms);
@@ -251,7 +251,7 @@ TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
     std::strcpy(settings.target_name, "part.nc");
     wn_fail_next_opens(1);
     int64_t start = keys.time.clock.now;
-    check_target(settings);
+    check_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), "part.000");
     EXPECT_EQ(keys.time.clock.now, start);
     EXPECT_EQ(video_bell_count(), 0u);
@@ -284,7 +284,7 @@ TEST_P(VeltraChecks, RepliesLeadToANewNameAnOverwriteOrTheEnd) {
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status < 0) {
         EXPECT_EQ(std::string(c.target ? settings.target_name : settings.source_name), c.name_after);
-        EXPECT_EQ(wn_top(), main_window);
+        EXPECT_EQ(wn_top(), rt.veltra.main_window);
     } else {
         EXPECT_EQ(wn_top(), nullptr);
     }
@@ -314,7 +314,7 @@ TEST_F(VeltraDialogs, TheTargetWarningComesBackForTheNewName) {
     snap_at_each_key();
     std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'N', "two.274", K_ENTER, 'O'});
-    check_target_exists(settings);
+    check_target_exists(rt, settings);
     ASSERT_EQ(shots.size(), 10u);
     EXPECT_EQ(warn_text(shots[0], 0, 0, 49), "              Target file out.274 already exists.");
     EXPECT_EQ(warn_text(shots[9], 0, 0, 49), "              Target file two.274 already exists.");
@@ -326,14 +326,14 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
     touch("out.274");
     struct Stretch {
         const char* what;
-        void (*run)(Settings&);
+        void (*run)(Runtime&, Settings&);
     };
     for (Stretch s : {Stretch{"source entry", ask_source}, Stretch{"missing source", check_source},
                       Stretch{"existing target", check_target_exists}, Stretch{"target entry", ask_target}}) {
         SCOPED_TRACE(s.what);
         video_reset();
         wn_init();
-        main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        rt.veltra.main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
         std::strcpy(settings.source_name, "gone.nc");
         std::strcpy(settings.target_name, "out.274");
         EXPECT_EQ(run(s.run), 1);
@@ -346,7 +346,7 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
     VideoScreen before = video_screen();
     int64_t start = keys.time.clock.now;
-    EXPECT_TRUE(warn_illegal_switch('Q'));
+    EXPECT_TRUE(warn_illegal_switch(rt, 'Q'));
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
@@ -358,7 +358,7 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
     snap_at_each_key();
     type_script(keys.keys, {K_ENTER});
-    EXPECT_TRUE(warn_illegal_switch('Q'));
+    EXPECT_TRUE(warn_illegal_switch(rt, 'Q'));
     ASSERT_EQ(shots.size(), 1u);
     const VideoScreen& s = shots[0];
     EXPECT_EQ(screen_text(s, 21, 11, 59), "      \"Q\" is an illegal command line switch parameter.     ");
@@ -375,14 +375,14 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
 TEST_F(VeltraDialogs, IllegalSwitchWarningForTheEmptyLetterAndWithoutAWindow) {
     snap_at_each_key();
     type_script(keys.keys, {K_ESC});
-    EXPECT_TRUE(warn_illegal_switch('\0'));
+    EXPECT_TRUE(warn_illegal_switch(rt, '\0'));
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(screen_text(shots[0], 21, 11, 59), "      \"" + std::string(52, ' '));
 
     unsigned bells_before = video_bell_count();
     int64_t start = keys.time.clock.now;
     wn_fail_next_opens(1);
-    EXPECT_FALSE(warn_illegal_switch('Q'));
+    EXPECT_FALSE(warn_illegal_switch(rt, 'Q'));
     EXPECT_EQ(video_bell_count(), bells_before);
     EXPECT_EQ(keys.time.clock.now, start);
 }

@@ -32,7 +32,7 @@ protected:
 TEST_F(VeltraMenu, BatchScreenRowsAndColumns) {
     settings.go_at_once = true;
     std::strcpy(settings.source_name, "part.nc");
-    menu_screen(settings);  // no key is read
+    menu_screen(rt, settings);  // no key is read
     EXPECT_EQ(at(5, 19, 16), "MENU ACTION ITEM");
     EXPECT_EQ(at(5, 51, 13), "DEFAULT VALUE");
     EXPECT_EQ(at(7, 11, 58), "<S>ource (CNC script) file name:  " + shaded("part.nc"));
@@ -72,7 +72,7 @@ TEST_P(VeltraMenuValues, ValuesFollowTheSettings) {
     settings.transmit = c.xmit;
     settings.print_source = c.print_source;
     settings.print_target = c.print_target;
-    menu_screen(settings);
+    menu_screen(rt, settings);
     EXPECT_EQ(at(9, 45, 3), c.row9);
     EXPECT_EQ(at(10, 45, 3), c.row10);
     EXPECT_EQ(at(11, 45, 3), c.row11);
@@ -99,7 +99,7 @@ TEST_P(VeltraMenuDefault, DefaultTargetTakesTheExtension274) {
     touch(GetParam().source);
     settings.go_at_once = true;
     std::strcpy(settings.source_name, GetParam().source);
-    menu_screen(settings);
+    menu_screen(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), GetParam().target);
     EXPECT_EQ(at(8, 45, 24), shaded(GetParam().target));
 }
@@ -113,7 +113,7 @@ TEST_F(VeltraMenu, InteractiveRunOffersTheDefaultTargetThenPrompts) {
     snap_at_each_key();
     std::strcpy(settings.source_name, "part.nc");
     type_script(keys.keys, {K_ENTER, 'G'});
-    menu_screen(settings);
+    menu_screen(rt, settings);
     ASSERT_EQ(shots.size(), 2u);
 
     const VideoScreen& entry = shots[0];  // the target field, before the labels change
@@ -197,7 +197,7 @@ TEST_F(VeltraMenu, PromptLineShowsWhatEachKeyDoes) {
     std::strcpy(settings.source_name, "part.nc");
     std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {K_F1, 'C', K_ENTER, 'P', 'x', 'G'});
-    menu_screen(settings);
+    menu_screen(rt, settings);
     ASSERT_EQ(shots.size(), 6u);
     EXPECT_EQ(main_text(shots[1], 20, 9, 60), PROMPT_G);  // after F1, asked again
     EXPECT_EQ(main_text(shots[2], 20, 9, 60), PROMPT_C);  // the hold after C
@@ -224,7 +224,7 @@ TEST_F(VeltraMenu, ComTargetAsksOnlyForTheSourcePrint) {
     std::strcpy(settings.source_name, "part.nc");
     std::strcpy(settings.target_name, "COM1");
     type_script(keys.keys, {'P', 'T', 'G'});
-    menu_screen(settings);
+    menu_screen(rt, settings);
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(main_text(shots[1], 20, 9, 58), PROMPT_P2);
 }
@@ -235,7 +235,7 @@ TEST_F(VeltraMenu, SourceKeyLeadsToTheTargetWithTheNewDefault) {
     std::strcpy(settings.source_name, "part.nc");
     std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'s', "other.nc", K_ENTER, K_ENTER, 'G'});
-    menu_screen(settings);
+    menu_screen(rt, settings);
     ASSERT_EQ(shots.size(), 12u);
     EXPECT_EQ(main_text(shots[10], 7, 45, 24), shaded("other.nc"));
     EXPECT_EQ(main_text(shots[10], 8, 45, 24), shaded("other.274"));  // offered in the field

@@ -28,6 +28,7 @@ namespace {
 constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
 
 struct PrinterState {
+    UndoStack* undo = nullptr;  // where the command's end goes
     PrinterSettings settings;
     int64_t heard_ms = 0;  // the command last took bytes or said something
     int fd = -1;
@@ -112,7 +113,7 @@ bool printer_start_command(const char* command) {
     char* argv[] = {sh, dash_c, cmd.data(), nullptr};
     // A process group of its own, which the program's end can end as a whole (a
     // pipeline too) without ending the program itself first.
-    lifecycle_push_once({printer_end_command, nullptr, nullptr});
+    if (printer.undo) printer.undo->push_once(undo_key(printer_end_command), {printer_end_command});
     Result<void> started = printer.command.start(argv, pipe_fds[0], true);
     ::close(pipe_fds[0]);
     if (!started) {
@@ -207,7 +208,10 @@ bool printer_wait_command() {
 
 }  // namespace
 
-void printer_configure(const PrinterSettings& settings) { printer.settings = settings; }
+void printer_configure(UndoStack& undo, const PrinterSettings& settings) {
+    printer.undo = &undo;
+    printer.settings = settings;
+}
 
 const char* printer_name() { return printer_path(); }
 

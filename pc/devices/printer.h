@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+class UndoStack;
 #include <string>
 
 struct PrinterSettings {
@@ -13,7 +15,7 @@ struct PrinterSettings {
     int silence_ms = 0;  // a print command that takes and says nothing this long is ended; 0: never
 };
 // The settings of the next print (before the first write).
-void printer_configure(const PrinterSettings& settings);
+void printer_configure(UndoStack& undo, const PrinterSettings& settings);
 
 // The printer's path (or command): its name in messages.
 const char* printer_name();

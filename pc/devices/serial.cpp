@@ -19,6 +19,7 @@ constexpr long OWN_FLOW_QUEUE = 16;
 constexpr int64_t STATUS_EVERY_MS = 100;
 
 struct SerialState {
+    UndoStack* undo = nullptr;  // where the line's giving back goes
     SerialSettings settings;
     SerialObserver* observer = nullptr;
     std::unique_ptr<LineIo> given;  // the line a caller chose for the next open
@@ -135,7 +136,7 @@ bool serial_open(bool receive) {
     if (s.settings.flow == SerialFlow::Invalid) return serial_fail(EINVAL);
     // A reader that went away gives a write error (the start routine's signal setup
     // ignores SIGPIPE); an interrupt gives the line's settings back.
-    lifecycle_push_once({serial_abandon, nullptr, nullptr});
+    if (s.undo) s.undo->push_once(undo_key(serial_abandon), {serial_abandon});
     s.line = s.given ? std::move(s.given) : line_for_device(s.path);
     LineOpen how;
     how.stty = s.settings.stty;
@@ -155,7 +156,8 @@ bool serial_open(bool receive) {
 
 }  // namespace
 
-void serial_configure(const SerialSettings& settings, SerialObserver* observer, std::unique_ptr<LineIo> line) {
+void serial_configure(UndoStack& undo, const SerialSettings& settings, SerialObserver* observer, std::unique_ptr<LineIo> line) {
+    serial_state.undo = &undo;
     serial_state.settings = settings;
     serial_state.observer = observer;
     serial_state.given = std::move(line);

@@ -13,6 +13,8 @@
 
 #include "pc/devices/line_io.h"
 
+class UndoStack;
+
 struct SerialSettings {
     std::string path = "/dev/ttyS0";  // the device
     std::string stty;                 // words for stty; empty: none
@@ -38,7 +40,7 @@ struct SerialObserver {
 // The settings of the next open and who sees the progress (may be null); the line
 // under the transfer, or null for the one the device's name means. Call before the
 // first write; the line must be closed.
-void serial_configure(const SerialSettings& settings, SerialObserver* observer,
+void serial_configure(UndoStack& undo, const SerialSettings& settings, SerialObserver* observer,
                       std::unique_ptr<LineIo> line = nullptr);
 
 // Sends the bytes, waiting as the line needs. False when the device can't be opened

@@ -1,4 +1,5 @@
-// The clock: calendar time, replaceable so tests of holds take no real time.
+// The clock: calendar time. The runtime's Clock reads the real one, or a test's source
+// so that holds take no real time.
 #pragma once
 #include <cstdint>
 
@@ -7,9 +8,17 @@ struct ClockSource {
     virtual int64_t now_ms() = 0;  // calendar time in milliseconds
 };
 
-// nullptr puts the real clock back.
-void clock_install(ClockSource* source);
-
+// The real calendar time in milliseconds.
 int64_t clock_now_ms();
-// Whole seconds, as the PC's time-of-day clock gives them.
-int64_t clock_seconds();
+
+class Clock {
+public:
+    // nullptr: the real clock.
+    explicit Clock(ClockSource* source = nullptr) : source_(source) {}
+    int64_t now_ms() const { return source_ ? source_->now_ms() : clock_now_ms(); }
+    // Whole seconds, as the PC's time-of-day clock gives them.
+    int64_t seconds() const;
+
+private:
+    ClockSource* source_;
+};

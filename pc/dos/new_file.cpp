@@ -26,8 +26,8 @@ void remove_pending() {
         }
 }
 
-void add_pending(const std::string& path) {
-    lifecycle_push_once({remove_pending, nullptr, nullptr});
+void add_pending(UndoStack& undo, const std::string& path) {
+    undo.push_once(undo_key(remove_pending), {remove_pending});
     for (auto& slot : g_pending)
         if (!slot[0] && path.size() < sizeof slot) {
             std::snprintf(slot, sizeof slot, "%s", path.c_str());
@@ -55,7 +55,7 @@ std::string temp_name(const std::string& path) {
 
 }  // namespace
 
-Result<void> NewFile::create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like) {
+Result<void> NewFile::create(UndoStack& undo, const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like) {
     abandon();
     path_ = file_name_path(name);
     how.create = how.only_new = true;
@@ -65,7 +65,7 @@ Result<void> NewFile::create(const char* name, DosWriter& out, DosWriter::How ho
         Result<void> opened = out.open(temp.c_str(), how);
         if (opened) {
             temp_ = temp;
-            add_pending(temp_);
+            add_pending(undo, temp_);
             break;
         }
         if (opened.error() != EEXIST) return opened;

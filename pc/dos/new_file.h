@@ -8,6 +8,8 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/version_control.h"
 
+class UndoStack;
+
 class NewFile {
 public:
     NewFile() = default;
@@ -18,7 +20,7 @@ public:
     // Creates the temporary file beside name (a DOS name) with how.mode under the
     // umask, exclusively, and opens out on it. With like, the file gets like's owner
     // and group where the process may give them (as cp -p).
-    Result<void> create(const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like = nullptr);
+    Result<void> create(UndoStack& undo, const char* name, DosWriter& out, DosWriter::How how, const FileInfo* like = nullptr);
     // The temporary file, written, synced and closed by the caller, goes onto the name,
     // the file there first kept as control says. On a failure the temporary file is
     // removed, the name untouched.

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 #include "pc/input/keyboard_fd.h"
-#include "pc/process/lifecycle.h"
 #include "pc/process/tty.h"
 
 namespace {
@@ -26,7 +26,7 @@ KeyboardFd g_pipe{false};
 int g_pending_scan = -1;
 std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
-void (*g_end_handler)() = nullptr;
+std::function<void()> g_end_handler;
 void (*g_before_wait)() = nullptr;
 KeyOrigin g_origin = KeyOrigin::StandardInput;
 bool terminal_only() { return g_origin == KeyOrigin::TerminalOnly; }
@@ -68,11 +68,7 @@ void before_wait() {
 
 [[noreturn]] void input_ended() {
     if (g_end_handler) g_end_handler();
-    lifecycle_run_exit();
-    std::string text = std::string(program_invocation_short_name) + ": end of input while waiting for a key\n";
-    ssize_t ignored = ::write(2, text.data(), text.size());
-    (void)ignored;
-    std::exit(1);
+    std::abort();  // the runtime always sets a handler that ends the program
 }
 
 uint16_t next_word() {
@@ -165,4 +161,4 @@ void keyboard_flush() {
     g_ahead.clear();
 }
 
-void keyboard_set_end_handler(void (*handler)()) { g_end_handler = handler; }
+void keyboard_set_end_handler(std::function<void()> handler) { g_end_handler = std::move(handler); }

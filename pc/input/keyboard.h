@@ -7,6 +7,7 @@
 // screen is up to date whenever the program waits for a key.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "pc/input/key_source.h"
 
@@ -54,9 +55,9 @@ enum class KeyboardLineSource { Keys, Terminal, Pipe };
 // Starts a line: the rest of a cursor key pending is no text.
 KeyboardLineSource keyboard_begin_line();
 
-// Called when a read must wait for a key but input has ended. It must not return;
-// the default gives the terminal back, says so on standard error and exits with 1.
-void keyboard_set_end_handler(void (*handler)());
+// Called when a read must wait for a key but input has ended. It must not return (the
+// runtime's gives the terminal back, says so on standard error and ends with 1).
+void keyboard_set_end_handler(std::function<void()> handler);
 
 // For tests: keys come from fd as from piped standard input (-1: back to normal).
 void keyboard_use_fd(int fd);

@@ -1,64 +1,39 @@
 #include "pc/process/lifecycle.h"
 
-#include <cstdlib>
-#include <vector>
+#include <utility>
 
-namespace {
-// Pushed from the main line only; the fault handler takes entries off without
-// allocating.
-std::vector<LifecycleAction>& actions() {
-    static std::vector<LifecycleAction> stack;
-    return stack;
+void UndoStack::push(UndoAction action, const void* key) { actions_.push_back({std::move(action), key}); }
+
+void UndoStack::push_once(const void* key, UndoAction action) {
+    for (const Entry& e : actions_)
+        if (key && e.key == key) return;
+    push(std::move(action), key);
 }
 
-bool same(const LifecycleAction& a, const LifecycleAction& b) {
-    return a.on_exit == b.on_exit && a.on_stop == b.on_stop && a.on_continue == b.on_continue;
-}
-
-// Runs and takes off the top `count` entries' exit functions.
-void unwind(size_t count) {
-    auto& stack = actions();
-    for (; count > 0 && !stack.empty(); --count) {
-        LifecycleAction top = stack.back();
-        stack.pop_back();
-        if (top.on_exit) top.on_exit();
+// Runs and takes off the top `count` entries' exit functions; the entry is moved out
+// first, so an exit function that ends the program again finds it gone.
+void UndoStack::unwind(size_t count) {
+    for (; count > 0 && !actions_.empty(); --count) {
+        std::function<void()> on_exit = std::move(actions_.back().action.on_exit);
+        actions_.pop_back();
+        if (on_exit) on_exit();
     }
 }
-}  // namespace
 
-void lifecycle_push(LifecycleAction action) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit(lifecycle_run_exit);
-    }
-    actions().push_back(action);
+void UndoStack::run_exit() { unwind(actions_.size()); }
+
+void UndoStack::unwind_through(const void* key) {
+    if (!key) return;
+    for (size_t i = actions_.size(); i-- > 0;)
+        if (actions_[i].key == key) return unwind(actions_.size() - i);
 }
 
-void lifecycle_push_once(LifecycleAction action) {
-    for (const LifecycleAction& a : actions())
-        if (same(a, action)) return;
-    lifecycle_push(action);
+void UndoStack::run_stop() {
+    for (size_t i = actions_.size(); i-- > 0;)
+        if (actions_[i].action.on_stop) actions_[i].action.on_stop();
 }
 
-void lifecycle_run_exit() { unwind(actions().size()); }
-
-void lifecycle_unwind_through(void (*last)()) {
-    const auto& stack = actions();
-    for (size_t i = stack.size(); i-- > 0;)
-        if (stack[i].on_exit == last) return unwind(stack.size() - i);
-}
-
-void lifecycle_clear() { actions().clear(); }
-
-void lifecycle_run_stop() {
-    const auto& stack = actions();
-    for (size_t i = stack.size(); i-- > 0;)
-        if (stack[i].on_stop) stack[i].on_stop();
-}
-
-void lifecycle_run_continue() {
-    const auto& stack = actions();
-    for (size_t i = 0; i < stack.size(); ++i)
-        if (stack[i].on_continue) stack[i].on_continue();
+void UndoStack::run_continue() {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].action.on_continue) actions_[i].action.on_continue();
 }

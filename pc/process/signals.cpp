@@ -3,6 +3,7 @@
 #include "pc/process/signals.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/resource.h>
@@ -15,11 +16,9 @@ volatile sig_atomic_t g_end = 0;  // the first ending signal recorded
 volatile sig_atomic_t g_tstp = 0, g_cont = 0, g_winch = 0;
 volatile sig_atomic_t g_any = 0;
 int g_pipe[2] = {-1, -1};
-bool g_installed = false;
-bool g_hold_exit = false;
-bool g_dispatching = false;
-bool g_ending = false;  // the exit actions run: nothing more is dispatched
-void (*g_resize_action)() = nullptr;
+// The Signals installed for this process: the fault handler and std::exit run its undo
+// stack, and the waits below the runtime dispatch through it.
+Signals* g_installed = nullptr;
 
 // Default action "terminate", catchable, asked for from outside: each ends the program
 // the way an interrupt does. (KILL and STOP can't be caught; PIPE and XFSZ are ignored.)
@@ -71,7 +70,7 @@ void signals_fault_handler(int sig) {
     static volatile sig_atomic_t in_fault = 0;
     if (!in_fault) {
         in_fault = 1;
-        lifecycle_run_exit();
+        if (g_installed) g_installed->undo().run_exit();
     }
     signals_die(sig);
 }
@@ -88,31 +87,19 @@ void signals_drain() {
     }
 }
 
-[[noreturn]] void signals_end(int sig) {
-    g_ending = true;
-    lifecycle_run_exit();
-    // Asked for from outside (Ctrl-\ too): an end, not a fault, so no core file.
-    struct rlimit no_core {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    signals_die(sig);
-}
-
-bool signals_end_due() { return g_end && !g_hold_exit && !g_ending; }
-
-void signals_stop() {
-    lifecycle_run_stop();
-    // Stop the way the shell expects (default action), then take the terminal again.
-    signals_set(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    signals_set(SIGTSTP, signals_handler);
-    g_cont = 0;
-    lifecycle_run_continue();
+void signals_run_exit_at_exit() {
+    if (g_installed) g_installed->undo().run_exit();
 }
 }  // namespace
 
-void signals_install() {
+Signals::~Signals() {
+    if (g_installed == this) g_installed = nullptr;
+}
+
+void Signals::install() {
     if (g_installed) return;
-    g_installed = true;
+    g_installed = this;
+    std::atexit(signals_run_exit_at_exit);
     if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_pipe[0] = g_pipe[1] = -1;
     for (int sig : ENDING_SIGNALS) signals_set(sig, signals_handler);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals_set(sig, signals_handler);
@@ -125,35 +112,64 @@ void signals_install() {
     for (int sig : {SIGPIPE, SIGXFSZ}) signals_set(sig, SIG_IGN);
 }
 
-void signals_set_resize_action(void (*action)()) { g_resize_action = action; }
+void Signals::end(int sig) {
+    ending_ = true;
+    undo_.run_exit();
+    // Asked for from outside (Ctrl-\ too): an end, not a fault, so no core file.
+    struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signals_die(sig);
+}
 
-void signals_hold_exit(bool hold) {
-    g_hold_exit = hold;
+bool Signals::end_due() const { return g_end && !hold_exit_ && !ending_; }
+
+void Signals::stop() {
+    undo_.run_stop();
+    // Stop the way the shell expects (default action), then take the terminal again.
+    signals_set(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    signals_set(SIGTSTP, signals_handler);
+    g_cont = 0;
+    undo_.run_continue();
+}
+
+void Signals::hold_exit(bool hold) {
+    hold_exit_ = hold;
     if (!hold && g_end) {
         g_any = 1;
-        signals_dispatch();
+        dispatch();
     }
+}
+
+int Signals::ending() const { return ending_ ? int(g_end) : 0; }
+
+void Signals::dispatch_end() {
+    // While exits are held the signal stays recorded until hold_exit(false).
+    if (end_due()) end(g_end);
+}
+
+void Signals::dispatch() {
+    if (!g_any || dispatching_ || ending_) return;
+    dispatching_ = true;
+    g_any = 0;
+    signals_drain();
+    dispatch_end();
+    if (signals_take(g_tstp)) stop();
+    if (signals_take(g_cont)) undo_.run_continue();  // stopped from outside (SIGSTOP)
+    if (signals_take(g_winch) && resize_) resize_();
+    dispatching_ = false;
 }
 
 int signals_fd() { return g_pipe[0]; }
 
-int signals_ending() { return g_ending ? int(g_end) : 0; }
-
 bool signals_pending() { return g_any != 0; }
 
-void signals_dispatch_end() {
-    // While exits are held the signal stays recorded until signals_hold_exit(false).
-    if (signals_end_due()) signals_end(g_end);
+void signals_dispatch() {
+    if (g_installed) g_installed->dispatch();
 }
 
-void signals_dispatch() {
-    if (!g_any || g_dispatching || g_ending) return;
-    g_dispatching = true;
-    g_any = 0;
-    signals_drain();
-    signals_dispatch_end();
-    if (signals_take(g_tstp)) signals_stop();
-    if (signals_take(g_cont)) lifecycle_run_continue();  // stopped from outside (SIGSTOP)
-    if (signals_take(g_winch) && g_resize_action) g_resize_action();
-    g_dispatching = false;
+void signals_dispatch_end() {
+    if (g_installed) g_installed->dispatch_end();
 }
+
+int signals_ending() { return g_installed ? g_installed->ending() : 0; }

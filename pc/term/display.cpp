@@ -95,7 +95,7 @@ void display_park_cursor(std::string& out) {
 }
 }  // namespace
 
-bool display_open() {
+bool display_open(UndoStack& undo, Signals& signals) {
     if (g_active) return true;
     if (!tty_open()) return false;
     static bool loaded = false;
@@ -115,8 +115,8 @@ bool display_open() {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        lifecycle_push({display_close, display_suspend, display_resume});
-        signals_set_resize_action(display_redraw);
+        undo.push({display_close, display_suspend, display_resume});
+        signals.set_resize_action(display_redraw);
         keyboard_set_before_wait(display_present);
     }
     if (!usable) return false;  // the model lives in memory only

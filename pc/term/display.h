@@ -3,8 +3,12 @@
 #pragma once
 #include <cstddef>
 
-// Sets up terminfo and the colour count once the terminal is open. Idempotent.
-bool display_open();
+class Signals;
+class UndoStack;
+
+// Sets up terminfo and the colour count once the terminal is open. Idempotent. Its
+// giving back goes on undo; a change of the terminal's size redraws.
+bool display_open(UndoStack& undo, Signals& signals);
 bool display_active();
 
 // Draws what changed in the model since the last frame (one write).

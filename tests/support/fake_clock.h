@@ -8,9 +8,7 @@ struct FakeClock : ClockSource {
     void advance(int64_t ms) { now += ms; }
 };
 
-// Installs a fake clock for the life of the object.
+// A fake clock, for the runtime's options.
 struct FakeClockScope {
     FakeClock clock;
-    FakeClockScope() { clock_install(&clock); }
-    ~FakeClockScope() { clock_install(nullptr); }
 };

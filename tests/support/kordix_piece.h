@@ -15,6 +15,7 @@
 #include "pc/term/video.h"
 #include "pc/process/lifecycle.h"
 #include "screen/exit.h"
+#include "tests/support/test_runtime.h"
 #include "tests/support/script_keys.h"
 
 struct KordixShot {
@@ -39,11 +40,7 @@ struct KordixPiece {
 };
 
 namespace kordix_piece_detail {
-struct Ended {
-    int status;
-};
-
-inline KordixShot shot(const ScriptKeys& keys) {
+inline KordixShot shot(Runtime& rt, const ScriptKeys& keys) {
     KordixShot s{};
     const VideoScreen& v = video_screen();
     for (int r = 0; r < VIDEO_ROWS; ++r)
@@ -51,28 +48,26 @@ inline KordixShot shot(const ScriptKeys& keys) {
     s.cursor_row = v.cursor_row;
     s.cursor_col = v.cursor_col;
     s.bells = video_bell_count();
-    s.ms = clock_now_ms() - keys.start;
+    s.ms = rt.clock.now_ms() - keys.start;
     return s;
 }
 }  // namespace kordix_piece_detail
 
 // Runs body with the given scripted keys. Keys that run out end the piece with
 // status 1, as the program's default does; afterwards no end handler is set.
-inline KordixPiece run_piece(ScriptKeys& keys, const std::function<void()>& body) {
+inline KordixPiece run_piece(Runtime& rt, ScriptKeys& keys, const std::function<void()>& body) {
     namespace d = kordix_piece_detail;
     KordixPiece result;
-    keys.on_read = [&](uint16_t) { result.keys.push_back(d::shot(keys)); };
-    lifecycle_clear();
-    exit_hook = [](int status) { throw d::Ended{status}; };
-    keyboard_set_end_handler([] { exit_program(1); });
+    keys.on_read = [&](uint16_t) { result.keys.push_back(d::shot(rt, keys)); };
+    rt.undo.clear();
+    keyboard_set_end_handler([&rt] { exit_program(rt, 1); });
     try {
         body();
-    } catch (const d::Ended& ended) {
+    } catch (const ProcessEnded& ended) {
         result.status = ended.status;
     }
     keyboard_set_end_handler(nullptr);
-    exit_hook = nullptr;
     keys.on_read = nullptr;
-    result.end = d::shot(keys);
+    result.end = d::shot(rt, keys);
     return result;
 }

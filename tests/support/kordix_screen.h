@@ -30,6 +30,7 @@ protected:
     }
 
     ScriptKeysScope keys_;
+    Runtime& rt = keys_.rt;
     TempDir dir_;
     kordix::Settings settings_;  // the defaults
     std::string old_cwd_;

@@ -7,6 +7,7 @@
 
 #include "pc/input/keyboard.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/test_runtime.h"
 
 struct ScriptKeys : KeySource {
     struct Key {
@@ -56,10 +57,13 @@ struct ScriptKeys : KeySource {
     bool ended() override { return keys.empty(); }
 };
 
-// Installs scripted keys for the life of the object.
+// Scripted keys on the fake clock, with a runtime on that clock whose end is an
+// exception (ProcessEnded); the keys are installed for the life of the object.
 struct ScriptKeysScope {
     FakeClockScope time;
     ScriptKeys keys{time.clock};
+    ThrowingEnd end;
+    Runtime rt{RuntimeOptions{"test", &end, &time.clock}};
     ScriptKeysScope() { keyboard_install(&keys); }
     ~ScriptKeysScope() { keyboard_install(nullptr); }
 };

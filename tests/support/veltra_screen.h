@@ -14,14 +14,13 @@
 #include "pc/input/keyboard.h"
 #include "pc/process/lifecycle.h"
 #include "screen/exit.h"
+#include "tests/support/test_runtime.h"
 #include "stripper/message_window.h"
 #include "stripper/veltra.h"
 #include "tests/support/script_keys.h"
 #include "tests/support/temp_files.h"
 
-struct VeltraExit {
-    int status;
-};
+using VeltraExit = ProcessEnded;
 
 // Text of `n` cells of one screen row, from column `col`, as code page 437 bytes.
 inline std::string screen_text(const VideoScreen& s, int row, int col, int n) {
@@ -38,6 +37,7 @@ class VeltraScreen : public ::testing::Test {
 protected:
     TempDir dir;
     ScriptKeysScope keys;
+    Runtime& rt = keys.rt;  // its end throws VeltraExit
     veltra::Settings settings;  // the run's settings, as the command line would leave them
     std::vector<VideoScreen> shots;  // the screen at each key read, when snapping
     std::vector<unsigned> bells;     // the bells sounded by then
@@ -49,20 +49,18 @@ protected:
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         video_reset();
         settings = veltra::Settings{};
-        veltra::blue = 1;
+        rt.veltra.blue = 1;
         wn_init();
-        veltra::main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
-        ASSERT_NE(veltra::main_window, nullptr);
-        wn_titla(veltra::main_window, veltra::msg_title, 0x1F);
-        wn_sync(veltra::main_window, 1);
-        exit_hook = [](int status) { throw VeltraExit{status}; };
+        rt.veltra.main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        ASSERT_NE(rt.veltra.main_window, nullptr);
+        wn_titla(rt.veltra.main_window, veltra::msg_title, 0x1F);
+        wn_sync(rt.veltra.main_window, 1);
         // As the program's own handler does: the keys ran out, so the run ends with 1.
-        keyboard_set_end_handler([] { exit_with_message(1, 2, "(test) no more keys\n"); });
+        keyboard_set_end_handler([this] { exit_with_message(rt, 1, 2, "(test) no more keys\n"); });
         console_force_screen(true);  // bells written to the console reach the model
     }
     void TearDown() override {
-        exit_hook = nullptr;
-        lifecycle_clear();
+        rt.undo.clear();
         veltra::forget_kept_message();
         keyboard_set_end_handler(nullptr);
         console_force_screen(false);
@@ -70,7 +68,7 @@ protected:
             while (wcb* top = wn_top()) wn_close(top);
             wn_exit();
         }
-        veltra::main_window = nullptr;
+        rt.veltra.main_window = nullptr;
         if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
     }
 
@@ -85,8 +83,8 @@ protected:
     // Runs a stretch of the program: the exit status when it ended the program, -1 when
     // it returned.
     int run(const std::function<void()>& stretch) {
-        lifecycle_clear();
-        veltra::push_screen_actions();
+        rt.undo.clear();
+        veltra::push_screen_actions(rt);
         try {
             stretch();
         } catch (const VeltraExit& e) {
@@ -95,8 +93,8 @@ protected:
         return -1;
     }
     // The same for a routine of the program that works on the settings.
-    int run(void (*routine)(veltra::Settings&)) {
-        return run([this, routine] { routine(settings); });
+    int run(void (*routine)(Runtime&, veltra::Settings&)) {
+        return run([this, routine] { routine(rt, settings); });
     }
 };
 
