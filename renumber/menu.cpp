@@ -9,6 +9,7 @@
 #include "pc/dos/file_name.h"
 #include "pc/dos/fold.h"
 #include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 #include "pc/term/console.h"
 #include "pc/term/console_input.h"
 #include "pc/term/display.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int ROW_SOURCE = 14, ROW_BACKUP = 15, ROW_INCREMENT = 16, ROW_BLOCK = 17, ROW_START = 18;
 constexpr int ROW_MESSAGE = 23, COL_ITEM = 17, COL_VALUE = 49;
-constexpr int KEY_ENTER = 13, KEY_ESC = 27;
 // The menu's B command says it with an ampersand.
 constexpr char MSG_NAMES_MUST_DIFFER_AMPERSAND[] = "The source & backup file names MUST be different! ";
 constexpr char MSG_ASK_SOURCE_NAME[] = "Please type the new source (original) filename.";
@@ -172,7 +172,7 @@ struct Menu {
 
     void command_loop() {
         int choice = 0;
-        while (choice != 'R' && choice != KEY_ENTER) {
+        while (choice != 'R' && choice != key_char::ENTER) {
             show_message("Your Choice:  R\b");
             choice = console_getche();
             pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
@@ -204,7 +204,7 @@ struct Menu {
                 show_help();
                 exit_program(rt, Status::Done);
             case 'E':
-            case KEY_ESC:
+            case key_char::ESC:
                 show_message(MSG_TERMINATED_BY_USER);
                 exit_program(rt, Status::Done);
             default: break;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "pc/input/keys.h"
 #include "pc/process/tty.h"
 #include "stripper/machine_profile.h"
 #include "stripper/settings.h"
@@ -13,7 +14,7 @@ namespace veltra {
 
 namespace {
 
-constexpr int KEY_ESC = 27;  // the key that stops a transfer
+constexpr int STOP_KEY = key_char::ESC;  // the key that stops a transfer
 
 const char* variable(const char* name) {
     const char* value = std::getenv(name);
@@ -61,7 +62,7 @@ void apply_profile(Settings& settings, const MachineProfile& p) {
 
 std::string read_environment(Settings& settings) {
     SerialSettings& line = settings.line;
-    line.stop_key = KEY_ESC;
+    line.stop_key = STOP_KEY;
     if (settings.machine.empty())
         if (const char* machine = variable("VELTRA_MACHINE")) settings.machine = machine;
     if (!settings.machine.empty()) {
@@ -77,7 +78,7 @@ std::string read_environment(Settings& settings) {
     if (const char* log = std::getenv("VELTRA_LOG")) settings.log_path = log;
     if (const char* idle = variable("VELTRA_IDLE")) settings.idle_valid = idle_from_text(idle, settings.idle_seconds);
     if (const char* prn = variable("VELTRA_PRN")) settings.printer.path = prn;
-    settings.printer.stop_key = KEY_ESC;
+    settings.printer.stop_key = STOP_KEY;
     // Without a terminal no key can stop a print command: one that stays silent this
     // long is ended instead.
     unsigned timeout = PRINT_TIMEOUT_SECONDS;

@@ -142,7 +142,7 @@ void edit(Field& f, uint16_t word) {
                 break;
             default: break;
         }
-    } else if (ch == 8) {
+    } else if (ch == key_char::BACKSPACE) {
         if (f.pos > 0) {
             f.pos = f.prev_start(f.pos);
             splice(f, f.pos, f.char_len(f.pos), std::string(1, char(fill)));
@@ -202,9 +202,10 @@ uint16_t run_field(Field& f, const WnNameField* name) {
             if (ch == 0x01) word = key_word(ks::HOME, 0);  // Ctrl-A
             if (ch == 0x05) word = key_word(ks::END, 0);   // Ctrl-E
             ch = word & 0xFF;
-            bool control = !is_extended(word) && (ch < 0x20 || ch == 0x7F) && ch != 8 && !ends_entry(word);
+            bool control = !is_extended(word) && (ch < 0x20 || ch == key_char::DEL) && ch != key_char::BACKSPACE &&
+                           !ends_entry(word);
             if (control) continue;  // no control byte enters a name
-            if (first && !is_extended(word) && ch >= 0x20 && ch != 0x7F) {
+            if (first && !is_extended(word) && ch >= 0x20 && ch != key_char::DEL) {
                 f.set("");  // typing over an offered name replaces it whole
                 f.pos = 0;
             }

@@ -6,7 +6,6 @@
 namespace {
 namespace ks = key_scan;
 
-constexpr unsigned char ESC = 0x1B;
 
 constexpr uint16_t extended(uint8_t scan) { return key_word(scan, 0); }
 constexpr uint16_t function_key(int n) {
@@ -25,7 +24,7 @@ constexpr ScanRow SCAN_ROWS[] = {
 
 // One byte typed on its own: LF reads as Enter and DEL as Backspace.
 uint16_t byte_word(uint8_t b) {
-    uint8_t ch = b == '\n' ? '\r' : b == 127 ? 8 : b;
+    uint8_t ch = b == '\n' ? key_char::ENTER : b == key_char::DEL ? key_char::BACKSPACE : b;
     return key_word(keys_scan_code(b), ch);
 }
 
@@ -57,7 +56,7 @@ const KeysEntry* find(const KeysTable& table, const std::string& seq) {
 KeysResult key(uint16_t word, size_t used) { return {KeysStatus::Key, word, used}; }
 KeysResult need_more() { return {KeysStatus::NeedMore, 0, 0}; }
 KeysResult dropped(size_t used) { return {KeysStatus::Dropped, 0, used}; }
-KeysResult lone_esc() { return key(byte_word(ESC), 1); }
+KeysResult lone_esc() { return key(byte_word(key_char::ESC), 1); }
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
@@ -108,11 +107,11 @@ KeysResult decode_escape(const KeysTable& table, const unsigned char* bytes, siz
 
 uint8_t keys_scan_code(uint8_t ch) {
     switch (ch) {
-    case '\r':
+    case key_char::ENTER:
     case '\n': return ks::ENTER;
-    case 127:
-    case 8: return ks::BACKSPACE;
-    case 9: return ks::TAB;
+    case key_char::DEL:
+    case key_char::BACKSPACE: return ks::BACKSPACE;
+    case key_char::TAB: return ks::TAB;
     case key_char::ESC: return ks::ESC;
     case ' ': return ks::SPACE;
     case 0: return 0x03;  // Ctrl-@ is Ctrl-2 on the PC
@@ -151,7 +150,7 @@ const KeysTable& keys_builtin_table() {
             {"\x1b[2~", extended(ks::INS)},   {"\x1b[3~", extended(ks::DEL)},
             {"\x1b[5~", extended(ks::PGUP)},  {"\x1b[6~", extended(ks::PGDN)},
             {"\x1b[Z", extended(ks::SHIFT_TAB)},
-            {"\x1bOM", key_word(ks::ENTER, 13)},  // keypad Enter in application mode
+            {"\x1bOM", key_word(ks::ENTER, key_char::ENTER)},  // keypad Enter in application mode
             {"\x1bOP", function_key(1)},      {"\x1bOQ", function_key(2)},
             {"\x1bOR", function_key(3)},      {"\x1bOS", function_key(4)},
             {"\x1b[11~", function_key(1)},    {"\x1b[12~", function_key(2)},
@@ -172,7 +171,7 @@ const KeysTable& keys_builtin_table() {
 
 KeysResult keys_decode(const KeysTable& table, const unsigned char* bytes, size_t n, bool timed_out) {
     if (n == 0) return {KeysStatus::None, 0, 0};
-    if (bytes[0] == ESC) return decode_escape(table, bytes, n, timed_out);
+    if (bytes[0] == key_char::ESC) return decode_escape(table, bytes, n, timed_out);
     // A byte past ASCII is a character of the terminal's own encoding (one byte of a
     // UTF-8 character, say): it goes on as it is, so typed text keeps its bytes.
     return key(byte_word(bytes[0]), 1);

@@ -25,6 +25,7 @@ constexpr uint8_t SHIFT_TAB = 0x0F;  // with character code 0
 // of their key words).
 namespace key_char {
 constexpr int BACKSPACE = 8, TAB = 9, ENTER = 13, ESC = 27;
+constexpr int DEL = 127;  // what most terminals send for Backspace
 }  // namespace key_char
 
 struct KeysEntry {

@@ -36,7 +36,7 @@ KeysTable keys_terminfo_table() {
     for (const Cap& cap : CAPS) {
         const char* s = tigetstr(cap.name);
         // Escape sequences only: a key that sends a plain byte keeps that byte's meaning.
-        if (s && s != reinterpret_cast<char*>(-1) && s[0] == '\x1b' && s[1]) table.push_back({s, cap.word});
+        if (s && s != reinterpret_cast<char*>(-1) && s[0] == key_char::ESC && s[1]) table.push_back({s, cap.word});
     }
     return table;
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "pc/input/keyboard.h"
+#include "pc/input/keys.h"
 #include "pc/term/console.h"
 #include "pc/term/cp437.h"
 #include "pc/term/video.h"
 
 namespace {
-constexpr uint8_t CTRL_U = 21, TAB = 9, BACKSPACE = 8, ENTER = 13, ESC = 27, DEL = 127;
+constexpr uint8_t CTRL_U = 21;
 
 // The echo of a line on the screen. Its characters stand one after the other from
 // where the line began, wrapping at the screen's edge as console text does, so a
@@ -135,7 +136,7 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
         uint8_t c = uint8_t(keyboard_read_word());
         bool tab_again = tab_before;
         tab_before = false;
-        if (c == ENTER) {
+        if (c == key_char::ENTER) {
             drop_pending();
             if (line.too_long && field != nullptr)
                 field_echo.show("");
@@ -145,7 +146,7 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
                 echo.end();
             return true;
         }
-        if (c == BACKSPACE) {
+        if (c == key_char::BACKSPACE) {
             if (pending > 0) {
                 drop_pending();
                 continue;
@@ -155,12 +156,12 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
             --length;
             echo.erase(length, length + 1);
             redraw();
-        } else if (c == ESC || c == CTRL_U) {
+        } else if (c == key_char::ESC || c == CTRL_U) {
             echo.erase(0, length);
             line = TypedLine{};
             length = pending = 0;
             redraw();
-        } else if (c == TAB && field != nullptr && field->complete) {
+        } else if (c == key_char::TAB && field != nullptr && field->complete) {
             drop_pending();
             std::string done = field->complete(line.text, tab_again);
             tab_before = true;
@@ -169,7 +170,7 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
             length = 0;
             for (char b : done) length += !(utf8 && continuation_byte(b));
             redraw();
-        } else if (c < ' ' || c == DEL) {
+        } else if (c < ' ' || c == key_char::DEL) {
             continue;  // no text: a key without a character, or a control code
         } else {
             if (!(utf8 && pending > 0 && continuation_byte(char(c)))) drop_pending();
