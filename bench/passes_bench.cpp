@@ -180,8 +180,9 @@ void BM_DosReaderGetLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DosReaderGetLine)->Unit(benchmark::kMillisecond);
 
-// The block numbers --check keeps: 4 million, mostly rising in steps of 10, a jump
-// every 1000 blocks and one block in 500 out of step. "runs" is what stays in memory
+// The block numbers --check keeps, each with its block's line and new number: 4
+// million, mostly rising in steps of 10, a jump every 1000 blocks and one block in 500
+// out of step. "runs" is what stays in memory
 // (a map node each, about 64 bytes), against 4 million numbers kept one by one.
 void BM_CheckNumberRuns(benchmark::State& state) {
     constexpr int64_t BLOCKS = 4'000'000;
@@ -191,7 +192,7 @@ void BM_CheckNumberRuns(benchmark::State& state) {
         int64_t n = 10;
         for (int64_t i = 0; i < BLOCKS; ++i) {
             n += i % 1000 == 0 ? 5000 : 10;
-            numbers.insert(i % 500 == 0 ? n + 3 : n);
+            numbers.insert(i % 500 == 0 ? n + 3 : n, {10 * i, uint32_t(i + 1)});
         }
         runs = numbers.runs();
         benchmark::DoNotOptimize(runs);

@@ -1,7 +1,8 @@
 #include "renumber/check.h"
 
 #include <cinttypes>
-#include <map>
+#include <deque>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,55 +39,44 @@ private:
     bool faults_ = false;
 };
 
-// A block number in its program: numbers belong to their program.
-using ProgramNumber = std::pair<uint32_t, int64_t>;
-
-// What the first read finds beside the references, in reading order: block numbers
-// met before in the same program. The numbers of the program being read are kept as
-// runs, so the memory stays small for a program whose numbers mostly rise.
-class FirstRead final : public PassObserver {
+// What the one read finds beside the references, in reading order: block numbers met
+// before in the same program, with the line where each stands first. Each program's
+// numbers are kept as runs, with their first blocks' lines and new numbers, so the
+// memory stays small for a program whose numbers mostly rise, and the blocks the
+// references name are looked up in them once the read is over.
+class BlockRead final : public PassObserver {
 public:
     struct Finding {
         uint32_t line;
-        ProgramNumber number;
+        int64_t number;
+        uint32_t first_line;
     };
 
-    void block_number(uint32_t line, int64_t old_number) override {
-        if (!numbers_.insert(old_number)) {
-            findings_.push_back({line, {program_, old_number}});
-            first_line_.emplace(ProgramNumber{program_, old_number}, 0);
+    void block_number(uint32_t line, int64_t old_number, int64_t new_number) override {
+        NumberBlock first;
+        if (!programs_.back().insert(old_number, {new_number, line}, &first)) {
+            findings_.push_back({line, old_number, first.line});
+            twice_.insert({program(), old_number});
         }
     }
-    void program_start(uint32_t) override {
-        numbers_.clear();
-        ++program_;
-    }
+    void program_start(uint32_t) override { programs_.emplace_back(); }
 
     const std::vector<Finding>& findings() const { return findings_; }
-    // Each duplicated number's first line, which the second read fills in.
-    std::map<ProgramNumber, uint32_t>& first_lines() { return first_line_; }
-
-private:
-    NumberRuns numbers_;
-    uint32_t program_ = 0;
-    std::vector<Finding> findings_;
-    std::map<ProgramNumber, uint32_t> first_line_;
-};
-
-// The second read: where each duplicated number stands first.
-class SecondRead final : public PassObserver {
-public:
-    explicit SecondRead(std::map<ProgramNumber, uint32_t>& first_lines) : first_lines_(first_lines) {}
-    void block_number(uint32_t line, int64_t old_number) override {
-        if (first_lines_.empty()) return;
-        auto it = first_lines_.find({program_, old_number});
-        if (it != first_lines_.end() && it->second == 0) it->second = line;
+    // How many blocks of the program have the number (0, 1, 2 for more), and the first
+    // one's new number.
+    uint32_t blocks(uint32_t program, int64_t number, int32_t& new_number) const {
+        NumberBlock first;
+        if (program >= programs_.size() || !programs_[program].find(number, &first)) return 0;
+        new_number = int32_t(first.new_number);
+        return twice_.count({program, number}) ? 2 : 1;
     }
-    void program_start(uint32_t) override { ++program_; }
 
 private:
-    std::map<ProgramNumber, uint32_t>& first_lines_;
-    uint32_t program_ = 0;
+    uint32_t program() const { return uint32_t(programs_.size() - 1); }
+
+    std::deque<NumberRuns> programs_ = std::deque<NumberRuns>(1);  // by program, from 0
+    std::vector<Finding> findings_;
+    std::set<std::pair<uint32_t, int64_t>> twice_;  // numbers of a program held by more than one block
 };
 
 const char* end_text(PassEnd end) {
@@ -110,19 +100,16 @@ const char* end_text(PassEnd end) {
 
 // Opens the program as the renumbering would: only a regular file (a device or a FIFO
 // would be read without end, or wait for a writer), and not one another kordix is
-// renumbering; the first open locks it (in files) until the check is over, so no run
-// rewrites it between the reads. path: the name as said.
-Status open_program([[maybe_unused]] Runtime& rt, const char* name, const std::string& path, DosReader& in, RunFiles* files) {
-    RunFiles::Refusal refusal = RunFiles::Refusal::None;
-    if (files)
-        refusal = files->open_source(name, in);
-    else if (!in.open(name) || !file_info(in.descriptor()).value_or({}).regular())
-        refusal = RunFiles::Refusal::CantOpen;
+// renumbering; it stays locked (in files) until the check is over. path: the name as
+// said.
+Status open_program([[maybe_unused]] Runtime& rt, const char* name, const std::string& path, DosReader& in,
+                    RunFiles& files) {
+    RunFiles::Refusal refusal = files.open_source(name, in);
     if (refusal == RunFiles::Refusal::None) return Status::Done;
-    in.close();
+    (void)in.close();
     // A source cut short in its rewrite is only part of the program: say where the whole is.
     if (refusal == RunFiles::Refusal::CutShort) {
-        CutShortText text = cut_short_text(path.c_str(), files->cut_short());
+        CutShortText text = cut_short_text(path.c_str(), files.cut_short());
         console_printf(2, "%s  %s\n", text.where.c_str(), text.how.c_str());
         return Status::CutShort;
     }
@@ -136,33 +123,27 @@ Status check_one(Runtime& rt, const char* name, const Settings& settings) {
     PassSettings pass = pass_settings(settings);
     const Following follow{true, settings.lathe_references};
     References refs;
-    FirstRead first;
-    PassResult result{PassEnd::Complete, 0};
+    BlockRead blocks;
     // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
     const std::string path = file_name_path(name);
     RunFiles files;
     DosReader in;
-    for (int read = 0; read < 2; ++read) {
-        if (Status opened = open_program(rt, name, path, in, read == 0 ? &files : nullptr); opened != Status::Done)
-            return opened;
-        if (read == 0) {
-            result = read_pass(in, pass, &refs, &first);
-            refs.seal();
-        } else {
-            SecondRead second(first.first_lines());
-            read_pass(in, pass, &refs, &second);  // the new number of every block referred to
-        }
-        bool failed = in.failed();
-        in.close();
-        if (failed) {
-            console_printf(2, "Error in reading source file %s.\n", path.c_str());
-            return Status::CantOpenSource;
-        }
+    if (Status opened = open_program(rt, name, path, in, files); opened != Status::Done) return opened;
+    PassResult result = read_pass(in, pass, &refs, &blocks);
+    bool failed = in.failed();
+    (void)in.close();
+    if (failed) {
+        console_printf(2, "Error in reading source file %s.\n", path.c_str());
+        return Status::CantOpenSource;
     }
+    refs.seal();
+    refs.learn_targets([&](uint32_t program, int64_t number, int32_t& new_number) {
+        return blocks.blocks(program, number, new_number);
+    });
     Findings findings(path);
-    for (const FirstRead::Finding& f : first.findings())
-        findings.fault(f.line, "duplicate block number N" + std::to_string(f.number.second) + " (first on line " +
-                                   std::to_string(first.first_lines()[f.number]) + ")");
+    for (const BlockRead::Finding& f : blocks.findings())
+        findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
+                                   std::to_string(f.first_line) + ")");
     if (result.end != PassEnd::Complete) findings.fault(result.last_line, end_text(result.end));
     for (const Reference& r : refs.list()) {
         RefState state = refs.state(r);

@@ -1,5 +1,5 @@
-// kordix --check: each program read as a renumbering with the given settings would read
-// it, nothing written; what stands in its way reported as FILE:LINE: message lines, and
+// kordix --check: each program read once as a renumbering with the given settings would
+// read it, nothing written; what stands in its way reported as FILE:LINE: message lines, and
 // what a renumbering would change in it as FILE:LINE: note: lines.
 #pragma once
 #include "renumber/settings.h"

@@ -1,6 +1,8 @@
 // A set of block numbers kept as runs of evenly spaced numbers (N10, N20, N30 ... is
 // one run), so that a program whose numbers mostly rise takes a few runs whatever its
-// size; only numbers out of step take runs of their own.
+// size; only numbers out of step take runs of their own. Each number keeps what its
+// first block was: the new number it gets and its line, evenly spaced along the run as
+// well (a run ends where they are not).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,20 +10,54 @@
 
 namespace kordix {
 
+// A number's first block: the new number it gets, the file's line it stands on.
+struct NumberBlock {
+    int64_t new_number = 0;
+    uint32_t line = 0;
+    bool operator==(const NumberBlock&) const = default;
+};
+
 class NumberRuns {
 public:
-    // Adds number; false when the set holds it already.
-    bool insert(int64_t number);
-    bool contains(int64_t number) const;
-    void clear() { runs_.clear(); }
+    using Block = NumberBlock;
+
+    NumberRuns() = default;
+    NumberRuns(const NumberRuns&) = delete;  // it holds a place in its own runs
+    NumberRuns& operator=(const NumberRuns&) = delete;
+
+    // Adds number with its block; false when the set holds it already (then first,
+    // when given, is the number's first block).
+    bool insert(int64_t number, const Block& block = {}, Block* first = nullptr);
+    // Whether the set holds number, and its first block.
+    bool find(int64_t number, Block* first = nullptr) const;
+    bool contains(int64_t number) const { return find(number); }
+    void clear() {
+        runs_.clear();
+        last_ = runs_.end();
+        after_known_ = false;
+    }
     size_t runs() const { return runs_.size(); }
 
 private:
     struct Run {
         int64_t last;
         int64_t step;  // 0 while the run holds one number
+        // The first number's block, and how the blocks' values go on along the run;
+        // the last number's new number and line, for the next in step.
+        int64_t new_first, new_step;
+        int64_t line_first, line_step;
+        int64_t new_last, line_last;
+        Block at(int64_t first, int64_t number) const;
     };
-    std::map<int64_t, Run> runs_;  // by first number; no two runs' spans overlap
+    using Runs = std::map<int64_t, Run>;  // by first number; no two runs' spans overlap
+    bool append(Runs::iterator run, int64_t number, const Block& block);
+    bool prepend(Runs::iterator run, int64_t number, const Block& block);
+
+    Runs runs_;
+    Runs::iterator last_ = runs_.end();  // the run the last number went into
+    // The first number of the run after it (none: after_ == false), once looked up.
+    bool after_known_ = false, after_ = false;
+    int64_t after_first_ = 0;
 };
 
 }  // namespace kordix

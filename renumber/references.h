@@ -52,6 +52,13 @@ public:
 
     // While renumbering: the block of the program numbered old_number gets new_number.
     void learn(uint32_t program, int64_t old_number, int32_t new_number);
+    // Sealed, instead of a read that learns: blocks(program, number, new_number) says
+    // how many blocks of the program have the number (0, 1, or 2 for more) and sets
+    // the first one's new number.
+    template <class Blocks>
+    void learn_targets(Blocks blocks) {
+        for (Target& target : targets_) target.blocks = blocks(target.program, target.number, target.new_number);
+    }
 
     // The reference that is the ordinal-th number-taking word, or null.
     const Reference* at(uint64_t ordinal);

@@ -150,7 +150,7 @@ private:
         int64_t number = new_number(piece.has_digits ? piece.number : 0);
         if (number > BLOCK_NUMBER_MAX) return false;
         if (number > BLOCK_NUMBER_WARN && past_warn_line_ == 0) past_warn_line_ = piece.line;
-        if (observer_) observer_->block_number(piece.line, piece.has_digits ? piece.number : 0);
+        if (observer_) observer_->block_number(piece.line, piece.has_digits ? piece.number : 0, number);
         if (learning_) refs_->learn(scanner_.program(), piece.has_digits ? piece.number : 0, int32_t(number));
         count_line();
         n_last_ = true;

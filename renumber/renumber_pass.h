@@ -51,7 +51,8 @@ struct PassResult {
 class PassObserver {
 public:
     virtual ~PassObserver() = default;
-    virtual void block_number(uint32_t line, int64_t old_number) = 0;
+    // A numbered block: its line, its old number and the new number it gets.
+    virtual void block_number(uint32_t line, int64_t old_number, int64_t new_number) = 0;
     // A block whose first word is O or ':' starts a new program.
     virtual void program_start(uint32_t line) { (void)line; }
 };

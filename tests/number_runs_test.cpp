@@ -1,8 +1,10 @@
 // Block numbers kept as runs: every number is found again exactly once, whatever the
-// order, and a mostly rising program takes few runs.
+// order, with its first block's new number and line, and a mostly rising program takes
+// few runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -38,17 +40,29 @@ TEST(NumberRuns, EveryNumberOnceInAnyOrder) {
     }
 }
 
-// Random numbers against a plain set, as a check of the splitting and joining.
-TEST(NumberRuns, MatchesASet) {
+// Random numbers against a plain map of each number's first block, as a check of the
+// splitting and joining: the blocks mostly go on in step (the next line, the next new
+// number), as a renumbering gives them.
+TEST(NumberRuns, MatchesAMapOfFirstBlocks) {
     kordix::NumberRuns runs;
-    std::set<int64_t> model;
+    std::map<int64_t, kordix::NumberRuns::Block> model;
     uint64_t seed = 12345;
     for (int i = 0; i < 20000; ++i) {
         seed = seed * 6364136223846793005u + 1442695040888963407u;
-        int64_t n = int64_t((seed >> 33) % 400) * (i % 3 == 0 ? 1 : 5);
-        ASSERT_EQ(runs.insert(n), model.insert(n).second) << i;
+        int64_t n = i % 7 == 0 ? int64_t((seed >> 33) % 400) * (i % 3 == 0 ? 1 : 5) : 2000 + 10 * int64_t(i);
+        kordix::NumberRuns::Block block{10 * int64_t(i) + (i % 50 == 0 ? 3 : 0), uint32_t(i + 1 + i / 100)};
+        kordix::NumberRuns::Block first;
+        auto [at, added] = model.emplace(n, block);
+        ASSERT_EQ(runs.insert(n, block, &first), added) << i;
+        if (!added) ASSERT_EQ(first, at->second) << i;
     }
-    for (int64_t n = -5; n < 2100; ++n) ASSERT_EQ(runs.contains(n), model.count(n) == 1) << n;
+    for (int64_t n = -5; n < 2000 + 10 * 20000 + 5; ++n) {
+        kordix::NumberRuns::Block first;
+        auto it = model.find(n);
+        ASSERT_EQ(runs.find(n, &first), it != model.end()) << n;
+        if (it != model.end()) ASSERT_EQ(first, it->second) << n;
+    }
+    EXPECT_LT(runs.runs(), model.size() / 4);
 }
 
 }  // namespace
