@@ -32,8 +32,6 @@ namespace {
 // What the device pushes to be undone at the end.
 UndoStack g_undo;
 
-constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_SPACE = 0x3920;
-
 // Status bytes the check reads in turn; the last one stays.
 std::deque<uint8_t> statuses;
 int status_reads = 0;

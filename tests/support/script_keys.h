@@ -9,6 +9,9 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_runtime.h"
 
+// Key words the scripts type.
+constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_UP = 0x4800, K_DEL = 0x5300, K_SPACE = 0x3920;
+
 struct ScriptKeys : KeySource {
     struct Key {
         int64_t at_ms;  // ready at this offset from the script's start

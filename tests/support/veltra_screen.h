@@ -98,9 +98,6 @@ protected:
     }
 };
 
-// Key words.
-constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_F1 = 0x3B00, K_UP = 0x4800, K_DEL = 0x5300;
-
 // A key script written as keys and typed texts: {'N', "part.nc", K_ENTER}.
 struct KeyPiece {
     std::vector<uint16_t> words;
