@@ -73,7 +73,7 @@ void run_pass(benchmark::State& state, const char* failure, Pass pass) {
 
 void BM_StripPass(benchmark::State& state) {
     run_pass(state, "strip did not finish", [](DosReader& in, DosWriter& out) {
-        StripResult r = strip_program(in, &out, false);
+        StripResult r = strip_program(in, &out, nullptr);
         benchmark::DoNotOptimize(r);
         return r.end == StripEnd::Counted;
     });

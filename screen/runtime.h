@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "pc/devices/printer.h"
+#include "pc/devices/serial.h"
 #include "pc/dos/clock.h"
 #include "pc/process/lifecycle.h"
 #include "pc/process/process_end.h"
@@ -37,6 +39,9 @@ public:
     Clock clock;
     ProcessEnd& end;
     VeltraWindows veltra;
+    // The devices: the serial line (COM1) and the printer (LPT1).
+    SerialPort serial{undo};
+    Printer printer{undo};
 
 private:
     ExitProcess exit_process_;

@@ -105,7 +105,7 @@ struct FatalText {
     drop_target();
     hold_window(rt, wn);
     source_file.close();
-    serial_close();
+    rt.serial.close();
     exit_program(rt, VeltraStatus::Failed);
 }
 
@@ -149,10 +149,10 @@ void place_target(Runtime& rt, const char* name) {
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
 // shortened at its start, the rest (the count) always shows whole.
-const char* device_line(const char* before, const char* after) {
+const char* device_line(Runtime& rt, const char* before, const char* after) {
     static std::string line;
     constexpr size_t WIDTH = layout::PROMPT_WIDTH;
-    std::string device = serial_path();
+    std::string device = rt.serial.path();
     size_t fixed = std::strlen(before) + std::strlen(after);
     if (fixed + device.size() > WIDTH) {
         size_t keep = WIDTH > fixed + 3 ? WIDTH - fixed - 3 : 0;
@@ -164,20 +164,20 @@ const char* device_line(const char* before, const char* after) {
 
 // Why the serial line failed, or that the user stopped it: a fatal window.
 [[noreturn]] void serial_failed(Runtime& rt) {
-    if (serial_stopped() || serial_line_closed()) {
-        std::string count = " after " + std::to_string(serial_bytes_out()) + " bytes.";
-        const char* line = serial_stopped() ? device_line("Transfer to ", (" stopped" + count).c_str())
-                                            : device_line("The line to ", (" closed" + count).c_str());
+    if (rt.serial.stopped() || rt.serial.line_closed()) {
+        std::string count = " after " + std::to_string(rt.serial.bytes_out()) + " bytes.";
+        const char* line = rt.serial.stopped() ? device_line(rt, "Transfer to ", (" stopped" + count).c_str())
+                                               : device_line(rt, "The line to ", (" closed" + count).c_str());
         fatal(rt, {"", nullptr, line, nullptr, nullptr});
     }
-    if (!serial_stty_message().empty())
-        fatal(rt, {msg_line_refused, nullptr, serial_path(), "", serial_stty_message().c_str()});
+    if (!rt.serial.stty_message().empty())
+        fatal(rt, {msg_line_refused, nullptr, rt.serial.path(), "", rt.serial.stty_message().c_str()});
     // A connection's reason (refused, unknown host, ...) says more than its errno.
     static std::string reason;
-    reason = serial_reason().substr(0, 55);
-    const char* why = !reason.empty() ? reason.c_str() : reason_text(serial_error());
-    if (!serial_is_open()) fatal(rt, {msg_cannot_open, nullptr, serial_path(), "     ", why});
-    fatal(rt, {msg_cannot_write, nullptr, serial_path(), "     ", why});
+    reason = rt.serial.reason().substr(0, 55);
+    const char* why = !reason.empty() ? reason.c_str() : reason_text(rt.serial.error());
+    if (!rt.serial.is_open()) fatal(rt, {msg_cannot_open, nullptr, rt.serial.path(), "     ", why});
+    fatal(rt, {msg_cannot_write, nullptr, rt.serial.path(), "     ", why});
 }
 
 // The serial device must not be one of the run's own files: writing it would destroy
@@ -199,41 +199,39 @@ struct SendUnderWay {
 };
 SendUnderWay send_under_way;
 
-void log_send(bool interrupted) {
+void log_send(Runtime& rt, bool interrupted) {
     SendUnderWay& send = send_under_way;
     if (send.logged) return;
     send.logged = true;
     TransferRecord record;
     record.direction = "send";
     record.machine = send.machine;
-    record.device = serial_path();
+    record.device = rt.serial.path();
     record.file = send.source_name;
-    record.bytes = serial_bytes_out();
+    record.bytes = rt.serial.bytes_out();
     record.started_ms = send.started_ms;
     record.ended_ms = clock_now_ms();
     if (interrupted) record.result = transfer_result_signal();
-    else if (serial_stopped()) record.result = "stopped: Esc";
-    else if (serial_line_closed())
-        record.result = serial_reason().empty() ? "error: the line closed" : "error: " + serial_reason();
-    else if (!serial_reason().empty()) record.result = "error: " + serial_reason();
-    else if (!serial_stty_message().empty()) record.result = "error: " + serial_stty_message();
-    else if (serial_error()) record.result = std::string("error: ") + std::strerror(serial_error());
+    else if (rt.serial.stopped()) record.result = "stopped: Esc";
+    else if (rt.serial.line_closed())
+        record.result = rt.serial.reason().empty() ? "error: the line closed" : "error: " + rt.serial.reason();
+    else if (!rt.serial.reason().empty()) record.result = "error: " + rt.serial.reason();
+    else if (!rt.serial.stty_message().empty()) record.result = "error: " + rt.serial.stty_message();
+    else if (rt.serial.error()) record.result = std::string("error: ") + std::strerror(rt.serial.error());
     else record.result = "ok";
     record.restart = send.restart;
     transfer_log_append(send.log_path, record);
 }
 
-void log_interrupted_send() { log_send(true); }
-
 void begin_send_log(Runtime& rt, const char* log_path, const char* source_name, std::string restart, std::string machine) {
     send_under_way = {log_path, source_name, std::move(restart), std::move(machine), clock_now_ms(), false};
-    rt.undo.push_once(undo_key(log_interrupted_send), {log_interrupted_send});
+    rt.undo.push_once(&send_under_way, {[&rt] { log_send(rt, true); }});
 }
 
 // The program is on the wire: said on the row under the report, or on standard error
 // without a screen.
 void confirm_send(Runtime& rt, int64_t started_ms) {
-    std::string text = "Sent " + std::to_string(serial_bytes_out()) + " bytes to " + serial_path() + " in " +
+    std::string text = "Sent " + std::to_string(rt.serial.bytes_out()) + " bytes to " + rt.serial.path() + " in " +
                        minutes_seconds((clock_now_ms() - started_ms) / 1000) + ".";
     if (display_active()) {
         wn_locate(rt.veltra.main_window, layout::BOX_BOTTOM, layout::PROMPT_COL);
@@ -285,7 +283,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
         if (target_file_wanted) refuse_aux_on(rt, line, target_path);
     }
     // The printer is looked at before the target is replaced, as it leads there now.
-    const char* print_refused = print_refusal(settings);
+    const char* print_refused = print_refusal(rt, settings);
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
@@ -300,26 +298,27 @@ void run_filter(Runtime& rt, const Settings& settings) {
 
     SendProgress progress(rt.clock, display_active() ? rt.veltra.main_window : nullptr, source_file);
     // A machine's own habits on the wire go in over the line its device names.
-    serial_configure(rt.undo, line, &progress,
+    rt.serial.configure(line, &progress,
                      settings.wire.plain() ? nullptr
                                            : std::make_unique<WireLine>(settings.wire, line_for_device(line.path)));
     int64_t send_started_ms = clock_now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
     if (settings.transmit && log_path[0]) begin_send_log(rt, log_path, source_name, restart_log, settings.machine);
-    StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr, settings.transmit,
+    StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr,
+                                       settings.transmit ? &rt.serial : nullptr,
                                        settings.whole_file, restart_at ? &start : nullptr);
     unsigned percent_count = result.percent_count;
     // Finished means on the wire: the driver's queue empty before any report.
-    bool sent = result.end != StripEnd::AuxFailed && (!serial_is_open() || serial_finish());
+    bool sent = result.end != StripEnd::AuxFailed && (!rt.serial.is_open() || rt.serial.finish().ok());
     progress.clear();
-    log_send(false);
+    log_send(rt, false);
     // A read error is no end of the text: the target is short, never called complete.
     if (result.end == StripEnd::ReadFailed || source_file.failed())
         fatal(rt, {msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     bool whole = result.end != StripEnd::TargetFailed && result.end != StripEnd::AuxFailed;
     if (target_file_wanted && whole) place_target(rt, target_name);
     if (!sent) serial_failed(rt);
-    if (serial_is_open()) confirm_send(rt, send_started_ms);
+    if (rt.serial.is_open()) confirm_send(rt, send_started_ms);
     switch (result.end) {
     case StripEnd::Counted:
         break;
@@ -336,7 +335,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
         break;  // told above, with the reason
     }
     source_file.close();
-    serial_close();
+    rt.serial.close();
 
     if (percent_count == 2) {
         write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);

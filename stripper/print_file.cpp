@@ -79,7 +79,7 @@ void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
     out.put('\f');
 }
 
-bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status, int* read_error) {
+bool print_file(const char* name, const PrintSink& out, const PrinterStatusRead& read_status, int* read_error) {
     DosReader file;
     if (read_error) *read_error = 0;
     if (!file.open(name)) {
@@ -93,10 +93,11 @@ bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_s
     return true;
 }
 
-bool print_file(const char* name, int* read_error) {
+bool print_file(Printer& printer, const char* name, int* read_error) {
     bool sent = print_file(
-        name, [](const char* bytes, size_t n) { printer_write(bytes, n); }, printer_status, read_error);
-    if (sent) printer_flush();
+        name, [&printer](const char* bytes, size_t n) { (void)printer.write(bytes, n); },
+        [&printer] { return printer.status(); }, read_error);
+    if (sent) (void)printer.flush();
     return sent;
 }
 

@@ -8,6 +8,8 @@
 #include "pc/dos/dosfile.h"
 #include "stripper/printer_status.h"
 
+class Printer;
+
 namespace veltra {
 
 // Receives the listing's bytes in order, in runs.
@@ -18,9 +20,9 @@ void print_listing(DosReader& in, const char* name, const PrintSink& out);
 
 // Prints the file on the printer after a status check: true when it was sent, false
 // when it can't be opened or the user chose Abort at the printer error window.
-bool print_file(const char* name, int* read_error = nullptr);
+bool print_file(Printer& printer, const char* name, int* read_error = nullptr);
 // The same into another sink, after a check of the status that read_status gives.
 // read_error: the errno of a read that failed part-way (the listing is short), else 0.
-bool print_file(const char* name, const PrintSink& out, PrinterStatusRead read_status, int* read_error = nullptr);
+bool print_file(const char* name, const PrintSink& out, const PrinterStatusRead& read_status, int* read_error = nullptr);
 
 }  // namespace veltra

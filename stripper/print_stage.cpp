@@ -33,7 +33,7 @@ void report_printer_fault(Runtime& rt, const char* reason) {
         return;
     }
     wn.text(1, 0, msg_cannot_print);
-    wn.value(printer_name());
+    wn.value(rt.printer.name());
     wn.text(2, 0, "     ");
     wn.value(reason);
     wn.bell();
@@ -46,7 +46,7 @@ void print_one(Runtime& rt, const char* prompt, const char* name) {
     wn_printf(rt.veltra.main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
     display_present();  // shown while the printer takes the listing
     int read_error = 0;
-    print_file(name, &read_error);
+    print_file(rt.printer, name, &read_error);
     write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
     if (read_error) report_printer_fault(rt, (std::string(std::strerror(read_error)) + " reading " + name).c_str());
 }
@@ -65,26 +65,26 @@ Listings listings(const Settings& settings) {
 
 }  // namespace
 
-const char* print_refusal(const Settings& settings) {
+const char* print_refusal(const Runtime& rt, const Settings& settings) {
     Listings asked = listings(settings);
     if (!asked.any()) return nullptr;
     // A printer that is one of the run's files would overwrite it: nothing is sent.
-    return printer_is_file(settings.source_name)                            ? msg_printer_is_source
-           : asked.target_file && printer_is_file(settings.target_name) ? msg_printer_is_target
-                                                                        : nullptr;
+    return rt.printer.is_file(settings.source_name)                            ? msg_printer_is_source
+           : asked.target_file && rt.printer.is_file(settings.target_name) ? msg_printer_is_target
+                                                                           : nullptr;
 }
 
 bool print_stage(Runtime& rt, const Settings& settings, const char* refused_before) {
     Listings asked = listings(settings);
     if (!asked.any()) return true;
-    const char* refused = refused_before ? refused_before : print_refusal(settings);
+    const char* refused = refused_before ? refused_before : print_refusal(rt, settings);
     if (refused) {
         report_printer_fault(rt, refused);
         return false;
     }
     if (asked.source) print_one(rt, msg_printing_source, settings.source_name);
     if (asked.target) print_one(rt, msg_printing_target, settings.target_name);
-    if (!printer_close()) report_printer_fault(rt, printer_fault());
+    if (!rt.printer.close()) report_printer_fault(rt, rt.printer.fault());
     return true;
 }
 

@@ -13,6 +13,6 @@ namespace veltra {
 // led to was then replaced by a new file.
 bool print_stage(Runtime& rt, const Settings& settings, const char* refused_before = nullptr);
 // Why the printer must not be used (it is the source or the target file), or nullptr.
-const char* print_refusal(const Settings& settings);
+const char* print_refusal(const Runtime& rt, const Settings& settings);
 
 }  // namespace veltra

@@ -35,7 +35,7 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
 
 }  // namespace
 
-PrinterCheck check_printer(PrinterStatusRead read_status, const char* about) {
+PrinterCheck check_printer(const PrinterStatusRead& read_status, const char* about) {
     std::optional<MessageWindow> window;
     for (;;) {
         uint8_t status = read_status();

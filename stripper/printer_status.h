@@ -2,11 +2,12 @@
 // ready, lets the user choose in the " PRINTER ERROR " window.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace veltra {
 
-// Where the status byte comes from: the printer device (printer_status) normally.
-using PrinterStatusRead = uint8_t (*)();
+// Where the status byte comes from: the printer (Printer::status) normally.
+using PrinterStatusRead = std::function<uint8_t()>;
 
 enum class PrinterCheck {
     Ready,     // at once or after Retry
@@ -16,6 +17,6 @@ enum class PrinterCheck {
 };
 
 // about: the file to be printed, named in the window's line without a screen.
-PrinterCheck check_printer(PrinterStatusRead read_status, const char* about = nullptr);
+PrinterCheck check_printer(const PrinterStatusRead& read_status, const char* about = nullptr);
 
 }  // namespace veltra

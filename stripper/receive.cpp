@@ -212,15 +212,15 @@ void run_receive(Runtime& rt, const Settings& settings) {
     under_way = &receiving;
     rt.undo.push({receive_interrupted});
 
-    serial_configure(rt.undo, settings.line, nullptr);
-    if (!serial_open_for_receive()) {
-        std::string why = !serial_stty_message().empty() ? serial_stty_message()
-                          : !serial_reason().empty()       ? serial_reason()
+    rt.serial.configure(settings.line, nullptr);
+    if (!rt.serial.open_for_receive()) {
+        std::string why = !rt.serial.stty_message().empty() ? rt.serial.stty_message()
+                          : !rt.serial.reason().empty()       ? rt.serial.reason()
                           : settings.line.flow == SerialFlow::Invalid
                               ? std::string("VELTRA_FLOW must be xonxoff, rtscts or none")
-                              : std::strerror(serial_error());
+                              : std::strerror(rt.serial.error());
         under_way = nullptr;
-        serial_close();
+        rt.serial.close();
         refuse(rt, settings, name, "cannot open the line: " + why);
     }
 
@@ -259,34 +259,35 @@ void run_receive(Runtime& rt, const Settings& settings) {
             if (left < timeout) timeout = int(left);
         }
         size_t n = 0;
-        SerialRead r = serial_read(buffer, sizeof buffer, timeout, &n);
-        if (r == SerialRead::Quiet) continue;
-        if (r == SerialRead::Stopped) {
+        Result<SerialPort::Read> got = rt.serial.read(buffer, sizeof buffer, timeout, &n);
+        if (!got) {
+            reason = std::strerror(got.error());
+            break;
+        }
+        SerialPort::Read r = *got;
+        if (r == SerialPort::Read::Quiet) continue;
+        if (r == SerialPort::Read::Stopped) {
             end = ReceiveEnd::Stopped;
             break;
         }
-        if (r == SerialRead::Ended && settings.serve) {
+        if (r == SerialPort::Read::Ended && settings.serve) {
             // A service outlives a line that went away: the program under way is cut
             // short, and the line is opened again until it is back.
             stream.flush();
             receiving.cut(ReceiveEnd::LineClosed, "");
             stream.reset();
             last_byte_ms = -1;
-            serial_close();
+            rt.serial.close();
             for (;;) {
                 device_wait(-1, 0, REOPEN_MS, 0);
-                serial_configure(rt.undo, settings.line, nullptr);
-                if (serial_open_for_receive()) break;
-                serial_close();
+                rt.serial.configure(settings.line, nullptr);
+                if (rt.serial.open_for_receive()) break;
+                rt.serial.close();
             }
             continue;
         }
-        if (r == SerialRead::Ended) {
+        if (r == SerialPort::Read::Ended) {
             end = ReceiveEnd::LineClosed;
-            break;
-        }
-        if (r == SerialRead::Failed) {
-            reason = std::strerror(serial_error());
             break;
         }
         int err = stream.take(buffer, n);
@@ -309,7 +310,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
     bool in_program = store.open();
     if (in_program) stream.flush();
     if (in_program) receiving.cut(end, reason);
-    serial_close();
+    rt.serial.close();
 
     bool ok = receiving.whole_count > 0 && receiving.cut_count == 0 && end != ReceiveEnd::Stopped &&
               end != ReceiveEnd::Failed && !(end == ReceiveEnd::EndByte && stream.cut_short());

@@ -91,7 +91,7 @@ int veltra_main(Runtime& rt, int argc, char** argv) {
     if (settings.list_machines) list_machines(rt);
     if (std::string error = read_environment(settings); !error.empty())
         exit_with_message(rt, VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
-    printer_configure(rt.undo, settings.printer);
+    rt.printer.configure(settings.printer);
     if (!settings.option_error.empty()) exit_with_message(rt, 1, 2, settings.option_error.c_str());
     if (settings.dry_run) run_dry_run(rt, settings);
     if (settings.receive) run_receive(rt, settings);

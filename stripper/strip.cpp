@@ -27,10 +27,11 @@ using program::Piece;
 // the current input block lasts: send() runs before anything more is read.
 class StripOutput final : public program::ReadObserver {
 public:
-    StripOutput(DosWriter* target, bool transmit)
+    StripOutput(DosWriter* target, SerialPort* aux)
         : target_(target),
           stage_(target ? new BlockSink(*target) : nullptr),
-          aux_(transmit ? new char[AUX_SIZE] : nullptr) {}
+          serial_(aux),
+          aux_(aux ? new char[AUX_SIZE] : nullptr) {}
 
     void emit(const char* bytes, size_t n) {
         if (stage_) stage_->put(bytes, n);
@@ -38,7 +39,7 @@ public:
         if (n > AUX_SIZE - aux_len_) {
             send();
             if (n > AUX_SIZE) {
-                aux_failed_ = !serial_write(bytes, n);
+                aux_failed_ = !serial_->write(bytes, n);
                 return;
             }
         }
@@ -48,7 +49,7 @@ public:
 
     // Sends what was collected; false when the device failed now or before.
     bool send() {
-        if (aux_len_ && !aux_failed_) aux_failed_ = !serial_write(aux_.get(), aux_len_);
+        if (aux_len_ && !aux_failed_) aux_failed_ = !serial_->write(aux_.get(), aux_len_);
         aux_len_ = 0;
         return !aux_failed_;
     }
@@ -66,13 +67,14 @@ public:
         send();
         if (!target_) return;
         stage_->flush();
-        target_->flush();
+        (void)target_->flush();
     }
 
 private:
     static constexpr size_t AUX_SIZE = 16 * 1024;
     DosWriter* target_;
     std::unique_ptr<BlockSink> stage_;
+    SerialPort* serial_;
     std::unique_ptr<char[]> aux_;
     size_t aux_len_ = 0;
     bool aux_failed_ = false;
@@ -94,9 +96,9 @@ void emit_text(StripOutput& out, const Piece& piece) {
 
 }  // namespace
 
-StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file,
+StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux, bool whole_file,
                           const StripStart* start) {
-    StripOutput out(target, transmit);
+    StripOutput out(target, aux);
     program::ProgramReader reader(source, {program::Detail::Spans, whole_file}, &out);
     // Counted wide and saturated: a count that wrapped back to 2 would pass for a
     // clean program.

@@ -6,6 +6,8 @@
 
 #include "pc/dos/dosfile.h"
 
+class SerialPort;
+
 namespace veltra {
 
 enum class StripEnd {
@@ -22,8 +24,8 @@ struct StripResult {
     unsigned percent_count;  // '%' characters counted; saturates at UINT_MAX, never wraps
 };
 
-// target may be null (no target file); transmit sends the same bytes to the
-// auxiliary device. The streams are left open for the caller (the target flushed).
+// target may be null (no target file); aux, when given, gets the same bytes (the
+// auxiliary device). The streams are left open for the caller (the target flushed).
 // A failed write ends the pass at once; the target keeps what was written. With
 // whole_file, a source without any '%' is stripped as if it were all body, framed by
 // '%' lines.
@@ -35,7 +37,7 @@ struct StripStart {
     std::string_view head;
     uint64_t offset = 0;
 };
-StripResult strip_program(DosReader& source, DosWriter* target, bool transmit, bool whole_file = false,
+StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux, bool whole_file = false,
                           const StripStart* start = nullptr);
 
 }  // namespace veltra

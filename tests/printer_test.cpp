@@ -31,6 +31,8 @@ using namespace veltra;
 namespace {
 // What the device pushes to be undone at the end.
 UndoStack g_undo;
+// The printer the device cases print on.
+Printer g_printer{g_undo};
 
 // Status bytes the check reads in turn; the last one stays.
 std::deque<uint8_t> statuses;
@@ -249,17 +251,17 @@ struct PrnEnv {
     explicit PrnEnv(const std::string& value) {
         PrinterSettings settings;
         settings.path = value;
-        printer_configure(g_undo, settings);
+        g_printer.configure(settings);
     }
     ~PrnEnv() {
-        printer_close();
-        printer_configure(g_undo, PrinterSettings());
+        (void)g_printer.close();
+        g_printer.configure(PrinterSettings());
     }
 };
 
 bool print_bytes(const std::string& bytes) {
-    bool ok = printer_write(bytes.data(), bytes.size());
-    return printer_close() && ok;
+    bool ok = g_printer.write(bytes.data(), bytes.size()).ok();
+    return g_printer.close().ok() && ok;
 }
 
 }  // namespace
@@ -298,7 +300,7 @@ TEST(PrinterDevice, StatusOfWhatTheNameNames) {
     };
     for (const auto& c : cases) {
         PrnEnv env(c.name);
-        EXPECT_EQ(printer_status(), c.status) << c.name;
+        EXPECT_EQ(g_printer.status(), c.status) << c.name;
     }
 }
 
@@ -321,7 +323,7 @@ TEST(PrinterDevice, FileAndCommandGetTheExactBytes) {
 TEST(PrinterDevice, TheCommandStartsWithTheFirstByte) {
     TempDir dir;
     PrnEnv env("|touch '" + dir.file("started") + "'; cat > /dev/null");
-    EXPECT_EQ(printer_status(), 0x90);
+    EXPECT_EQ(g_printer.status(), 0x90);
     EXPECT_FALSE(std::filesystem::exists(dir.file("started")));
     EXPECT_TRUE(print_bytes("x"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("started")));
@@ -349,7 +351,7 @@ TEST(PrinterDevice, FailuresAreKeptWithTheirReason) {
     for (const auto& c : cases) {
         PrnEnv env(c.name);
         EXPECT_FALSE(print_bytes(c.bytes)) << c.name;
-        EXPECT_EQ(std::string(printer_fault()), c.reason) << c.name;
+        EXPECT_EQ(std::string(g_printer.fault()), c.reason) << c.name;
     }
 }
 
@@ -381,7 +383,7 @@ TEST(PrinterDevice, EndlessErrorsFillNoFile) {
         setpgid(0, 0);  // the command goes with it at the end
         PrinterSettings settings;
         settings.path = "|yes endless >&2";
-        printer_configure(g_undo, settings);
+        g_printer.configure(settings);
         print_bytes(std::string(100000, 'x'));
         _exit(0);
     }

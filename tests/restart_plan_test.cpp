@@ -40,7 +40,7 @@ std::string strip_restarted(const std::string& program, const RestartPlan& plan)
     EXPECT_TRUE(out.open(target.c_str()));
     const std::string head = "%\r\n" + restart::preamble_text(plan);
     StripStart start{head, plan.offset};
-    strip_program(source, &out, false, false, &start);
+    strip_program(source, &out, nullptr, false, &start);
     EXPECT_TRUE(out.close());
     return read_file(target);
 }

@@ -20,56 +20,58 @@
 namespace {
 // What the device pushes to be undone at the end.
 UndoStack g_undo;
+// The line the cases send on.
+SerialPort g_serial{g_undo};
 
 class Serial : public ::testing::Test {
 protected:
-    void TearDown() override { serial_close(); }
+    void TearDown() override { g_serial.close(); }
     void use(const std::string& path) {
         SerialSettings line;
         line.path = path;
-        serial_configure(g_undo, line, nullptr);
+        g_serial.configure(line, nullptr);
     }
     TempDir dir;
 };
 
 TEST_F(Serial, AMissingDeviceFailsWithEnoentAndStaysFailed) {
     use("/nonexistent/x");
-    EXPECT_FALSE(serial_write("%\r\n", 3));
-    EXPECT_EQ(serial_error(), ENOENT);
-    EXPECT_STREQ(serial_path(), "/nonexistent/x");
-    EXPECT_FALSE(serial_write("N1", 2));
-    EXPECT_EQ(serial_error(), ENOENT);
-    serial_close();  // a fresh start afterwards
-    EXPECT_EQ(serial_error(), 0);
+    EXPECT_FALSE(g_serial.write("%\r\n", 3));
+    EXPECT_EQ(g_serial.error(), ENOENT);
+    EXPECT_STREQ(g_serial.path(), "/nonexistent/x");
+    EXPECT_FALSE(g_serial.write("N1", 2));
+    EXPECT_EQ(g_serial.error(), ENOENT);
+    g_serial.close();  // a fresh start afterwards
+    EXPECT_EQ(g_serial.error(), 0);
 
     std::string missing = dir.file("COM1");  // a device is never created
     use(missing);
-    EXPECT_FALSE(serial_write("%", 1));
-    EXPECT_EQ(serial_error(), ENOENT);
+    EXPECT_FALSE(g_serial.write("%", 1));
+    EXPECT_EQ(g_serial.error(), ENOENT);
     EXPECT_NE(access(missing.c_str(), F_OK), 0);
 }
 
 TEST_F(Serial, DefaultsToTheFirstSerialPort) {
-    serial_close();
-    EXPECT_STREQ(serial_path(), "/dev/ttyS0");
+    g_serial.close();
+    EXPECT_STREQ(g_serial.path(), "/dev/ttyS0");
 }
 
 TEST_F(Serial, AnExistingFileGetsTheBytesUntranslated) {
     std::string aux = dir.file("aux");
     write_file(aux, "");
     use(aux);
-    EXPECT_TRUE(serial_write("%\r\n", 3));
-    EXPECT_TRUE(serial_write("N1\n\x1a\r", 5));
+    EXPECT_TRUE(g_serial.write("%\r\n", 3));
+    EXPECT_TRUE(g_serial.write("N1\n\x1a\r", 5));
     EXPECT_EQ(read_file(aux), "%\r\nN1\n\x1a\r");  // there before close: no buffering
-    serial_close();
+    g_serial.close();
 }
 
 TEST_F(Serial, AFifoWithoutAReaderFailsInsteadOfWaiting) {
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     use(fifo);
-    EXPECT_FALSE(serial_write("%", 1));
-    EXPECT_EQ(serial_error(), ENXIO);
+    EXPECT_FALSE(g_serial.write("%", 1));
+    EXPECT_EQ(g_serial.error(), ENXIO);
 }
 
 TEST_F(Serial, AReaderThatGoesAwayGivesEpipeNotASignal) {
@@ -79,12 +81,12 @@ TEST_F(Serial, AReaderThatGoesAwayGivesEpipeNotASignal) {
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     use(fifo);
-    ASSERT_TRUE(serial_write("N10\r\n", 5));
+    ASSERT_TRUE(g_serial.write("N10\r\n", 5));
     char buf[8];
     EXPECT_EQ(read(reader, buf, sizeof buf), 5);
     close(reader);
-    EXPECT_FALSE(serial_write("N20\r\n", 5));
-    EXPECT_EQ(serial_error(), EPIPE);
+    EXPECT_FALSE(g_serial.write("N20\r\n", 5));
+    EXPECT_EQ(g_serial.error(), EPIPE);
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ struct Seen : SerialObserver {
 
 class SerialLine : public ::testing::Test {
 protected:
-    void TearDown() override { serial_close(); }
+    void TearDown() override { g_serial.close(); }
     // The driver's queue as the test sets it (a pseudo-terminal reports none): it
     // counts down as it is asked, or stays stuck.
     void open_line(SerialObserver* observer) {
@@ -121,7 +123,7 @@ protected:
         SerialSettings line;
         line.path = pty.path;
         line.stop_key = 27;
-        serial_configure(g_undo, line, observer, std::make_unique<TtyLine>([this](int) {
+        g_serial.configure(line, observer, std::make_unique<TtyLine>([this](int) {
                              return stuck || queue <= 0 ? queue : queue--;
                          }));
     }
@@ -133,36 +135,36 @@ protected:
 TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
     Seen seen;
     open_line(&seen);
-    ASSERT_TRUE(serial_write("%\r\nN1\r\n%\r\n", 11));
+    ASSERT_TRUE(g_serial.write("%\r\nN1\r\n%\r\n", 11));
     queue = 3;
-    EXPECT_TRUE(serial_finish());
+    EXPECT_TRUE(g_serial.finish());
     EXPECT_EQ(queue, 0);
     std::vector<int64_t> queued;
     for (const SerialStatus& st : seen.statuses)
         if (st.queued >= 0) queued.push_back(st.queued);
     EXPECT_EQ(queued, (std::vector<int64_t>{3, 2, 1}));  // the probe counts down as it is asked
-    EXPECT_EQ(serial_bytes_out(), 11u);
+    EXPECT_EQ(g_serial.bytes_out(), 11u);
 }
 
 TEST_F(SerialLine, EscWhileDrainingStopsAndCountsOnlyWhatLeft) {
     ScriptKeysScope keys;
     open_line(nullptr);
-    ASSERT_TRUE(serial_write("%\r\nN10 G01\r\n", 12));
+    ASSERT_TRUE(g_serial.write("%\r\nN10 G01\r\n", 12));
     keys.keys.type(27);
     queue = 5;
     stuck = true;
-    EXPECT_FALSE(serial_finish());
-    EXPECT_TRUE(serial_stopped());
-    EXPECT_EQ(serial_bytes_out(), 7u);  // 5 of the 12 never left the driver
-    EXPECT_FALSE(serial_write("N20", 3));  // stopped: nothing more goes
+    EXPECT_FALSE(g_serial.finish());
+    EXPECT_TRUE(g_serial.stopped());
+    EXPECT_EQ(g_serial.bytes_out(), 7u);  // 5 of the 12 never left the driver
+    EXPECT_FALSE(g_serial.write("N20", 3));  // stopped: nothing more goes
 }
 
 TEST_F(SerialLine, OtherKeysTypedDuringASendStayTypedAhead) {
     ScriptKeysScope keys;
     open_line(nullptr);
     keys.keys.type('a').type('b');
-    ASSERT_TRUE(serial_write("%\r\n", 3));
-    EXPECT_FALSE(serial_stopped());
+    ASSERT_TRUE(g_serial.write("%\r\n", 3));
+    EXPECT_FALSE(g_serial.stopped());
     EXPECT_EQ(keyboard_getch(), 'a');
     EXPECT_EQ(keyboard_getch(), 'b');
 }
@@ -173,10 +175,10 @@ TEST_F(SerialLine, AFileStandingForTheDeviceHoldsExactlyWhatWasSent) {
     write_file(aux, "an older, longer transfer that must not stay behind\n");
     SerialSettings line;
     line.path = aux;
-    serial_configure(g_undo, line, nullptr);
-    ASSERT_TRUE(serial_write("%\r\n", 3));
-    EXPECT_TRUE(serial_finish());  // a file needs no wait
-    serial_close();
+    g_serial.configure(line, nullptr);
+    ASSERT_TRUE(g_serial.write("%\r\n", 3));
+    EXPECT_TRUE(g_serial.finish());  // a file needs no wait
+    g_serial.close();
     EXPECT_EQ(read_file(aux), "%\r\n");
 }
 

@@ -22,6 +22,8 @@ using namespace veltra;
 namespace {
 // What the device pushes to be undone at the end.
 UndoStack g_undo;
+// The auxiliary device of the passes.
+SerialPort g_aux{g_undo};
 
 constexpr size_t BLOCK = 64 * 1024;
 
@@ -92,7 +94,7 @@ Expect reference_strip(const std::string& file) {
 void use_aux(const std::string& path) {
     SerialSettings line;
     line.path = path;
-    serial_configure(g_undo, line, nullptr);
+    g_aux.configure(line, nullptr);
 }
 
 struct StripRun {
@@ -102,7 +104,7 @@ struct StripRun {
 
 class Strip : public ::testing::Test {
 protected:
-    void TearDown() override { serial_close(); }
+    void TearDown() override { g_aux.close(); }
 
     // One pass over `source`; the target file unless no_target, the aux device
     // (a plain file here) when transmit.
@@ -115,9 +117,9 @@ protected:
         DosWriter w;
         EXPECT_TRUE(w.open(dir.file("out.274").c_str()));
         StripRun out;
-        out.result = strip_program(r, no_target ? nullptr : &w, transmit);
+        out.result = strip_program(r, no_target ? nullptr : &w, transmit ? &g_aux : nullptr);
         EXPECT_TRUE(w.close());
-        serial_close();
+        g_aux.close();
         out.target = read_file(dir.file("out.274"));
         out.aux = read_file(dir.file("aux"));
         return out;
@@ -237,7 +239,7 @@ TEST_F(Strip, AFailedTargetEndsThePass) {
         ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
         DosWriter w;
         ASSERT_TRUE(w.open("/dev/full"));
-        EXPECT_EQ(strip_program(r, &w, false).end, StripEnd::TargetFailed);
+        EXPECT_EQ(strip_program(r, &w, nullptr).end, StripEnd::TargetFailed);
         EXPECT_FALSE(w.close());
     }
 }
@@ -250,7 +252,7 @@ TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
     DosWriter w;
     ASSERT_TRUE(w.open(dir.file("out.274").c_str()));
-    EXPECT_EQ(strip_program(r, &w, true).end, StripEnd::AuxFailed);
+    EXPECT_EQ(strip_program(r, &w, &g_aux).end, StripEnd::AuxFailed);
     EXPECT_TRUE(w.close());
     std::string kept = read_file(dir.file("out.274"));
     std::string full = reference_strip(src).target;
@@ -264,9 +266,9 @@ TEST_F(Strip, NothingToSendLeavesTheDeviceUnopened) {
     write_file(dir.file("src.nc"), "no delimiter here\n");
     DosReader r;
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
-    StripResult res = strip_program(r, nullptr, true);
+    StripResult res = strip_program(r, nullptr, &g_aux);
     EXPECT_EQ(res.end, StripEnd::EofBeforeClose);
-    EXPECT_EQ(serial_error(), 0);
+    EXPECT_EQ(g_aux.error(), 0);
 }
 
 // Waits (bounded) until `want` bytes came from fd or nothing more arrives.
@@ -303,12 +305,12 @@ TEST_F(Strip, SerialLineGetsTheTargetBytesUntranslated) {
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
     DosWriter w;
     ASSERT_TRUE(w.open(dir.file("out.274").c_str()));
-    EXPECT_EQ(strip_program(r, &w, true).end, StripEnd::Counted);
+    EXPECT_EQ(strip_program(r, &w, &g_aux).end, StripEnd::Counted);
     ASSERT_TRUE(w.close());
 
     ASSERT_EQ(tcgetattr(slave, &tio), 0);
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);  // off while the device is in use
-    serial_close();
+    g_aux.close();
     ASSERT_EQ(tcgetattr(slave, &tio), 0);
     EXPECT_NE(tio.c_oflag & OPOST, 0u);  // and given back afterwards
 
@@ -336,7 +338,7 @@ TEST_F(Strip, SentBytesLeaveBeforeMoreInputIsRead) {
     StripResult res{};
     std::thread pass([&] {
         DosReader r;
-        if (r.open(src_fifo.c_str())) res = strip_program(r, nullptr, true);
+        if (r.open(src_fifo.c_str())) res = strip_program(r, nullptr, &g_aux);
     });
     ASSERT_EQ(write(src_out, "x%N1\tY\n$ no", 11), 11);  // stops inside a comment
     std::string first = read_some(aux_in, 9);

@@ -27,37 +27,34 @@ namespace {
 
 constexpr unsigned PRINTER_USB_MAJOR = 180;  // usblp; the parallel lp driver is major 6
 
-struct PrinterState {
-    UndoStack* undo = nullptr;  // where the command's end goes
-    PrinterSettings settings;
-    int64_t heard_ms = 0;  // the command last took bytes or said something
-    int fd = -1;
-    Command command;    // the print command, when there is one
-    bool opened = false;
-    std::string fault;  // first failure since the stream was opened
-    std::string buf;
-};
-
-PrinterState printer;
-
 // How long a write waits for the command to take more before its errors are read again.
 constexpr int ERRORS_POLL_MS = 20;
-
-const char* printer_path() { return printer.settings.path.c_str(); }
-
-bool printer_fail(const std::string& reason) {
-    if (printer.fault.empty()) printer.fault = reason.empty() ? "failed" : reason;
-    return false;
-}
-bool printer_fail_errno(const char* what, int err) {
-    return printer_fail(std::string(what) + ": " + std::strerror(err ? err : EIO));
-}
 
 // A missing name under /dev is a printer that isn't there; anywhere else it is a file
 // to create.
 bool printer_missing_device(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
 
-bool printer_open_path(const char* path) {
+}  // namespace
+
+Printer::~Printer() {
+    end_command();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Printer::fail(const std::string& reason, int err) {
+    if (fault_.empty()) {
+        fault_ = reason.empty() ? "failed" : reason;
+        error_ = err ? err : EIO;
+    }
+    return false;
+}
+bool Printer::fail_errno(const char* what, int err) {
+    return fail(std::string(what) + ": " + std::strerror(err ? err : EIO), err);
+}
+
+Result<void> Printer::failure() const { return fault_.empty() ? Result<void>() : Result<void>(Errno(error_)); }
+
+bool Printer::open_path(const char* path) {
     int flags = O_WRONLY | O_NOCTTY;
     struct stat st {};
     bool exists = ::stat(path, &st) == 0;
@@ -66,8 +63,8 @@ bool printer_open_path(const char* path) {
     // Opened without waiting (the lp driver then skips its own status checks too), and
     // written in poll(), so a reader that doesn't read can't hold off a signal.
     Result<int> fd = io_open(path, flags, 0666, IoAfterOpen::NonBlocking);
-    if (!fd) return printer_fail_errno("cannot open", fd.error());
-    printer.fd = *fd;
+    if (!fd) return fail_errno("cannot open", fd.error());
+    fd_ = *fd;
     return true;
 }
 
@@ -78,8 +75,8 @@ constexpr int COMMAND_TERM_MS = 300, COMMAND_KILL_MS = 300;
 // True once the command's process has ended, within ms; it stays unreaped, so its
 // process group can't be taken by another meanwhile. Sleeps outside the signal
 // handling: this runs while the program ends.
-bool printer_command_ended_within(int ms) {
-    pid_t pid = printer.command.pid();
+bool Printer::command_ended_within(int ms) {
+    pid_t pid = command_.pid();
     for (int waited = 0;; waited += 10) {
         siginfo_t info {};
         if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
@@ -92,132 +89,122 @@ bool printer_command_ended_within(int ms) {
 // The program ends while the print command runs (a signal, an exit on the way): the
 // command's process group goes too, and is reaped, so nothing of it is left behind.
 // Our end of its input is closed first, so a command that reads ends by itself.
-void printer_end_command() {
-    pid_t pid = printer.command.pid();
+void Printer::end_command() {
+    pid_t pid = command_.pid();
     if (pid <= 0) return;
-    if (printer.fd >= 0) ::close(printer.fd);
-    printer.fd = -1;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     ::kill(-pid, SIGTERM);
-    printer_command_ended_within(COMMAND_TERM_MS);
+    command_ended_within(COMMAND_TERM_MS);
     ::kill(-pid, SIGKILL);  // what is left of the group, the command included
-    if (printer_command_ended_within(COMMAND_KILL_MS)) ::waitpid(pid, nullptr, WNOHANG);
-    printer.command.forget();
+    if (command_ended_within(COMMAND_KILL_MS)) ::waitpid(pid, nullptr, WNOHANG);
+    command_.forget();
 }
 
-bool printer_start_command(const char* command) {
-    printer.heard_ms = clock_now_ms();
+bool Printer::start_command(const char* command) {
+    heard_ms_ = clock_now_ms();
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return printer_fail_errno("cannot start", errno);
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return fail_errno("cannot start", errno);
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string cmd = command;
     char* argv[] = {sh, dash_c, cmd.data(), nullptr};
     // A process group of its own, which the program's end can end as a whole (a
     // pipeline too) without ending the program itself first.
-    if (printer.undo) printer.undo->push_once(undo_key(printer_end_command), {printer_end_command});
-    Result<void> started = printer.command.start(argv, pipe_fds[0], true);
+    undo_.push_once(this, {[this] { end_command(); }});
+    Result<void> started = command_.start(argv, pipe_fds[0], true);
     ::close(pipe_fds[0]);
     if (!started) {
         ::close(pipe_fds[1]);
-        return printer_fail_errno("cannot start", started.error());
+        return fail_errno("cannot start", started.error());
     }
     // Our end only: the command's stdin blocks as usual; ours is written in poll().
     fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
-    printer.fd = pipe_fds[1];
+    fd_ = pipe_fds[1];
     return true;
 }
 
-bool printer_open() {
-    printer.opened = true;
-    printer.fault.clear();
+bool Printer::open() {
+    opened_ = true;
+    fault_.clear();
+    error_ = 0;
     // A command or device that went away gives a write error, not the end of the
     // program: the start routine's signal setup ignores SIGPIPE.
-    const char* path = printer_path();
-    return path[0] == '|' ? printer_start_command(path + 1) : printer_open_path(path);
+    const char* where = path();
+    return where[0] == '|' ? start_command(where + 1) : open_path(where);
 }
-
-void printer_end_command();
 
 // One wait on the print command (its input taking bytes, its errors), watching the
 // keyboard and the signals. False when the print must end: the stop key, or the
 // command silent for longer than allowed; it is then ended and the fault kept.
-bool printer_watch(int fd, short events, bool& ready) {
-    const PrinterSettings& s = printer.settings;
+bool Printer::watch(int fd, short events, bool& ready) {
+    const PrinterSettings& s = settings_;
     DeviceReady r = device_wait(fd, events, ERRORS_POLL_MS, s.stop_key);
     ready = r.revents != 0;
     std::string why;
-    if (r.stop_key) why = "print stopped by Esc";
-    else if (s.silence_ms > 0 && clock_now_ms() - printer.heard_ms > s.silence_ms)
-        why = "print command silent for " + std::to_string(s.silence_ms / 1000) + " s, ended";
+    int err = 0;
+    if (r.stop_key) why = "print stopped by Esc", err = ECANCELED;
+    else if (s.silence_ms > 0 && clock_now_ms() - heard_ms_ > s.silence_ms)
+        why = "print command silent for " + std::to_string(s.silence_ms / 1000) + " s, ended", err = ETIMEDOUT;
     if (why.empty()) return true;
-    printer_end_command();
-    printer.command.close_errors();
-    printer_fail(why);
-    return false;
+    end_command();
+    command_.close_errors();
+    return fail(why, err);
 }
 
-bool printer_send(const char* bytes, size_t n) {
+bool Printer::send(const char* bytes, size_t n) {
     // While the command's errors can come, the listing goes in pieces the pipe takes
     // at once when it has room, and its errors are read between them: neither side
     // waits for the other.
-    while (printer.command.errors_fd() >= 0 && n > 0) {
-        printer.command.read_errors();
+    while (command_.errors_fd() >= 0 && n > 0) {
+        command_.read_errors();
         bool ready = false;
-        if (!printer_watch(printer.fd, POLLOUT, ready)) return false;
+        if (!watch(fd_, POLLOUT, ready)) return false;
         if (!ready) continue;
         size_t k = n < PIPE_BUF ? n : PIPE_BUF;
-        if (auto sent = io_write_all(printer.fd, bytes, k); !sent) return printer_fail_errno("write failed", sent.error());
-        printer.heard_ms = clock_now_ms();
+        if (auto sent = io_write_all(fd_, bytes, k); !sent) return fail_errno("write failed", sent.error());
+        heard_ms_ = clock_now_ms();
         bytes += k;
         n -= k;
     }
-    if (auto sent = io_write_all(printer.fd, bytes, n); !sent) return printer_fail_errno("write failed", sent.error());
+    if (auto sent = io_write_all(fd_, bytes, n); !sent) return fail_errno("write failed", sent.error());
     return true;
 }
 
-bool printer_wait_command() {
+bool Printer::wait_command() {
     // Its errors are read until it closes its end (as it ends), so it can't stall on
     // a full pipe while we wait.
     // Stop key and silence watched as while sending.
-    while (printer.command.errors_fd() >= 0) {
+    while (command_.errors_fd() >= 0) {
         bool ready = false;
-        if (!printer_watch(printer.command.errors_fd(), POLLIN, ready)) return false;
+        if (!watch(command_.errors_fd(), POLLIN, ready)) return false;
         if (!ready) continue;
-        printer.heard_ms = clock_now_ms();
-        printer.command.read_errors();
+        heard_ms_ = clock_now_ms();
+        command_.read_errors();
     }
-    printer.command.close_errors();
-    pid_t pid = printer.command.pid();
+    command_.close_errors();
+    pid_t pid = command_.pid();
     for (;;) {
         siginfo_t info {};
         if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid) break;
         bool ready = false;
-        if (!printer_watch(-1, 0, ready)) return false;
+        if (!watch(-1, 0, ready)) return false;
     }
     Result<int> ended = io_wait_child(pid);
-    printer.command.forget();
+    command_.forget();
     int status = ended.value_or(0);
     std::string why;
     if (!ended) why = std::string("lost the print command: ") + std::strerror(ended.error());
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) why = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) why = "print command killed by signal " + std::to_string(WTERMSIG(status));
     if (why.empty()) return true;
-    const std::string& message = printer.command.first_line();
+    const std::string& message = command_.first_line();
     if (!message.empty()) why += ": " + message;
-    return printer_fail(why);
+    return fail(why);
 }
 
-}  // namespace
-
-void printer_configure(UndoStack& undo, const PrinterSettings& settings) {
-    printer.undo = &undo;
-    printer.settings = settings;
-}
-
-const char* printer_name() { return printer_path(); }
-
-bool printer_is_file(const char* name) {
-    const char* path = printer_path();
-    return path[0] != '|' && file_name_same_file(path, name);
+bool Printer::is_file(const char* name) const {
+    const char* where = path();
+    return where[0] != '|' && file_name_same_file(where, name);
 }
 
 uint8_t printer_status_from_lp(int lp_status, bool usb) {
@@ -238,16 +225,16 @@ uint8_t printer_status_from_lp(int lp_status, bool usb) {
     return bios;
 }
 
-uint8_t printer_status() {
-    const char* path = printer_path();
-    if (path[0] == '|') return PRINTER_READY;
+uint8_t Printer::status() const {
+    const char* where = path();
+    if (where[0] == '|') return PRINTER_READY;
     struct stat st {};
-    if (::stat(path, &st) != 0) return printer_missing_device(path) ? PRINTER_IO_ERROR : PRINTER_READY;
+    if (::stat(where, &st) != 0) return printer_missing_device(where) ? PRINTER_IO_ERROR : PRINTER_READY;
     if (!S_ISCHR(st.st_mode)) return PRINTER_READY;
     // The lp driver lets one open at a time: while printing, ask the open stream.
-    int fd = printer.fd;
+    int fd = fd_;
     bool own = fd < 0;
-    if (own) fd = io_open(path, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::NonBlocking).value_or(-1);
+    if (own) fd = io_open(where, O_WRONLY | O_NOCTTY, 0, IoAfterOpen::NonBlocking).value_or(-1);
     if (fd < 0) return PRINTER_IO_ERROR;
     int lp_status = 0;
     bool has_status = ioctl(fd, LPGETSTATUS, &lp_status) == 0;
@@ -256,32 +243,31 @@ uint8_t printer_status() {
     return printer_status_from_lp(lp_status, major(st.st_rdev) == PRINTER_USB_MAJOR);
 }
 
-bool printer_write(const char* bytes, size_t n) {
-    if (!printer.opened && !printer_open()) return false;
-    if (!printer.fault.empty()) return false;
-    printer.buf.append(bytes, n);
-    return printer.buf.size() < 64 * 1024 || printer_flush();
+Result<void> Printer::write(const char* bytes, size_t n) {
+    if (!opened_ && !open()) return failure();
+    if (!fault_.empty()) return failure();
+    buf_.append(bytes, n);
+    if (buf_.size() < 64 * 1024) return {};
+    return flush();
 }
 
-bool printer_flush() {
-    if (!printer.fault.empty()) {
-        printer.buf.clear();
-        return false;
+Result<void> Printer::flush() {
+    if (!fault_.empty()) {
+        buf_.clear();
+        return failure();
     }
-    bool ok = printer.fd < 0 || printer_send(printer.buf.data(), printer.buf.size());
-    printer.buf.clear();
-    return ok;
+    if (fd_ >= 0) send(buf_.data(), buf_.size());
+    buf_.clear();
+    return failure();
 }
 
-bool printer_close() {
-    if (!printer.opened) return true;
-    printer_flush();
-    if (printer.fd >= 0 && ::close(printer.fd) != 0 && errno != EINTR) printer_fail_errno("close failed", errno);
-    printer.fd = -1;
-    if (printer.command.pid() > 0) printer_wait_command();
-    printer.command.close_errors();
-    printer.opened = false;
-    return printer.fault.empty();
+Result<void> Printer::close() {
+    if (!opened_) return {};
+    (void)flush();
+    if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) fail_errno("close failed", errno);
+    fd_ = -1;
+    if (command_.pid() > 0) wait_command();
+    command_.close_errors();
+    opened_ = false;
+    return failure();
 }
-
-const char* printer_fault() { return printer.fault.c_str(); }

@@ -55,7 +55,7 @@ Stripped strip(const std::string& text) {
     DosWriter writer;
     FUZZ_CHECK(in.open(source.path()));
     FUZZ_CHECK(writer.open(target.path()));
-    out.result = strip_program(in, &writer, false);
+    out.result = strip_program(in, &writer, nullptr);
     FUZZ_CHECK(writer.close());
     out.target = target.get();
     return out;

@@ -20,7 +20,7 @@ std::string strip_file(const char* path, const StripStart* start, bool whole_fil
     DosWriter out;
     FUZZ_CHECK(in.open(path));
     FUZZ_CHECK(out.open(target.path()));
-    strip_program(in, &out, false, whole_file, start);
+    strip_program(in, &out, nullptr, whole_file, start);
     FUZZ_CHECK(out.close());
     return target.get();
 }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DosWriter out;
         FUZZ_CHECK(in.open(source.path()));
         FUZZ_CHECK(out.open(target.path()));
-        r = strip_program(in, &out, false);
+        r = strip_program(in, &out, nullptr);
         FUZZ_CHECK(!in.failed());
         FUZZ_CHECK(out.close());
     }
