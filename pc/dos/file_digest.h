@@ -4,15 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifndef XXH_STATIC_LINKING_ONLY
+#define XXH_STATIC_LINKING_ONLY  // the state's size, to hold it in place
+#endif
+#include <xxhash.h>
+
 struct FileDigest {
     uint64_t size = 0;
     uint64_t hash = 0;
     bool operator==(const FileDigest&) const = default;
 };
 
-struct XXH3_state_s;
-
 // The digest of bytes given in pieces: any cut of the same bytes gives the same digest.
+// The state is part of the object, so making one never fails.
 class Digester {
 public:
     Digester();
@@ -24,6 +28,6 @@ public:
     FileDigest digest() const;
 
 private:
-    XXH3_state_s* state_;
+    XXH3_state_t state_;
     uint64_t size_ = 0;
 };
