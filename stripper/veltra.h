@@ -25,7 +25,7 @@ extern const char msg_usage[];
 // Start-up, command line, menu, filter: never returns.
 [[noreturn]] int veltra_main(Runtime& rt, int argc, char** argv);
 
-// The command line into the settings (STOPPED: the illegal-switch warning could
+// The command line into the settings (Stopped: the illegal-switch warning could
 // not be shown).
 using ParsedArgs = CommandLineResult<Settings>;
 ParsedArgs parse_args(Runtime& rt, int argc, char** argv);

@@ -12,11 +12,11 @@
 #include "pc/process/result.h"
 
 enum class SerialFlow {
-    Line,     // unset: the Line's own handshake holds
+    Line,     // unset: the line's own handshake holds
     XonXoff,  // the program itself stops at DC3 and goes on at DC1; the kernel's IXON off
     RtsCts,   // the kernel's hardware handshake on for the run
     None,     // no handshake at all: IXON, IXOFF and RTS/CTS off
-    Invalid,  // any other value: refused when the Line is opened
+    Invalid,  // any other value: refused when the line is opened
 };
 
 // What an open asks for.

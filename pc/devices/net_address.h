@@ -16,7 +16,7 @@ struct NetAddress {
 enum class NetParse {
     NotNetwork,  // a path: the line is a device or a file
     Ok,
-    Bad,          // a network form with a missing or odd host or port: message says which
+    Bad,         // a network form with a missing or odd host or port: message says which
 };
 
 NetParse net_address_parse(const std::string& device, NetAddress& address, std::string& message);

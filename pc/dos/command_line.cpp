@@ -17,7 +17,7 @@ bool command_line_is_switch(const char* arg, const CommandLineProgram& program) 
 }
 
 namespace {
-// PASSED: "--" and "--no-screen", which the scan steps over.
+// Passed: "--" and "--no-screen", which the scan steps over.
 enum class ArgKind { Help, Switch, Name, Passed };
 
 bool is_end_of_switches(const char* arg) { return std::strcmp(arg, "--") == 0; }

@@ -36,7 +36,7 @@ void file_name_set_ext_cut(char* name, const char* ext, size_t max);
 enum class NameApart {
     Apart,      // the names lead to different files: nothing done
     Renamed,    // the name took the step's extension
-    TooLong,   // with the extension it would pass max characters: unchanged
+    TooLong,    // with the extension it would pass max characters: unchanged
     Exhausted,  // it has ~~~ and still leads to the source's file (through a link): unchanged
 };
 

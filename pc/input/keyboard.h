@@ -14,9 +14,9 @@
 // nullptr puts the real source back.
 void keyboard_install(KeySource* source);
 
-// Where the keys come from. standard_input, the start: the terminal when standard
+// Where the keys come from. StandardInput, the start: the terminal when standard
 // input is one, else standard input's bytes (a menu run with its keys piped in).
-// terminal_only: the controlling terminal and nothing else, for a run whose standard
+// TerminalOnly: the controlling terminal and nothing else, for a run whose standard
 // input is not the user's (a batch run inside a `while read` loop, a program read from
 // standard input); without a terminal no key ever comes, and keyboard_keys_can_come()
 // tells a question to take its answer without asking.

@@ -35,10 +35,10 @@ struct KeysEntry {
 using KeysTable = std::vector<KeysEntry>;
 
 enum class KeysStatus {
-    Key,        // word holds a key; used bytes make it up
+    Key,       // word holds a key; used bytes make it up
     NeedMore,  // the bytes are a proper prefix of a sequence: wait for more
-    Dropped,    // used bytes were an unknown sequence, to be skipped
-    None,       // no bytes
+    Dropped,   // used bytes were an unknown sequence, to be skipped
+    None,      // no bytes
 };
 
 struct KeysResult {

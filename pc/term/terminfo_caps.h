@@ -3,8 +3,8 @@
 #include "pc/term/render.h"
 
 enum class TerminfoResult {
-    Loaded,     // caps filled from terminfo
-    Unknown,    // no terminfo entry (TERM unset or Unknown): use the built-in sequences
+    Loaded,    // caps filled from terminfo
+    Unknown,   // no terminfo entry (TERM unset or unknown): use the built-in sequences
     NoCursor,  // the terminal cannot place the cursor (TERM=dumb): no display at all
 };
 
