@@ -13,20 +13,24 @@ with open("orig.nc", "w") as f:
 PY
 CUT_SHORT='The renumbering of k.nc was cut short; its original is k.org.  kordix --restore k.nc puts it back.'
 
-# Starts kordix on k.nc and kills it with SIGKILL once the rewrite has emptied the
-# source (at $1 of the original's size, roughly).
+# Starts kordix on k.nc and kills it with SIGKILL in the middle of the rewrite: the
+# write fault shim stalls the first write to the source that begins at $1 of the
+# original's size and says so on a FIFO, so the kill lands there however fast the run.
 kill_during_rewrite() {
-  python3 - "$KORDIX" "$1" <<'PY' || fail "no kill during the rewrite"
-import glob, os, signal, subprocess, sys, time
+  rm -f writing && mkfifo writing
+  python3 - "$KORDIX" "$1" "$WRITE_FAULT" <<'PY' || fail "no kill during the rewrite"
+import glob, os, select, signal, subprocess, sys
 size = os.path.getsize("k.nc")
+env = dict(os.environ, LD_PRELOAD=sys.argv[3], VK_FAULT="stall", VK_FAULT_FILE="k.nc",
+           VK_FAULT_AFTER=str(int(size * float(sys.argv[2]))), VK_FAULT_NOTIFY="writing")
 run = subprocess.Popen(["setsid", sys.argv[1], "k.nc", "/R"], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-emptied = False
-deadline = time.monotonic() + 60
-while time.monotonic() < deadline and run.poll() is None:
-    now = os.path.getsize("k.nc")
-    emptied = emptied or (glob.glob(".k.nc.kordix") and now < size)
-    if emptied and now >= size * float(sys.argv[2]):
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+fifo = os.open("writing", os.O_RDONLY | os.O_NONBLOCK)
+said = b""
+while b"writing" not in said and run.poll() is None:
+    if select.select([fifo], [], [], 60)[0]:
+        said += os.read(fifo, 64)
+    else:
         break
 run.kill()
 if run.wait() != -signal.SIGKILL or not glob.glob(".k.nc.kordix"):

@@ -4,7 +4,8 @@
 //   full   each write fails with ENOSPC, as on a full disk
 //   stall  the first write first names itself on the FIFO VK_FAULT_NOTIFY, then waits
 //          for a signal, then goes on: the test knows the program is in the middle
-//          of writing that file when it sends the signal
+//          of writing that file when it sends the signal; with VK_FAULT_AFTER=N the
+//          stall waits for the first write that begins N or more bytes into the file
 // Writes to every other file pass untouched.
 #include <cerrno>
 #include <cstdlib>
@@ -29,6 +30,13 @@ bool is_fault_file(int fd) {
     struct stat wanted {}, open_file {};
     if (!name || stat(name, &wanted) != 0 || fstat(fd, &open_file) != 0) return false;
     return wanted.st_dev == open_file.st_dev && wanted.st_ino == open_file.st_ino;
+}
+
+bool at_stall_offset(int fd) {
+    const char* after = std::getenv("VK_FAULT_AFTER");
+    if (!after) return true;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    return at >= 0 && at >= std::strtoll(after, nullptr, 10);
 }
 
 void stall_once() {
@@ -56,7 +64,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t n) {
             errno = ENOSPC;
             return -1;
         }
-        if (std::strcmp(fault, "stall") == 0) stall_once();
+        if (std::strcmp(fault, "stall") == 0 && at_stall_offset(fd)) stall_once();
     }
     return real_write()(fd, bytes, n);
 }
