@@ -89,6 +89,16 @@ void BM_RenumberPass(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 
+void BM_RenumberPassCollecting(benchmark::State& state) {
+    run_pass(state, "renumber did not finish", [](DosReader& in, DosWriter& out) {
+        kordix::References refs;
+        kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{}, &refs);
+        benchmark::DoNotOptimize(r);
+        return r.end == kordix::PassEnd::Complete;
+    });
+}
+BENCHMARK(BM_RenumberPassCollecting)->Unit(benchmark::kMillisecond);
+
 // kordix's backup copy: the file byte for byte into a file of its own, inside the
 // kernel where it can.
 void BM_BackupCopy(benchmark::State& state) {

@@ -1,8 +1,6 @@
 #include "renumber/check.h"
 
 #include <cinttypes>
-#include <deque>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +8,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "pc/term/console.h"
-#include "renumber/number_runs.h"
+#include "renumber/block_index.h"
 #include "renumber/reference_report.h"
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
@@ -37,46 +35,6 @@ public:
 private:
     const std::string& path_;
     bool faults_ = false;
-};
-
-// What the one read finds beside the references, in reading order: block numbers met
-// before in the same program, with the line where each stands first. Each program's
-// numbers are kept as runs, with their first blocks' lines and new numbers, so the
-// memory stays small for a program whose numbers mostly rise, and the blocks the
-// references name are looked up in them once the read is over.
-class BlockRead final : public PassObserver {
-public:
-    struct Finding {
-        uint32_t line;
-        int64_t number;
-        uint32_t first_line;
-    };
-
-    void block_number(uint32_t line, int64_t old_number, int64_t new_number) override {
-        NumberBlock first;
-        if (!programs_.back().insert(old_number, {new_number, line}, &first)) {
-            findings_.push_back({line, old_number, first.line});
-            twice_.insert({program(), old_number});
-        }
-    }
-    void program_start(uint32_t) override { programs_.emplace_back(); }
-
-    const std::vector<Finding>& findings() const { return findings_; }
-    // How many blocks of the program have the number (0, 1, 2 for more), and the first
-    // one's new number.
-    uint32_t blocks(uint32_t program, int64_t number, int32_t& new_number) const {
-        NumberBlock first;
-        if (program >= programs_.size() || !programs_[program].find(number, &first)) return 0;
-        new_number = int32_t(first.new_number);
-        return twice_.count({program, number}) ? 2 : 1;
-    }
-
-private:
-    uint32_t program() const { return uint32_t(programs_.size() - 1); }
-
-    std::deque<NumberRuns> programs_ = std::deque<NumberRuns>(1);  // by program, from 0
-    std::vector<Finding> findings_;
-    std::set<std::pair<uint32_t, int64_t>> twice_;  // numbers of a program held by more than one block
 };
 
 const char* end_text(PassEnd end) {
@@ -123,7 +81,7 @@ Status check_one(Runtime& rt, const char* name, const Settings& settings) {
     PassSettings pass = pass_settings(settings);
     const Following follow{true, settings.lathe_references};
     References refs;
-    BlockRead blocks;
+    BlockIndex blocks;
     // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
     const std::string path = file_name_path(name);
     RunFiles files;
@@ -136,12 +94,11 @@ Status check_one(Runtime& rt, const char* name, const Settings& settings) {
         console_printf(2, "Error in reading source file %s.\n", path.c_str());
         return Status::CantOpenSource;
     }
+    // The blocks the references name, from the index of the one read.
     refs.seal();
-    refs.learn_targets([&](uint32_t program, int64_t number, int32_t& new_number) {
-        return blocks.blocks(program, number, new_number);
-    });
+    blocks.teach(refs);
     Findings findings(path);
-    for (const BlockRead::Finding& f : blocks.findings())
+    for (const BlockIndex::Duplicate& f : blocks.duplicates())
         findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
                                    std::to_string(f.first_line) + ")");
     if (result.end != PassEnd::Complete) findings.fault(result.last_line, end_text(result.end));

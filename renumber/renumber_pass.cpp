@@ -220,9 +220,9 @@ private:
 }  // namespace
 
 PassResult renumber_pass(DosReader& backup, DosWriter& source, const PassSettings& settings, References* refs,
-                         bool follow) {
+                         bool follow, PassObserver* observer) {
     BlockSink sink(source);
-    return Pass(backup, &sink, settings, refs, follow, nullptr).run();
+    return Pass(backup, &sink, settings, refs, follow, observer).run();
 }
 
 PassResult read_pass(DosReader& in, const PassSettings& settings, References* refs, PassObserver* observer) {
@@ -230,6 +230,7 @@ PassResult read_pass(DosReader& in, const PassSettings& settings, References* re
 }
 
 Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs) {
+    if (!refs) return file_digest(in.descriptor());  // the bytes alone, in large blocks
     Digester digester;
     in.digest_to(&digester);
     if (refs) {

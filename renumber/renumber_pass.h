@@ -57,12 +57,13 @@ public:
     virtual void program_start(uint32_t line) { (void)line; }
 };
 
-// Rewrites backup's text into source. With refs sealed, the pass learns the new
-// number of each block they name; with follow also, every reference whose block it
-// already knows (a sealed set learnt by a read_pass) is rewritten to name the block's
-// new number. Neither stream is closed.
+// Rewrites backup's text into source. With refs not yet sealed, they are collected;
+// with refs sealed, the pass learns the new number of each block they name; with
+// follow also, every reference whose block it already knows (a sealed set learnt by a
+// read_pass) is rewritten to name the block's new number. observer is told the blocks.
+// Neither stream is closed.
 PassResult renumber_pass(DosReader& backup, DosWriter& source, const PassSettings& settings,
-                         References* refs = nullptr, bool follow = false);
+                         References* refs = nullptr, bool follow = false, PassObserver* observer = nullptr);
 
 // Reads a text as the rewrite reads it, writing nothing: refs not yet sealed are
 // collected, sealed ones learn the new numbers of their blocks.

@@ -11,6 +11,7 @@
 #include "pc/dos/file_name.h"
 #include "pc/process/io.h"
 #include "pc/process/signals.h"
+#include "renumber/block_index.h"
 #include "renumber/kordix.h"
 #include "renumber/reference_report.h"
 #include "renumber/renumber_pass.h"
@@ -200,10 +201,29 @@ Status backup_copy(Runtime& rt, const MessageLine& line, RunFiles& files, const 
     return Status::Done;
 }
 
+// The rewrite's index of the blocks keeps at most this many runs of numbers (about
+// 2 MiB); past them the references' blocks are learnt by a read of the backup.
+constexpr size_t BLOCK_RUNS_KEPT = 16384;
+
+// The new numbers of the blocks the sealed references name, from a read of the backup
+// after the rewrite; empty, or why they could not be read.
+std::string learn_from_backup(RunFiles& files, const char* backup_name, const PassSettings& pass, References& refs) {
+    DosReader backup;
+    int error = EIO;
+    if (files.reopen_backup(backup_name, backup)) {
+        PassResult learnt = read_pass(backup, pass, &refs);
+        error = learnt.end == PassEnd::ReadFailed ? learnt.read_error : backup.error();
+        (void)backup.close();
+    }
+    if (error == 0) return {};
+    return std::string("references not checked: error in reading backup file ") + backup_name + ": " +
+           std::strerror(error) + ".";
+}
+
 // Rewrite phase. The interrupt hold is on throughout; returns the status.
 Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
                const char* backup_name, const PassSettings& settings, References& refs, bool follow,
-               PassResult& result) {
+               BlockIndex* blocks, PassResult& result) {
     DosWriter source;
     if (!files.record_rewrite(source_name, backup_name)) {
         line.clear();
@@ -227,7 +247,7 @@ Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader&
         line.clear();
     }
     console_puts(2, "Renumbering source file...");
-    result = renumber_pass(backup, source, settings, &refs, follow);
+    result = renumber_pass(backup, source, settings, &refs, follow, blocks);
     // A pass that could not finish (a number too large, the backup unreadable: a read
     // error is no end of the text) puts the original back, as a failed write does. The
     // source is whole only once it is on disk; then the record of the rewrite goes.
@@ -262,12 +282,12 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     DosReader backup;
     bool follow = settings.follow_references;
     // The backup is read whole before the source is touched: it must hold exactly the
-    // source's bytes, and its text's references are collected on the way. Following
-    // them takes a read of its own next: the new number of each block they name,
-    // forward jumps too (the backup checked again).
+    // source's bytes. Following references takes their collection on the way, then a
+    // read of its own: the new number of each block they name, forward jumps too (the
+    // backup checked again). Without following, the rewrite collects them itself.
     bool reopened = files.reopen_backup(backup_name, backup);
     if (reopened) {
-        Result<FileDigest> held = check_pass(backup, pass, &refs);
+        Result<FileDigest> held = check_pass(backup, pass, follow ? &refs : nullptr);
         reopened = held && files.backup_holds(*held);
         (void)backup.close();
     }
@@ -296,13 +316,24 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     if (signals_pending()) signals_dispatch();
     rt.signals.hold_exit(true);
     PassResult result{PassEnd::Complete, 0};
-    Status status = rewrite(rt, line, files, backup, source_name, backup_name, pass, refs, follow, result);
+    BlockIndex blocks(BLOCK_RUNS_KEPT);
+    Status status =
+        rewrite(rt, line, files, backup, source_name, backup_name, pass, refs, follow, follow ? nullptr : &blocks, result);
     // The count line's end comes before an interrupt that waited may end the program.
     if (status == Status::Done && line.batch()) console_puts(1, "\n");
     rt.signals.hold_exit(false);
     if (status != Status::Done) return status;
 
+    std::string unread;  // why the references' blocks are not known
+    if (!follow) {
+        refs.seal();
+        if (blocks.complete())
+            blocks.teach(refs);
+        else
+            unread = learn_from_backup(files, backup_name, pass, refs);
+    }
     ReferenceReport report = reference_report(refs, following(settings));
+    if (!unread.empty()) report.lines.insert(report.lines.begin(), unread);
     // Numbers past five digits are written, but many controls don't take them.
     if (result.past_warn_line != 0)
         report.lines.insert(report.lines.begin(), "block numbers pass 99999 from line " +

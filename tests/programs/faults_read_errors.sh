@@ -43,11 +43,12 @@ while IFS='|' read -r what cmd file call nth after want message backup_after; do
 done <<EOT
 kordix, the copy, in the body|$KORDIX tl.nc /R|tl.nc|||30000|4|Error in closing source file tl.nc|old
 kordix, the copy, after the body|$KORDIX tl.nc /R|tl.nc|||90000|4|Error in closing source file tl.nc|old
-kordix, the read that checks the backup, in the body|$KORDIX tl.nc /R|tl.org|read|1|30000|7|Unable to reopen backup file tl.org for reading.|orig
-kordix, the read that checks the backup, after the body|$KORDIX tl.nc /R|tl.org|read|1|90000|7|Unable to reopen backup file tl.org for reading.|orig
+kordix, the backup's digest|$KORDIX tl.nc /R|tl.org|pread|1|30000|7|Unable to reopen backup file tl.org for reading.|orig
+kordix --targets, the read that checks the backup, in the body|$KORDIX tl.nc /R --targets|tl.org|read|1|30000|7|Unable to reopen backup file tl.org for reading.|orig
+kordix --targets, the read that checks the backup, after the body|$KORDIX tl.nc /R --targets|tl.org|read|1|90000|7|Unable to reopen backup file tl.org for reading.|orig
 kordix, the learning read of --targets|$KORDIX tl.nc /R --targets|tl.org|read|2|30000|7|Error in reading backup file tl.org: Input/output error.|orig
-kordix, the rewrite, in the body|$KORDIX tl.nc /R|tl.org|read|2|30000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
-kordix, the rewrite, after the body|$KORDIX tl.nc /R|tl.org|read|2|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
+kordix, the rewrite, in the body|$KORDIX tl.nc /R|tl.org|read|1|30000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
+kordix, the rewrite, after the body|$KORDIX tl.nc /R|tl.org|read|1|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
 kordix --targets, the rewrite|$KORDIX tl.nc /R --targets|tl.org|read|3|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
 veltra, in the body|$VELTRA tl.nc tl.274 /G|tl.nc|||30000|1|VELTRA unable to read file tl.nc Input/output error|old
 veltra, after the body|$VELTRA tl.nc tl.274 /G|tl.nc|||90000|1|VELTRA unable to read file tl.nc Input/output error|old

@@ -158,6 +158,22 @@ cp jump.nc quiet.nc
 "$KORDIX" /Q quiet.nc /R </dev/null >out.txt 2>err.txt || vk_fail "/Q: status $?"
 grep -q 'Warning:  /Q is an illegal command line switch parameter\.' err.txt || vk_fail "/Q said: $(cat err.txt)"
 
+# A program whose block numbers are out of step (40000 blocks, too many runs of
+# numbers for the rewrite to keep): the warning is the one --check's notes give, a jump
+# forward and one back, learnt by a read of the backup after the rewrite.
+number() { echo $(($1 * 100 + $1 * $1 % 97)); }
+awk 'BEGIN { print "%"; for (i = 1; i <= 40000; ++i) { w = "X1"
+             if (i == 100) w = "GOTO " (20000 * 100 + 20000 * 20000 % 97)
+             if (i == 25000) w = "GOTO " (5 * 100 + 5 * 5 % 97)
+             print "N" (i * 100 + i * i % 97) " " w }; print "%" }' > scattered.nc
+"$KORDIX" --check /M- scattered.nc >out.txt 2>err.txt || vk_fail "--check of the scattered program: $(cat err.txt)"
+[ "$(grep -c ': note: GOTO ' out.txt)" = 2 ] || vk_fail "--check of the scattered program: $(head -c 300 out.txt)"
+cp scattered.nc scattered.before
+"$KORDIX" scattered.nc /M- /R </dev/null >out.txt 2>err.txt || vk_fail "the scattered program: status $?: $(cat err.txt)"
+grep -q "^kordix: scattered\.nc: Warning: 2 references to block numbers were not changed (line 101: GOTO $(number 20000))\.  Use --targets\.\$" err.txt ||
+  vk_fail "the scattered program's warning: $(tail -c 300 err.txt)"
+cmp -s scattered.org scattered.before || vk_fail "the scattered program's backup differs"
+
 # The menu takes --targets too: the message line tells for 2 seconds, status 13.
 printf '%%\nN5 X1\nN6 GOTO 77\nN7 GOTO 5\n%%\n' > jump2.nc
 vk_start
