@@ -14,6 +14,7 @@
 #include "program/program_reader.h"
 #include "renumber/number_runs.h"
 #include "renumber/renumber_pass.h"
+#include "stripper/compare.h"
 #include "stripper/strip.h"
 
 using namespace veltra;
@@ -35,6 +36,24 @@ public:
         size_ = uint64_t(lseek(fd_, 0, SEEK_END));
         path_ = "/proc/self/fd/" + std::to_string(fd_);
     }
+    // The same program renumbered (from 100 in steps of 5, as --compare meets it).
+    explicit Source(const Source& original) {
+        fd_ = memfd_create("bench-renumbered", 0);
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+        DosReader in;
+        DosWriter out;
+        kordix::PassSettings settings;
+        settings.start_value = 100;
+        settings.increment = 5;
+        DosWriter::How how;
+        how.follow_links = true;  // the memfd's name is a link
+        if (fd_ < 0 || !in.open(original.path()) || !out.open(path_.c_str(), how) ||
+            kordix::renumber_pass(in, out, settings).end != kordix::PassEnd::Complete || !out.close()) {
+            std::perror("bench renumbered source");
+            std::exit(1);
+        }
+        size_ = uint64_t(lseek(fd_, 0, SEEK_END));
+    }
     const char* path() const { return path_.c_str(); }
     int64_t size() const { return int64_t(size_); }
 
@@ -46,6 +65,11 @@ private:
 
 const Source& source() {
     static Source s;
+    return s;
+}
+
+const Source& renumbered() {
+    static Source s(source());
     return s;
 }
 
@@ -124,6 +148,21 @@ void BM_BackupCheckReadingReferences(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BackupCheckReadingReferences)->Unit(benchmark::kMillisecond);
+
+// veltra --compare of the program against its renumbering: every block number differs,
+// every word agrees. Bytes of both files a second.
+void BM_ComparePass(benchmark::State& state) {
+    for (auto _ : state) {
+        DosReader a, b;
+        if (!a.open(source().path()) || !b.open(renumbered().path())) state.SkipWithError("open failed");
+        veltra::compare::Outcome r =
+            veltra::compare::compare_programs(a, b, {}, [](const veltra::compare::Difference&) {});
+        if (r.differences || r.failed) state.SkipWithError("the programs differ");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * (source().size() + renumbered().size()));
+}
+BENCHMARK(BM_ComparePass)->Unit(benchmark::kMillisecond);
 
 // The program reader alone, in each detail: the pieces taken, nothing done with them.
 void reader_pieces(benchmark::State& state, program::Detail detail) {
@@ -214,9 +253,9 @@ BENCHMARK(BM_CheckNumberRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The source is made before the first benchmark, so no benchmark's time holds it.
+// The sources are made before the first benchmark, so no benchmark's time holds them.
 int main(int argc, char** argv) {
-    source();
+    renumbered();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

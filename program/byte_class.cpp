@@ -26,6 +26,14 @@ const uint8_t* find_scalar_past_cr_lf(const ByteSet& set, const uint8_t* p, cons
     return p;
 }
 
+size_t same_line_scalar(const uint8_t* a, const uint8_t* b, size_t k, size_t n) {
+    for (; k < n; ++k) {
+        if (a[k] != b[k]) return 0;
+        if (a[k] == '\n') return k + 1;
+    }
+    return 0;
+}
+
 #if PROGRAM_X86
 // A stretch at p looked at (a bit for each byte in the set, and for each CR LF's LF):
 // its first hit, with the pairs before it counted, or null with all of them counted.
@@ -126,6 +134,23 @@ __attribute__((target("ssse3"))) const uint8_t* find_ssse3_past_cr_lf(const Byte
     return find_scalar_past_cr_lf(set, p, e, start, lines);
 }
 
+__attribute__((target("avx2"))) size_t same_line_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        uint32_t ends = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(va, lf)));
+        uint32_t differs = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(va, vb)));
+        if (ends | differs) {
+            // The line's LF comes first, and b has it too (no difference at or before it).
+            uint32_t first_end = ends & -ends;
+            return ends && (differs & ((first_end << 1) - 1)) == 0 ? k + size_t(std::countr_zero(ends)) + 1 : 0;
+        }
+    }
+    return same_line_scalar(a, b, k, n);
+}
+
 __attribute__((target("avx2"))) size_t count_avx2(uint8_t c, const uint8_t* p, const uint8_t* e) {
     const __m256i want = _mm256_set1_epi8(char(c));
     size_t n = 0;
@@ -162,6 +187,30 @@ size_t count_byte(uint8_t c, const uint8_t* p, const uint8_t* e, Scan how) {
     size_t n = 0;
     for (; p < e; ++p) n += *p == c;
     return n;
+}
+
+size_t digit_run(const uint8_t* p, const uint8_t* e) {
+    const uint8_t* start = p;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    for (; e - p >= 16; p += 16) {
+        __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
+        // A digit is below 10 once '0' is taken off (unsigned).
+        uint32_t digits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, nine), v)));
+        if (digits != 0xffff) return size_t(p - start) + size_t(std::countr_one(digits));
+    }
+#endif
+    while (p < e && uint8_t(*p - '0') < 10) ++p;
+    return size_t(p - start);
+}
+
+size_t same_line(const uint8_t* a, size_t na, const uint8_t* b, size_t nb, Scan how) {
+    if (how == Scan::Best) how = best_scan();
+    const size_t n = na < nb ? na : nb;
+#if PROGRAM_X86
+    if (how == Scan::Avx2) return same_line_avx2(a, b, n);
+#endif
+    return same_line_scalar(a, b, 0, n);
 }
 
 const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how) {

@@ -42,6 +42,13 @@ const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e
 const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, uint32_t& lines,
                                Scan how = Scan::Best);
 
+// The length of the line at a (its bytes through the first LF) when b, which has nb
+// bytes, begins with the same bytes; 0 when b differs or either runs out first.
+size_t same_line(const uint8_t* a, size_t na, const uint8_t* b, size_t nb, Scan how = Scan::Best);
+
+// How many of the bytes from p on (before e) are digits 0 to 9, 16 looked at at once.
+size_t digit_run(const uint8_t* p, const uint8_t* e);
+
 // How many bytes of [p, e) are c.
 size_t count_byte(uint8_t c, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
 

@@ -30,6 +30,10 @@ constexpr ByteSet BRACE_STOPS{'}', '$', '\n'};
 constexpr ByteSet PAREN_STOPS{')', '\n'};
 constexpr ByteSet LINE_STOPS{'\n'};
 constexpr ByteSet PERCENT_OR_CTRL_Z{'%', char(CTRL_Z)};
+// What may change how the lines after it are read: a { } comment may run on, a '%'
+// end the body. A ( ) or '$' comment ends by its line's end.
+constexpr ByteSet PLAIN_STOPS{'{', '%'};
+constexpr ByteSet BRACE_ON_ITS_LINE{'}', '$', '\n'};
 
 // A word or an N word is taken whole from the block: up to LOOKAHEAD bytes are made
 // unread first (a longer one is cut there; its rest reads on as text).
@@ -37,7 +41,6 @@ constexpr size_t LOOKAHEAD = 256;
 
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 int64_t add_digit(int64_t value, int digit) {
     return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
@@ -321,22 +324,25 @@ const Piece& ProgramReader::block_start() {
 }
 
 // The N word that starts a block: the letter, blanks and tabs, a sign, the digits.
+NWord read_n_word(const uint8_t* b, size_t n) {
+    const size_t first_digit = n_word_digits(b, n), end = n_word_size(b, n);
+    int64_t value = 0;
+    for (size_t k = first_digit; k < end; ++k) {
+        int digit = b[k] - '0';
+        value = value < INT64_MAX / 10 ? value * 10 + digit : add_digit(value, digit);
+    }
+    bool negative = b[first_digit - 1] == '-';
+    return {end, end > first_digit, negative ? -value : value};
+}
+
 const Piece& ProgramReader::n_word() {
     if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
-    const uint8_t* b = begin();
-    const size_t n = avail();
-    size_t k = 1;
-    while (k < n && is_blank(b[k])) ++k;
-    bool negative = false;
-    if (k < n && (b[k] == '+' || b[k] == '-')) negative = b[k++] == '-';
-    int64_t value = 0;
-    size_t first_digit = k;
-    for (; k < n && is_digit(b[k]); ++k) value = add_digit(value, b[k] - '0');
-    bool blank_after = k < n && is_blank(b[k]);
-    emit(Kind::Block, k);
+    NWord n = read_n_word(begin(), avail());
+    bool blank_after = n.size < avail() && is_blank(begin()[n.size]);
+    emit(Kind::Block, n.size);
     piece_.numbered = true;
-    piece_.has_digits = k > first_digit;
-    piece_.number = negative ? -value : value;
+    piece_.has_digits = n.has_digits;
+    piece_.number = n.number;
     piece_.blank_after = blank_after;
     piece_.first = 'N';
     last_byte_ = 0;  // a letter after it starts a word of its own
@@ -468,6 +474,42 @@ const Piece& ProgramReader::comment() {
         }
         return piece_;
     }
+}
+
+bool ProgramReader::plain_lines(const uint8_t*& data, size_t& size) {
+    size = 0;
+    if (state_ != State::BlockStart || region_ != Region::Body || options_.detail == Detail::Spans) return false;
+    in_.raw_consume(size_t(cursor_ - in_.raw_begin()));
+    cursor_ = in_.raw_begin();
+    for (;;) {
+        // The bytes up to plain_until_ were looked at before: a run of lines taken a few
+        // at a time is looked through once.
+        const uint64_t at = in_.position();
+        plain_until_ = std::max(plain_until_, at);
+        const uint8_t* stop = find_first(PLAIN_STOPS, begin() + (plain_until_ - at), in_.raw_end());
+        // A '{' whose '}' follows on its line (no '$' before it) ends there.
+        while (stop != in_.raw_end() && *stop == '{') {
+            const uint8_t* close = find_first(BRACE_ON_ITS_LINE, stop + 1, in_.raw_end());
+            if (close == in_.raw_end() || *close != '}') break;
+            stop = find_first(PLAIN_STOPS, close + 1, in_.raw_end());
+        }
+        plain_until_ = at + size_t(stop - begin());
+        if (std::memchr(begin(), '\n', size_t(stop - begin()))) {
+            data = begin();
+            size = size_t(stop - begin());
+            return true;
+        }
+        // No whole line before the stop: a line that runs on past the block reads on.
+        if (stop != in_.raw_end() || in_.at_ctrl_z()) return false;
+        bool more = fill(avail() + 1);
+        cursor_ = in_.raw_begin();  // a read moves the unread bytes
+        if (!more) return false;
+    }
+}
+
+void ProgramReader::skip_lines(size_t size) {
+    line_ += uint32_t(count_byte('\n', begin(), begin() + size));
+    cursor_ = begin() + size;
 }
 
 bool ProgramReader::rest(const uint8_t*& data, size_t& size) {

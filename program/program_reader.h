@@ -98,6 +98,26 @@ public:
     virtual void before_read() = 0;
 };
 
+// The N word that starts a block at b (b[0] is 'N' or 'n'), within n bytes: the letter,
+// blanks and tabs, a sign, the digits read to the last (64 bits, saturating).
+struct NWord {
+    size_t size = 1;
+    bool has_digits = false;
+    int64_t number = 0;
+};
+NWord read_n_word(const uint8_t* b, size_t n);
+// Where its digits begin, and its length alone (inline: a comparison of lines asks it
+// for every line).
+inline size_t n_word_digits(const uint8_t* b, size_t n) {
+    size_t k = 1;
+    while (k < n && (b[k] == ' ' || b[k] == '\t')) ++k;
+    return k < n && (b[k] == '+' || b[k] == '-') ? k + 1 : k;
+}
+inline size_t n_word_size(const uint8_t* b, size_t n) {
+    size_t k = n_word_digits(b, n);
+    return k + digit_run(b + k, b + n);
+}
+
 class ProgramReader {
 public:
     ProgramReader(DosReader& in, ReadOptions options, ReadObserver* observer = nullptr);
@@ -115,6 +135,16 @@ public:
     // One more block of the bytes after the text's end, as they are in the file; false
     // when there are none left (or on a read error: error()).
     bool rest(const uint8_t*& data, size_t& size);
+    // At the start of a line of the body, read by blocks or words: the bytes from here
+    // to the first '%', or '{' not closed on its line, or to the block's end, holding at
+    // least one whole line. Each whole line in them is a block read from its start with
+    // nothing carried over from the line before, so a consumer may look at those lines
+    // as bytes and take them with skip_lines rather than as pieces. False anywhere else,
+    // or when the line here holds such a byte or is longer than a block.
+    bool plain_lines(const uint8_t*& data, size_t& size);
+    // Takes the first size bytes that plain_lines gave, whole lines (ending at a LF);
+    // the next piece follows them.
+    void skip_lines(size_t size);
     // Bytes of the file the pieces so far have covered.
     uint64_t offset() const { return in_.position() + size_t(cursor_ - in_.raw_begin()); }
 
@@ -163,6 +193,7 @@ private:
     bool ctrl_z_ = false;
     uint32_t line_ = 1;
     int error_ = 0;
+    uint64_t plain_until_ = 0;  // plain_lines: the file's bytes before it hold none of its stops
 };
 
 }  // namespace program

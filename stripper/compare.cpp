@@ -113,6 +113,7 @@ public:
         }
     }
     int error() const { return reader_.error(); }
+    program::ProgramReader& reader() { return reader_; }
 
 private:
     static bool blank(const program::Piece& p) {
@@ -126,6 +127,35 @@ private:
     }
     program::ProgramReader reader_;
 };
+
+// Where a whole line's words begin once its block number is passed over (the line
+// itself when it has none).
+const uint8_t* past_number(const uint8_t* line, const uint8_t* end) {
+    return line < end && (*line | 0x20) == 'n' ? line + program::n_word_size(line, size_t(end - line)) : line;
+}
+
+// Passes over the lines that are the same bytes in both files, block numbers aside, at
+// the speed of memcmp: two lines read from a block's start that agree byte for byte
+// after their numbers hold the same words. Stops at the first pair that differs, or
+// where the plain lines of either file stop, and leaves that pair to the words.
+void pass_same_lines(program::ProgramReader& a, program::ProgramReader& b) {
+    const uint8_t *da, *db;
+    size_t na, nb;
+    if (!a.plain_lines(da, na) || !b.plain_lines(db, nb)) return;
+    const uint8_t *p = da, *q = db, *ea = da + na, *eb = db + nb;
+    for (;;) {
+        const uint8_t *rp = past_number(p, ea), *rq = past_number(q, eb);
+        // Words after a number are read within the block, the others from its start.
+        if ((rp == p) != (rq == q)) break;
+        size_t n = program::same_line(rp, size_t(ea - rp), rq, size_t(eb - rq));
+        if (n == 0) break;
+        p = rp + n;
+        q = rq + n;
+    }
+    if (p == da) return;
+    a.skip_lines(size_t(p - da));
+    b.skip_lines(size_t(q - db));
+}
 
 bool is(const Word& w, const char* letters, const char* value) {
     return w.letters == letters && w.number && !w.point && w.value == value;
@@ -211,6 +241,7 @@ Outcome compare_programs(DosReader& a, DosReader& b, const Options& options,
     Block x, y;
     std::vector<bool> ref_a, ref_b;
     for (;;) {
+        pass_same_lines(blocks_a.reader(), blocks_b.reader());
         if (!blocks_a.next(x)) {
             outcome.failed = 1;
             outcome.error = blocks_a.error();

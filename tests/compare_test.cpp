@@ -82,6 +82,64 @@ TEST(Compare, ProgramsThatDifferForTheControl) {
     }
 }
 
+// Lines whose bytes agree after their block numbers are passed over as bytes: only
+// where the words would agree too, whatever comment runs on or where the reading stands.
+TEST(Compare, LinesPassedOverAsBytesAreTheLinesTheWordsMatch) {
+    struct Case {
+        const char* what;
+        const char* a;
+        const char* b;
+        uint64_t count;
+        const char* word_a;  // the first difference's, when there is one
+        const char* word_b;
+    };
+    const Case cases[] = {
+        {"an N word after the number is a word", "%\nN10 N5 X1\n%\n", "%\n N5 X1\n%\n", 1, "N5", "X1"},
+        {"numbers in either case, with or without a blank", "%\nN10 X1\nn20X2\n%\n", "%\nn10X1\nN0020 X2\n%\n", 0, "",
+         ""},
+        {"a { } comment runs on over a line with a number", "%\nX1 {a\nN20 b} X5\n%\n", "%\nX1 {a\nN20 b} X6\n%\n", 1,
+         "X5", "X6"},
+        {"what a { } comment holds is no block", "%\nX1 {a\nN20 X2\n} Y1\nN30 Z1\n%\n",
+         "%\nX1 {a\nN25 X9\n} Y1\nN35 Z1\n%\n", 0, "", ""},
+        {"a $ in { } hides its }", "%\nN10 X1 {a $ }\nN20 X2\n}\nN30 X3\n%\n", "%\nN10 X1 {a }\nN20 X2\n}\nN30 X3\n%\n",
+         2, "X3", "X2"},
+        {"a { inside ( ) opens nothing", "%\n(a {b)\nN20 X2\n%\n", "%\n(a {b)\nN25 X3\n%\n", 1, "X2", "X3"},
+        {"a % inside ( ) ends nothing", "%\nN1 (50% feed)\nN20 X2\n%\n", "%\nN1 (50% feed)\nN25 X3\n%\n", 1, "X2", "X3"},
+        {"block delete before the number", "%\n/N10 X1\n/2 N20 X2\n%\n", "%\n/N15 X1\n/2 N25 X2\n%\n", 0, "", ""},
+        {"a blank line more on one side", "%\nN10 X1\n\nN20 X2\nN30 X3\n%\n", "%\nN15 X1\nN25 X2\nN35 X4\n%\n", 1, "X3",
+         "X4"},
+        {"a line that ends the body", "%\nN10 X1 %\nN20 X2\n", "%\nN15 X1 %\nN25 X3\n", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        Found run = compare_texts(c.a, c.b);
+        ASSERT_EQ(run.outcome.differences, c.count) << c.what << ": " << (run.found.empty() ? "" : run.found[0].a);
+        if (c.count == 0) continue;
+        EXPECT_EQ(run.found[0].a, c.word_a) << c.what;
+        EXPECT_EQ(run.found[0].b, c.word_b) << c.what;
+    }
+}
+
+// A long program against its renumbering, in the other line-end style, with one value
+// changed deep in it: that one difference, on its own lines, across the readers' blocks.
+TEST(Compare, ALongRenumberedProgramDiffersWhereAValueDoes) {
+    std::string a = "%\r\n", b = "%\n";
+    for (int i = 1; i <= 9000; ++i) {
+        std::string words = " G01 X" + std::to_string(i % 97) + ".5 Y-" + std::to_string(i % 13) +
+                            (i % 7 == 0 ? " (look)" : "") + (i % 11 == 0 ? "\t{ step }" : "") + (i % 17 == 0 ? " $ note" : "");
+        a += "N" + std::to_string(i * 10) + words + "\r\n";
+        if (i == 7777) words = " G01 X1.25";
+        b += "N" + std::to_string(i * 5 + 100) + words + "\n";
+    }
+    a += "%\r\n";
+    b += "%\n";
+    Found run = compare_texts(a, b);
+    ASSERT_EQ(run.outcome.differences, 1u);
+    EXPECT_EQ(run.found[0].line_a, 7778u);
+    EXPECT_EQ(run.found[0].line_b, 7778u);
+    EXPECT_EQ(run.found[0].a, "X17.5");
+    EXPECT_EQ(run.found[0].b, "X1.25");
+}
+
 TEST(Compare, ToleranceTakesNumbersThatCameBackRounded) {
     compare::Options loose;
     loose.tolerance = 0.001;

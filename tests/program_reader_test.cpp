@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "pc/dos/dosfile.h"
 #include "program/byte_class.h"
@@ -197,6 +198,78 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
     }
 }
 
+// Plain lines taken as bytes leave the reading where their pieces would have: the
+// pieces after them are the same pieces (bytes, kind, line), and the lines taken are
+// whole lines holding no piece that starts a comment that runs on or ends the body.
+TEST(ProgramReader, PlainLinesLeaveTheReadingWhereTheirPiecesWould) {
+    const std::string alphabet = "%{}()$[]\t\n\r\r\n\n\n\n :/NnOGgMPpQXx019#-";
+    std::mt19937 rng(11);
+    for (size_t lead : {size_t(0), size_t(65536 - 60), size_t(131072 - 9)}) {
+        for (int n = 0; n < 300; ++n) {
+            std::string text = "%\n";
+            while (text.size() < lead) text += "N10 X1 (a) $ b\r\n";
+            size_t len = rng() % 200;
+            for (size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+            TempDir dir;
+            write_file(dir.file("p"), text);
+            for (Detail d : {B, W}) {
+                // Every piece as it starts: offset, kind, line, bytes.
+                auto read = [&](bool take_plain, std::string& bytes) {
+                    DosReader in;
+                    EXPECT_TRUE(in.open(dir.file("p").c_str()));
+                    ProgramReader reader(in, {d, true});
+                    std::vector<std::string> pieces;
+                    for (;;) {
+                        const uint8_t* data;
+                        size_t size;
+                        if (take_plain && reader.plain_lines(data, size)) {
+                            std::string run(reinterpret_cast<const char*>(data), size);
+                            size_t whole = run.rfind('\n') + 1;
+                            EXPECT_NE(whole, 0u);
+                            bytes += run.substr(0, whole);
+                            reader.skip_lines(whole);
+                            pieces.push_back("skip@" + std::to_string(reader.offset()));
+                            continue;
+                        }
+                        uint64_t at = reader.offset();
+                        const Piece& p = reader.next();
+                        bytes.append(p.text(), p.size);
+                        // Where a text, a comment or the tail is cut depends on the blocks
+                        // read (by blocks, a line end may go with its text); where the others
+                        // start does not.
+                        std::string what = p.kind == Kind::Comment ? describe(p).substr(0, 2) : describe(p);
+                        bool cut = p.kind == Kind::Text || p.kind == Kind::Tail || p.kind == Kind::Tab ||
+                                   (d == B && what == "lf");
+                        if (!cut && (p.kind != Kind::Comment || p.opens))
+                            pieces.push_back(std::to_string(at) + ":" + what + "@" + std::to_string(p.line));
+                        if (p.kind == Kind::End) break;
+                    }
+                    return pieces;
+                };
+                std::string all, taken;
+                std::vector<std::string> every = read(false, all), some = read(true, taken);
+                ASSERT_EQ(taken, text);
+                // Each piece read after a skip is the piece the full reading has there.
+                size_t i = 0;
+                for (const std::string& piece : some) {
+                    if (piece.rfind("skip@", 0) == 0) {
+                        const uint64_t to = std::stoull(piece.substr(5));
+                        for (; i < every.size() && std::stoull(every[i]) < to; ++i) {
+                            // A piece passed over is no line end in a { } comment, ends nothing.
+                            ASSERT_EQ(every[i].find(":lf{"), std::string::npos) << every[i];
+                            ASSERT_EQ(every[i].find(":close"), std::string::npos) << every[i];
+                        }
+                        continue;
+                    }
+                    ASSERT_LT(i, every.size()) << piece;
+                    ASSERT_EQ(piece, every[i]) << ::testing::PrintToString(text.substr(lead));
+                    ++i;
+                }
+            }
+        }
+    }
+}
+
 TEST(ByteClass, EveryWayFindsTheSameByte) {
     program::ByteSet set{'\n', '%', '$', '{', '(', '\t'};
     set.add_letters();
@@ -228,6 +301,30 @@ TEST(ByteClass, EveryWayFindsTheSameByte) {
     }
     // Bytes from 0x80 are never in a set, whatever their low nibble.
     EXPECT_FALSE(set.has(0x80 | 'a'));
+}
+
+// A line two texts share, and a run of digits: every way gives the byte-at-a-time answer.
+TEST(ByteClass, SameLineAndDigitRunInEveryWay) {
+    std::mt19937 rng(5);
+    std::vector<program::Scan> ways = {program::Scan::Scalar};
+    if (program::best_scan() != program::Scan::Scalar) ways.push_back(program::best_scan());
+    for (int n = 0; n < 4000; ++n) {
+        std::string a(rng() % 90, 'x'), b;
+        for (char& c : a) c = "0123456789\nX."[rng() % (n % 2 ? 13 : 11)];
+        b = a.substr(0, rng() % (a.size() + 1));
+        if (!b.empty() && rng() % 2) b[rng() % b.size()] = 'Y';
+        b += std::string(rng() % 40, '\n');
+        size_t lf = a.find('\n'), want = 0;
+        if (lf != std::string::npos && lf < b.size() && a.compare(0, lf + 1, b, 0, lf + 1) == 0) want = lf + 1;
+        auto* pa = reinterpret_cast<const uint8_t*>(a.data());
+        auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+        size_t digits = 0;
+        while (digits < a.size() && a[digits] >= '0' && a[digits] <= '9') ++digits;
+        for (program::Scan way : ways) {
+            ASSERT_EQ(program::same_line(pa, a.size(), pb, b.size(), way), want) << int(way) << a << "|" << b;
+        }
+        ASSERT_EQ(program::digit_run(pa, pa + a.size()), digits) << a;
+    }
 }
 
 }  // namespace
