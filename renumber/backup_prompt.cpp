@@ -39,7 +39,10 @@ BackupAnswer ask_overwrite_backup(Runtime& rt, char* backup) {
         case 'n':
             pos_cursor_clear(23, 17);
             console_puts(2, "Please type a new backup filename. ");
-            while (!read_name(rt, backup, 15, 49)) {
+            for (;;) {
+                NameRead read = read_name(rt, backup, 15, 49);
+                if (read == NameRead::InputEnded) return BackupAnswer::InputEnded;
+                if (read == NameRead::Typed) break;
             }
             pos_cursor_clear(15, 49);
             console_puts(2, backup);

@@ -29,26 +29,33 @@ bool batch_backup_name(Runtime& rt, Settings& settings);
 void show_header(bool for_help = false);
 void show_help();
 
-// The interactive menu: settles the names and settings with the user and returns when
-// the run is to start; help and exit end the program from inside.
-void run_menu(Runtime& rt, Settings& settings);
+// How the menu ended: the run is to start; the user left (help shown, exit, or an
+// abort at a question), status Done; the input ran out at a name (said), status Failed.
+enum class MenuEnd { Renumber, Left, InputEnded };
+// The interactive menu: settles the names and settings with the user and says how it
+// ended; the caller ends the program unless the run is to start.
+MenuEnd run_menu(Runtime& rt, Settings& settings);
+// The menu's end as the program's: it returns only when the run is to start.
+void end_unless_renumbering(Runtime& rt, MenuEnd end);
 
 // The existing-backup question for the file named in backup: Keep when the user
 // accepts overwriting it or has typed another name into backup; Abort after "KORDIX
-// terminated by user." is shown, and the caller ends the program.
-enum class BackupAnswer { Keep, Abort };
+// terminated by user." is shown; InputEnded when the input ran out at the new name
+// (said). The caller ends the program on all but Keep.
+enum class BackupAnswer { Keep, Abort, InputEnded };
 BackupAnswer ask_overwrite_backup(Runtime& rt, char* backup);
 // A signed number of at most four digits typed at the cursor, or default_val when
 // nothing usable was typed.
 int16_t read_number(int16_t default_val);
 
 // A file name typed at row, col as DOS line input takes it, into name, its trailing
-// blanks dropped. False for an empty line, which leaves name as it was. A name too
-// long for the buffer is refused on the second message line and asked again; the end
-// of input ends the program.
-bool read_name(Runtime& rt, char* name, int row, int col);
-// The end of input during the menu ends the program with status 1 and says why.
-[[noreturn]] void input_ended_at_name(Runtime& rt);
+// blanks dropped. Empty for an empty line, which leaves name as it was. A name too
+// long for the buffer is refused on the second message line and asked again; at the
+// end of input the reason is said and InputEnded returned.
+enum class NameRead { Typed, Empty, InputEnded };
+NameRead read_name(Runtime& rt, char* name, int row, int col);
+// The end of input while the menu waits for a key (the keyboard's end handler) ends
+// the program with status 1 and says why.
 [[noreturn]] void input_ended_at_key(Runtime& rt);
 
 // The run: backup copy, rewrite, report. Returns the exit status (Done, or 2 to 13).

@@ -3,6 +3,7 @@
 // It returns when the run is to start; help and exit end the program here.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "pc/dos/dosfile.h"
@@ -58,6 +59,15 @@ struct Menu {
     Settings& settings;
     char* source_name = settings.source_name;
     char* backup_name = settings.backup_name;
+    std::optional<MenuEnd> ended;  // set when the menu is over before the run
+
+    // A name read at row, col; false once the input ran out (the menu is over).
+    bool read(char* name, int row, int col, NameRead* got = nullptr) {
+        NameRead read = read_name(rt, name, row, col);
+        if (got) *got = read;
+        if (read == NameRead::InputEnded) ended = MenuEnd::InputEnded;
+        return !ended;
+    }
 
     // The source's name with the extension org, shown as the backup's.
     void default_backup_name() {
@@ -66,9 +76,13 @@ struct Menu {
         show_value(ROW_BACKUP, backup_name);
     }
 
-    // The existing-backup question; the user's abort ends the program.
+    // The existing-backup question; the user's abort ends the menu.
     void ask_overwrite() {
-        if (ask_overwrite_backup(rt, backup_name) == BackupAnswer::Abort) exit_program(rt, Status::Done);
+        switch (ask_overwrite_backup(rt, backup_name)) {
+        case BackupAnswer::Keep: break;
+        case BackupAnswer::Abort: ended = MenuEnd::Left; break;
+        case BackupAnswer::InputEnded: ended = MenuEnd::InputEnded; break;
+        }
     }
 
     void ask_backup_if_exists() {
@@ -90,6 +104,7 @@ struct Menu {
                 ask_overwrite();
             else if (step == NameApart::Exhausted)
                 return;
+            if (ended) return;
             show_value(ROW_BACKUP, backup_name);
         }
     }
@@ -97,7 +112,7 @@ struct Menu {
     void ask_backup_name() {
         show_message("New name for (unrenumbered) original (<CR> ");
         console_puts(2, "accepts default)");
-        read_name(rt, backup_name, ROW_BACKUP, COL_VALUE);
+        read(backup_name, ROW_BACKUP, COL_VALUE);
     }
 
     void first_drawing() {
@@ -108,8 +123,9 @@ struct Menu {
         show_value(ROW_SOURCE, source_name);
         if (!has_source_name(settings)) {
             show_message(MSG_ASK_SOURCE_NAME);
-            while (!read_name(rt, source_name, ROW_SOURCE, COL_VALUE)) {
-            }
+            NameRead got = NameRead::Empty;
+            while (got == NameRead::Empty)
+                if (!read(source_name, ROW_SOURCE, COL_VALUE, &got)) return;
             keyboard_flush();
             show_value(ROW_SOURCE, source_name);
         }
@@ -117,10 +133,13 @@ struct Menu {
         if (!has_backup_name(settings)) {
             default_backup_name();
             ask_backup_name();
+            if (ended) return;
         }
         show_value(ROW_BACKUP, backup_name);
         ask_backup_if_exists();
+        if (ended) return;
         make_names_differ(MSG_NAMES_MUST_DIFFER);
+        if (ended) return;
         pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
 
         show_item(ROW_INCREMENT, "<I>ncrement Value");
@@ -141,15 +160,17 @@ struct Menu {
 
     void change_source() {
         show_message(MSG_ASK_SOURCE_NAME);
-        read_name(rt, source_name, ROW_SOURCE, COL_VALUE);
+        if (!read(source_name, ROW_SOURCE, COL_VALUE)) return;
         show_value(ROW_SOURCE, source_name);
         default_backup_name();
     }
 
     void change_backup() {
         ask_backup_name();
+        if (ended) return;
         show_value(ROW_BACKUP, backup_name);
         ask_backup_if_exists();
+        if (ended) return;
         make_names_differ(MSG_NAMES_MUST_DIFFER_AMPERSAND);
     }
 
@@ -187,6 +208,7 @@ struct Menu {
             choice = fold_upper(choice);
             if (choice == 'F') {
                 change_source();
+                if (ended) return;
                 choice = 'B';
             }
             switch (choice) {
@@ -202,23 +224,27 @@ struct Menu {
             case '?':
                 clear_below(9);
                 show_help();
-                exit_program(rt, Status::Done);
+                ended = MenuEnd::Left;
+                break;
             case 'E':
             case key_char::ESC:
                 show_message(MSG_TERMINATED_BY_USER);
-                exit_program(rt, Status::Done);
+                ended = MenuEnd::Left;
+                break;
             default: break;
             }
+            if (ended) return;
         }
     }
 };
 
 }  // namespace
 
-void run_menu(Runtime& rt, Settings& settings) {
+MenuEnd run_menu(Runtime& rt, Settings& settings) {
     keyboard_set_end_handler([&rt] { input_ended_at_key(rt); });
-    Menu menu{rt, settings};
+    Menu menu{rt, settings, settings.source_name, settings.backup_name, std::nullopt};
     menu.first_drawing();
+    if (menu.ended) return *menu.ended;
     // The values the command line took otherwise than written, each for 2 seconds.
     for (const std::string& note : settings.value_notes) {
         show_message(note.c_str());
@@ -226,6 +252,7 @@ void run_menu(Runtime& rt, Settings& settings) {
         pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
     }
     menu.command_loop();
+    return menu.ended.value_or(MenuEnd::Renumber);
 }
 
 }  // namespace kordix

@@ -20,12 +20,11 @@ constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Pl
 
 // The message lines emptied and the reason on row 23; the line end leaves the cursor
 // on an empty row 24, so the shell's prompt comes up below the screen's text.
-[[noreturn]] void end_with(Runtime& rt, const char* reason) {
+void say_terminated(const char* reason) {
     pos_cursor_clear(24, 17);
     pos_cursor_clear(23, 17);
     console_puts(2, reason);
     console_puts(2, "  KORDIX terminated.\n");
-    exit_program(rt, Status::Failed);
 }
 
 // Tab in a name: the name completed from its directory; a second Tab with several
@@ -46,10 +45,12 @@ std::string complete_name([[maybe_unused]] Runtime& rt, const std::string& typed
 
 }  // namespace
 
-void input_ended_at_name(Runtime& rt) { end_with(rt, "End of input while reading a file name."); }
-void input_ended_at_key(Runtime& rt) { end_with(rt, "End of input while waiting for a key."); }
+void input_ended_at_key(Runtime& rt) {
+    say_terminated("End of input while waiting for a key.");
+    exit_program(rt, Status::Failed);
+}
 
-bool read_name(Runtime& rt, char* name, int row, int col) {
+NameRead read_name(Runtime& rt, char* name, int row, int col) {
     bool refused = false;
     for (;;) {
         pos_cursor(row, col);
@@ -57,7 +58,10 @@ bool read_name(Runtime& rt, char* name, int row, int col) {
         // The value column reaches to the row's last cell but one: nothing wraps.
         NameField field{size_t(80 - 1 - col),
                         [&rt](const std::string& typed, bool again) { return complete_name(rt, typed, again); }};
-        if (!console_read_name(line, NAME_LEN_MAX, field)) input_ended_at_name(rt);
+        if (!console_read_name(line, NAME_LEN_MAX, field)) {
+            say_terminated("End of input while reading a file name.");
+            return NameRead::InputEnded;
+        }
         // A name that doesn't fit is never cut: it would name another file.
         if (line.too_long) {
             pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
@@ -69,9 +73,9 @@ bool read_name(Runtime& rt, char* name, int row, int col) {
         char typed[NAME_BUF_SIZE];
         std::memcpy(typed, line.text.c_str(), line.text.size() + 1);
         file_name_trim(typed);
-        if (typed[0] == '\0') return false;
+        if (typed[0] == '\0') return NameRead::Empty;
         std::strcpy(name, typed);
-        return true;
+        return NameRead::Typed;
     }
 }
 

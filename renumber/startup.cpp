@@ -258,6 +258,14 @@ bool batch_backup_name(Runtime& rt, Settings& settings) {
     return true;
 }
 
+void end_unless_renumbering(Runtime& rt, MenuEnd end) {
+    switch (end) {
+    case MenuEnd::Renumber: return;
+    case MenuEnd::Left: exit_program(rt, Status::Done);
+    case MenuEnd::InputEnded: exit_program(rt, Status::Failed);
+    }
+}
+
 }  // namespace kordix
 
 int kordix_main(Runtime& rt, int argc, char** argv) {
@@ -308,7 +316,7 @@ int kordix_main(Runtime& rt, int argc, char** argv) {
     if (!settings.renumber_now) {
         clear_screen();
         pos_cursor(0, 0);
-        run_menu(rt, settings);
+        end_unless_renumbering(rt, run_menu(rt, settings));
     } else {
         console_puts(2, "KORDIX\t");
         console_puts(2, "Version 1.03");

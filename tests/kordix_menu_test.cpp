@@ -57,7 +57,7 @@ public:  // chained from the tests' own classes
     }
 protected:
     KordixPiece menu() {
-        return run_piece(rt, keys_.keys, [this] { kordix::run_menu(rt, settings_); });
+        return run_piece(rt, keys_.keys, [this] { kordix::end_unless_renumbering(rt, kordix::run_menu(rt, settings_)); });
     }
 
 };

@@ -87,10 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReplyCase {
     const char* what;
     std::vector<uint16_t> keys;
-    int status;         // -1: the question returned (Abort or Keep)
-    std::string backup; // the name afterwards
-    std::string row23;  // at the end, from column 17
-    bool aborted = false;
+    kordix::BackupAnswer answer;  // the question returns it: nothing ends the program inside
+    std::string backup;           // the name afterwards
+    std::string row23;            // at the end, from column 17
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
@@ -100,6 +99,8 @@ class KordixBackupQuestion : public KordixPrompt, public ::testing::WithParamInt
 const std::string OVERWRITE_QUESTION = "(O)verwrite, (N)ew filename, or (A)bort:  (O)";
 const std::string ILLEGAL_REPLY = "... Illegal reply. Try again! ...";
 const std::string BACKUP_EXISTS = "Backup file part.org already exists.";
+constexpr kordix::BackupAnswer KEEP = kordix::BackupAnswer::Keep, ABORT = kordix::BackupAnswer::Abort,
+                               INPUT_ENDED = kordix::BackupAnswer::InputEnded;
 
 TEST_P(KordixBackupQuestion, ReplyDecides) {
     const ReplyCase& c = GetParam();
@@ -116,8 +117,8 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
     EXPECT_EQ(asked.cursor_row, 24);
     EXPECT_EQ(asked.cursor_col, 17 + int(OVERWRITE_QUESTION.size()) - 2) << "the cursor on the default O";
 
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(answer == kordix::BackupAnswer::Abort, c.aborted) << c.what;
+    EXPECT_EQ(run.status, -1) << c.what;
+    EXPECT_EQ(answer, c.answer) << c.what;
     EXPECT_EQ(std::string(settings_.backup_name), c.backup) << c.what;
     EXPECT_EQ(run.end.row(23), placed({{17, c.row23}})) << c.what;
     EXPECT_EQ(run.end.row(24), "") << c.what;
@@ -126,17 +127,18 @@ TEST_P(KordixBackupQuestion, ReplyDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KordixBackupQuestion,
     ::testing::Values(
-        ReplyCase{"Enter", {ENTER}, -1, "part.org", BACKUP_EXISTS}, ReplyCase{"o", {'o'}, -1, "part.org", BACKUP_EXISTS},
-        ReplyCase{"O", {'O'}, -1, "part.org", BACKUP_EXISTS},
-        ReplyCase{"a", {'a'}, -1, "part.org", "KORDIX terminated by user.", true},
-        ReplyCase{"A", {'A'}, -1, "part.org", "KORDIX terminated by user.", true},
-        ReplyCase{"Esc is illegal", {ESC, 'O'}, -1, "part.org", ILLEGAL_REPLY},
-        ReplyCase{"a cursor key is illegal, whole", {END, 'a'}, -1, "part.org", "KORDIX terminated by user.", true},
-        ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', ENTER}, -1, "x.bak",
+        ReplyCase{"Enter", {ENTER}, KEEP, "part.org", BACKUP_EXISTS}, ReplyCase{"o", {'o'}, KEEP, "part.org", BACKUP_EXISTS},
+        ReplyCase{"O", {'O'}, KEEP, "part.org", BACKUP_EXISTS},
+        ReplyCase{"a", {'a'}, ABORT, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"A", {'A'}, ABORT, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"Esc is illegal", {ESC, 'O'}, KEEP, "part.org", ILLEGAL_REPLY},
+        ReplyCase{"a cursor key is illegal, whole", {END, 'a'}, ABORT, "part.org", "KORDIX terminated by user."},
+        ReplyCase{"n and a free name", {'n', 'x', '.', 'b', 'a', 'k', ENTER}, KEEP, "x.bak",
                   "Please type a new backup filename."},
-        ReplyCase{"n, an empty line, a name", {'n', ENTER, 'x', ENTER}, -1, "x",
+        ReplyCase{"n, an empty line, a name", {'n', ENTER, 'x', ENTER}, KEEP, "x",
                   "Please type a new backup filename."},
-        ReplyCase{"n, then input ends", {'n'}, 1, "part.org", "End of input while reading a file name.  KORDIX terminated."}));
+        ReplyCase{"n, then input ends", {'n'}, INPUT_ENDED, "part.org",
+                  "End of input while reading a file name.  KORDIX terminated."}));
 
 TEST_F(KordixPrompt, BackupQuestionComesAgainForAnExistingNewName) {
     write_file("part.org", "%\n%\n");
