@@ -199,8 +199,8 @@ uint16_t run_field(Field& f, const WnNameField* name) {
                 first = false;
                 continue;
             }
-            if (ch == 0x01) word = key_word(ks::HOME, 0);  // Ctrl-A
-            if (ch == 0x05) word = key_word(ks::END, 0);   // Ctrl-E
+            if (ch == 0x01) word = key_extended(ks::HOME);  // Ctrl-A
+            if (ch == 0x05) word = key_extended(ks::END);   // Ctrl-E
             ch = word & 0xFF;
             bool control = !is_extended(word) && (ch < 0x20 || ch == key_char::DEL) && ch != key_char::BACKSPACE &&
                            !ends_entry(word);

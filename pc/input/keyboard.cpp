@@ -128,7 +128,7 @@ bool keyboard_hit() { return keyboard_wait(0); }
 
 uint16_t keyboard_read_word() {
     if (g_pending_scan >= 0) {
-        uint16_t w = key_word(uint8_t(g_pending_scan), 0);
+        uint16_t w = key_extended(uint8_t(g_pending_scan));
         g_pending_scan = -1;
         return w;
     }

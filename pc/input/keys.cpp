@@ -6,12 +6,6 @@
 namespace {
 namespace ks = key_scan;
 
-
-constexpr uint16_t extended(uint8_t scan) { return key_word(scan, 0); }
-constexpr uint16_t function_key(int n) {
-    return extended(n <= 10 ? uint8_t(ks::F1 + n - 1) : uint8_t(ks::F11 + n - 11));
-}
-
 // Characters by scan code, rows of the US keyboard, unshifted then shifted.
 struct ScanRow {
     uint8_t first;
@@ -61,7 +55,7 @@ KeysResult lone_esc() { return key(byte_word(key_char::ESC), 1); }
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
 // Esc and a printable byte within the Esc time: the terminal's Alt (Meta) with that key.
-KeysResult alt_key(unsigned char c) { return key(key_word(keys_alt_scan_code(c), 0), 2); }
+KeysResult alt_key(unsigned char c) { return key(key_extended(keys_alt_scan_code(c)), 2); }
 
 // The Esc time passed with Esc and one more byte: Alt with it, when it is printable.
 KeysResult esc_timed_out(const unsigned char* bytes, size_t n) {
@@ -139,30 +133,30 @@ const KeysTable& keys_builtin_table() {
     static const KeysTable table = [] {
         KeysTable t = {
             // xterm, normal and application cursor modes
-            {"\x1b[A", extended(ks::UP)},     {"\x1bOA", extended(ks::UP)},
-            {"\x1b[B", extended(ks::DOWN)},   {"\x1bOB", extended(ks::DOWN)},
-            {"\x1b[D", extended(ks::LEFT)},   {"\x1bOD", extended(ks::LEFT)},
-            {"\x1b[C", extended(ks::RIGHT)},  {"\x1bOC", extended(ks::RIGHT)},
-            {"\x1b[H", extended(ks::HOME)},   {"\x1bOH", extended(ks::HOME)},
-            {"\x1b[1~", extended(ks::HOME)},  {"\x1b[7~", extended(ks::HOME)},
-            {"\x1b[F", extended(ks::END)},    {"\x1bOF", extended(ks::END)},
-            {"\x1b[4~", extended(ks::END)},   {"\x1b[8~", extended(ks::END)},
-            {"\x1b[2~", extended(ks::INS)},   {"\x1b[3~", extended(ks::DEL)},
-            {"\x1b[5~", extended(ks::PGUP)},  {"\x1b[6~", extended(ks::PGDN)},
-            {"\x1b[Z", extended(ks::SHIFT_TAB)},
+            {"\x1b[A", key_extended(ks::UP)},     {"\x1bOA", key_extended(ks::UP)},
+            {"\x1b[B", key_extended(ks::DOWN)},   {"\x1bOB", key_extended(ks::DOWN)},
+            {"\x1b[D", key_extended(ks::LEFT)},   {"\x1bOD", key_extended(ks::LEFT)},
+            {"\x1b[C", key_extended(ks::RIGHT)},  {"\x1bOC", key_extended(ks::RIGHT)},
+            {"\x1b[H", key_extended(ks::HOME)},   {"\x1bOH", key_extended(ks::HOME)},
+            {"\x1b[1~", key_extended(ks::HOME)},  {"\x1b[7~", key_extended(ks::HOME)},
+            {"\x1b[F", key_extended(ks::END)},    {"\x1bOF", key_extended(ks::END)},
+            {"\x1b[4~", key_extended(ks::END)},   {"\x1b[8~", key_extended(ks::END)},
+            {"\x1b[2~", key_extended(ks::INS)},   {"\x1b[3~", key_extended(ks::DEL)},
+            {"\x1b[5~", key_extended(ks::PGUP)},  {"\x1b[6~", key_extended(ks::PGDN)},
+            {"\x1b[Z", key_extended(ks::SHIFT_TAB)},
             {"\x1bOM", key_word(ks::ENTER, key_char::ENTER)},  // keypad Enter in application mode
-            {"\x1bOP", function_key(1)},      {"\x1bOQ", function_key(2)},
-            {"\x1bOR", function_key(3)},      {"\x1bOS", function_key(4)},
-            {"\x1b[11~", function_key(1)},    {"\x1b[12~", function_key(2)},
-            {"\x1b[13~", function_key(3)},    {"\x1b[14~", function_key(4)},
-            {"\x1b[15~", function_key(5)},    {"\x1b[17~", function_key(6)},
-            {"\x1b[18~", function_key(7)},    {"\x1b[19~", function_key(8)},
-            {"\x1b[20~", function_key(9)},    {"\x1b[21~", function_key(10)},
-            {"\x1b[23~", function_key(11)},   {"\x1b[24~", function_key(12)},
+            {"\x1bOP", key_function(1)},      {"\x1bOQ", key_function(2)},
+            {"\x1bOR", key_function(3)},      {"\x1bOS", key_function(4)},
+            {"\x1b[11~", key_function(1)},    {"\x1b[12~", key_function(2)},
+            {"\x1b[13~", key_function(3)},    {"\x1b[14~", key_function(4)},
+            {"\x1b[15~", key_function(5)},    {"\x1b[17~", key_function(6)},
+            {"\x1b[18~", key_function(7)},    {"\x1b[19~", key_function(8)},
+            {"\x1b[20~", key_function(9)},    {"\x1b[21~", key_function(10)},
+            {"\x1b[23~", key_function(11)},   {"\x1b[24~", key_function(12)},
             // Linux console
-            {"\x1b[[A", function_key(1)},     {"\x1b[[B", function_key(2)},
-            {"\x1b[[C", function_key(3)},     {"\x1b[[D", function_key(4)},
-            {"\x1b[[E", function_key(5)},
+            {"\x1b[[A", key_function(1)},     {"\x1b[[B", key_function(2)},
+            {"\x1b[[C", key_function(3)},     {"\x1b[[D", key_function(4)},
+            {"\x1b[[E", key_function(5)},
         };
         return t;
     }();

@@ -21,6 +21,13 @@ constexpr uint8_t END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
 constexpr uint8_t SHIFT_TAB = 0x0F;  // with character code 0
 }  // namespace key_scan
 
+// The word of a key without a character: its scan code alone.
+constexpr uint16_t key_extended(uint8_t scan) { return key_word(scan, 0); }
+// The word of function key Fn, 1 to 12 (F11 and F12 have codes of their own).
+constexpr uint16_t key_function(int n) {
+    return key_extended(n <= 10 ? uint8_t(key_scan::F1 + n - 1) : uint8_t(key_scan::F11 + n - 11));
+}
+
 // Character codes of the keys that have one and that the programs name (the low byte
 // of their key words).
 namespace key_char {

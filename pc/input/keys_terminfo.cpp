@@ -7,24 +7,19 @@
 namespace {
 namespace ks = key_scan;
 
-constexpr uint16_t extended(uint8_t scan) { return key_word(scan, 0); }
-constexpr uint16_t function_key(int n) {
-    return extended(n <= 10 ? uint8_t(ks::F1 + n - 1) : uint8_t(ks::F11 + n - 11));
-}
-
 struct Cap {
     const char* name;
     uint16_t word;
 };
 const Cap CAPS[] = {
-    {"kcuu1", extended(ks::UP)},    {"kcud1", extended(ks::DOWN)}, {"kcub1", extended(ks::LEFT)},
-    {"kcuf1", extended(ks::RIGHT)}, {"khome", extended(ks::HOME)}, {"kend", extended(ks::END)},
-    {"kich1", extended(ks::INS)},   {"kdch1", extended(ks::DEL)},  {"kpp", extended(ks::PGUP)},
-    {"knp", extended(ks::PGDN)},    {"kcbt", extended(ks::SHIFT_TAB)},
-    {"kf1", function_key(1)},       {"kf2", function_key(2)},      {"kf3", function_key(3)},
-    {"kf4", function_key(4)},       {"kf5", function_key(5)},      {"kf6", function_key(6)},
-    {"kf7", function_key(7)},       {"kf8", function_key(8)},      {"kf9", function_key(9)},
-    {"kf10", function_key(10)},     {"kf11", function_key(11)},    {"kf12", function_key(12)},
+    {"kcuu1", key_extended(ks::UP)},    {"kcud1", key_extended(ks::DOWN)}, {"kcub1", key_extended(ks::LEFT)},
+    {"kcuf1", key_extended(ks::RIGHT)}, {"khome", key_extended(ks::HOME)}, {"kend", key_extended(ks::END)},
+    {"kich1", key_extended(ks::INS)},   {"kdch1", key_extended(ks::DEL)},  {"kpp", key_extended(ks::PGUP)},
+    {"knp", key_extended(ks::PGDN)},    {"kcbt", key_extended(ks::SHIFT_TAB)},
+    {"kf1", key_function(1)},       {"kf2", key_function(2)},      {"kf3", key_function(3)},
+    {"kf4", key_function(4)},       {"kf5", key_function(5)},      {"kf6", key_function(6)},
+    {"kf7", key_function(7)},       {"kf8", key_function(8)},      {"kf9", key_function(9)},
+    {"kf10", key_function(10)},     {"kf11", key_function(11)},    {"kf12", key_function(12)},
 };
 }  // namespace
 
