@@ -54,13 +54,17 @@ TEST(NumberRuns, MatchesAMapOfFirstBlocks) {
         kordix::NumberRuns::Block first;
         auto [at, added] = model.emplace(n, block);
         ASSERT_EQ(runs.insert(n, block, &first), added) << i;
-        if (!added) ASSERT_EQ(first, at->second) << i;
+        if (!added) {
+            ASSERT_EQ(first, at->second) << i;
+        }
     }
     for (int64_t n = -5; n < 2000 + 10 * 20000 + 5; ++n) {
         kordix::NumberRuns::Block first;
         auto it = model.find(n);
         ASSERT_EQ(runs.find(n, &first), it != model.end()) << n;
-        if (it != model.end()) ASSERT_EQ(first, it->second) << n;
+        if (it != model.end()) {
+            ASSERT_EQ(first, it->second) << n;
+        }
     }
     EXPECT_LT(runs.runs(), model.size() / 4);
 }
