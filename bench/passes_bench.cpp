@@ -12,6 +12,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_copy.h"
 #include "program/program_reader.h"
+#include "renumber/block_index.h"
 #include "renumber/number_runs.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/compare.h"
@@ -113,12 +114,14 @@ void BM_RenumberPass(benchmark::State& state) {
 }
 BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 
+// ... as a plain run makes it: the references collected, the blocks indexed.
 void BM_RenumberPassCollecting(benchmark::State& state) {
     run_pass(state, "renumber did not finish", [](DosReader& in, DosWriter& out) {
         kordix::References refs;
-        kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{}, &refs);
+        kordix::BlockIndex blocks(16384);
+        kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{}, &refs, false, &blocks);
         benchmark::DoNotOptimize(r);
-        return r.end == kordix::PassEnd::Complete;
+        return r.end == kordix::PassEnd::Complete && blocks.complete();
     });
 }
 BENCHMARK(BM_RenumberPassCollecting)->Unit(benchmark::kMillisecond);

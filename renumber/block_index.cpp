@@ -5,7 +5,7 @@ namespace kordix {
 void BlockIndex::block_number(uint32_t line, int64_t old_number, int64_t new_number) {
     if (!complete_) return;
     NumberBlock first;
-    NumberRuns& numbers = programs_.back();
+    NumberRuns& numbers = *current_;
     if (!numbers.insert(old_number, {new_number, line}, &first)) {
         duplicates_.push_back({line, old_number, first.line});
         twice_.insert({program_, old_number});
@@ -15,8 +15,8 @@ void BlockIndex::block_number(uint32_t line, int64_t old_number, int64_t new_num
 
 void BlockIndex::program_start(uint32_t) {
     if (!complete_) return;
-    runs_ += programs_.back().runs() + 1;
-    programs_.emplace_back();
+    runs_ += current_->runs() + 1;
+    current_ = &programs_.emplace_back();
     ++program_;
     if (runs_ > max_runs_) give_up();
 }

@@ -49,6 +49,7 @@ private:
     uint32_t program_ = 0;
     size_t runs_ = 0;  // of the programs before the one being read
     std::deque<NumberRuns> programs_ = std::deque<NumberRuns>(1);  // by program, from 0
+    NumberRuns* current_ = &programs_.back();                      // the program being read
     std::vector<Duplicate> duplicates_;
     std::set<std::pair<uint32_t, int64_t>> twice_;  // numbers of a program held by more than one block
 };

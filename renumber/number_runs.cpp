@@ -63,18 +63,22 @@ bool NumberRuns::find(int64_t number, Block* first) const {
     return found;
 }
 
-bool NumberRuns::insert(int64_t number, const Block& block, Block* first) {
-    // Most numbers go on the run the last one went into, before the run after it.
-    if (last_ != runs_.end() && last_->second.step > 0 && gap(number, last_->second.last) == last_->second.step) {
-        if (!after_known_) {
-            auto after = std::next(last_);
-            after_ = after != runs_.end();
-            after_first_ = after_ ? after->first : 0;
-            after_known_ = true;
-        }
-        if ((!after_ || number < after_first_) && append(last_, number, block)) return true;
-    }
-    after_known_ = false;  // the runs or the last one may change from here
+void NumberRuns::open_last() {
+    open_ = nullptr;
+    if (last_ == runs_.end() || last_->second.step == 0) return;
+    auto after = std::next(last_);
+    next_.bound = after == runs_.end() ? INT64_MAX : after->first;
+    open_ = &last_->second;
+    step_on();
+}
+
+bool NumberRuns::insert_apart(int64_t number, const Block& block, Block* first) {
+    bool added = insert_slowly(number, block, first);
+    open_last();
+    return added;
+}
+
+bool NumberRuns::insert_slowly(int64_t number, const Block& block, Block* first) {
     auto next = runs_.upper_bound(number);
     auto prev = next == runs_.begin() ? runs_.end() : std::prev(next);
     if (prev != runs_.end() && number <= prev->second.last) {

@@ -26,15 +26,26 @@ public:
     NumberRuns& operator=(const NumberRuns&) = delete;
 
     // Adds number with its block; false when the set holds it already (then first,
-    // when given, is the number's first block).
-    bool insert(int64_t number, const Block& block = {}, Block* first = nullptr);
+    // when given, is the number's first block). Most numbers go on in step on the run
+    // the last one went into, before the run after it: that takes a few comparisons.
+    bool insert(int64_t number, const Block& block = {}, Block* first = nullptr) {
+        if (open_ && number == next_.number && block.new_number == next_.new_number &&
+            int64_t(block.line) == next_.line && number < next_.bound) {
+            open_->last = number;
+            open_->new_last = block.new_number;
+            open_->line_last = block.line;
+            step_on();
+            return true;
+        }
+        return insert_apart(number, block, first);
+    }
     // Whether the set holds number, and its first block.
     bool find(int64_t number, Block* first = nullptr) const;
     bool contains(int64_t number) const { return find(number); }
     void clear() {
         runs_.clear();
         last_ = runs_.end();
-        after_known_ = false;
+        open_ = nullptr;
     }
     size_t runs() const { return runs_.size(); }
 
@@ -50,14 +61,30 @@ private:
         Block at(int64_t first, int64_t number) const;
     };
     using Runs = std::map<int64_t, Run>;  // by first number; no two runs' spans overlap
+    bool insert_apart(int64_t number, const Block& block, Block* first);
+    bool insert_slowly(int64_t number, const Block& block, Block* first);
     bool append(Runs::iterator run, int64_t number, const Block& block);
     bool prepend(Runs::iterator run, int64_t number, const Block& block);
+    // The run the last number went into is open for the next in step, when it has a step.
+    void open_last();
+    // The open run took its next number: the one after it.
+    void step_on() {
+        const Run& run = *open_;
+        if (__builtin_add_overflow(run.last, run.step, &next_.number) ||
+            __builtin_add_overflow(run.new_last, run.new_step, &next_.new_number)) {
+            open_ = nullptr;  // past what 64 bits hold: the slow way decides
+            return;
+        }
+        next_.line = run.line_last + run.line_step;  // a line past 32 bits matches none
+    }
 
     Runs runs_;
     Runs::iterator last_ = runs_.end();  // the run the last number went into
-    // The first number of the run after it (none: after_ == false), once looked up.
-    bool after_known_ = false, after_ = false;
-    int64_t after_first_ = 0;
+    Run* open_ = nullptr;                // ... open for its next number
+    struct Next {
+        int64_t number, new_number, line;
+        int64_t bound;  // the first number of the run after it
+    } next_{};
 };
 
 }  // namespace kordix

@@ -5,7 +5,6 @@
 // see the same blocks and words.
 #include "renumber/renumber_pass.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -20,19 +19,60 @@ using program::Comment;
 using program::Kind;
 using program::Piece;
 
-// value in at least width digits, zero-padded ("%0*d"); text holds 32.
-size_t format_number(char* text, int64_t value, int width) {
-    if (width > 20) width = 20;
-    if (value < 0) return size_t(std::snprintf(text, 32, "%0*lld", width, (long long)value));
-    char digits[21];
-    size_t n = size_t(std::to_chars(digits, digits + sizeof digits, uint64_t(value)).ptr - digits);
-    size_t len = 0;
-    for (size_t i = n; i < size_t(width); ++i) text[len++] = '0';
-    std::memcpy(text + len, digits, n);
-    return len + n;
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Four digits of v (below 10000), zero-padded.
+void four_digits(char* text, uint32_t v) {
+    std::memcpy(text, DIGIT_PAIRS + 2 * (v / 100), 2);
+    std::memcpy(text + 2, DIGIT_PAIRS + 2 * (v % 100), 2);
 }
 
-class Pass {
+// value in at least width digits, zero-padded ("%0*d"); text holds 32. Written in
+// place two digits at a time: a number goes out on every line, most in four digits.
+size_t format_number(char* text, int64_t value, int width) {
+    if (width == 4 && value >= 0 && value < 100000000) {
+        uint32_t v = uint32_t(value);
+        if (v < 10000) {
+            four_digits(text, v);
+            return 4;
+        }
+        uint32_t high = v / 10000;
+        size_t lead = high < 10 ? 1 : high < 100 ? 2 : high < 1000 ? 3 : 4;
+        char digits[8] = {};
+        four_digits(digits, high);
+        std::memcpy(text, digits + 4 - lead, 4);  // the four bytes after lead are written next
+        four_digits(text + lead, v % 10000);
+        return lead + 4;
+    }
+    if (width > 20) width = 20;
+    if (value < 0) return size_t(std::snprintf(text, 32, "%0*lld", width, (long long)value));
+    uint64_t v = uint64_t(value);
+    size_t digits = 1;
+    for (uint64_t rest = v; rest >= 10; rest /= 10) ++digits;
+    size_t size = digits < size_t(width) ? size_t(width) : digits;
+    char* at = text + size;
+    for (; v >= 100; v /= 100) {
+        at -= 2;
+        std::memcpy(at, DIGIT_PAIRS + 2 * (v % 100), 2);
+    }
+    if (v >= 10) {
+        at -= 2;
+        std::memcpy(at, DIGIT_PAIRS + 2 * v, 2);
+    } else {
+        *--at = char('0' + v);
+    }
+    while (at > text) *--at = '0';
+    return size;
+}
+
+// The output gathers the pieces that go out as they are into one stretch of the read
+// block while they follow each other there, so that the text between two block
+// numbers is one copy; the stretch goes out before anything else is written and before
+// the reader takes more of the file (which moves the block).
+class Pass final : public program::ReadObserver {
 public:
     Pass(DosReader& in, BlockSink* out, const PassSettings& s, References* refs, bool follow,
          PassObserver* observer)
@@ -51,7 +91,8 @@ public:
         // blocks' numbers takes the blocks alone.
         bool words = refs_ && (!refs_->sealed() || follow_);
         program::ProgramReader reader(
-            in_, {words ? program::Detail::Words : program::Detail::Blocks, s_.whole_file, &ReferenceScanner::letters()});
+            in_, {words ? program::Detail::Words : program::Detail::Blocks, s_.whole_file, &ReferenceScanner::letters()},
+            out_ ? this : nullptr);
         PassResult result{PassEnd::Complete, 0};
         for (;;) {
             const Piece& piece = reader.next();
@@ -68,6 +109,7 @@ public:
                 break;
             }
         }
+        flush_stretch();
         if (reader.error() && result.end != PassEnd::NumberTooLarge) {
             result.end = PassEnd::ReadFailed;
             result.read_error = reader.error();
@@ -77,9 +119,20 @@ public:
         return result;
     }
 
+    void before_read() override { flush_stretch(); }
+
 private:
     void put(const Piece& piece) {
-        if (out_) out_->put(piece.data, piece.size);
+        if (!out_) return;
+        if (piece.data != stretch_end_) {
+            flush_stretch();
+            stretch_ = piece.data;
+        }
+        stretch_end_ = piece.data + piece.size;
+    }
+    void flush_stretch() {
+        if (stretch_end_ != stretch_ && out_) out_->put(stretch_, size_t(stretch_end_ - stretch_));
+        stretch_ = stretch_end_ = nullptr;
     }
 
     // One piece; false when its new number would be too large (nothing written).
@@ -141,6 +194,7 @@ private:
         if (!out_) return;
         const uint8_t* data;
         size_t size;
+        flush_stretch();
         while (reader.rest(data, size)) out_->put(data, size);
     }
 
@@ -155,11 +209,12 @@ private:
         count_line();
         n_last_ = true;
         if (out_) {
-            char text[34];
+            flush_stretch();
+            char* text = out_->room(34);
             text[0] = char(piece.data[0]);
             size_t n = 1 + format_number(text + 1, number, 4);
             if (!piece.blank_after) text[n++] = ' ';
-            out_->put(text, n);
+            out_->commit(n);
         }
         return true;
     }
@@ -194,6 +249,7 @@ private:
             return;
         }
         char text[34];
+        flush_stretch();
         out_->put(piece.data, rewrite.at);
         out_->put(text, format_number(text, rewrite.number, rewrite.width));
         out_->put(piece.data + rewrite.at + rewrite.size, piece.size - rewrite.at - rewrite.size);
@@ -206,6 +262,9 @@ private:
     const bool learning_, follow_;
     ReferenceScanner scanner_;
     PassObserver* observer_;
+
+    const uint8_t* stretch_ = nullptr;  // the pieces not yet out, in the read block
+    const uint8_t* stretch_end_ = nullptr;
 
     const int64_t minskip_;
     int64_t block_ = 0, skipval_ = 0;

@@ -18,7 +18,7 @@ public:
 
     void put(const char* bytes, size_t n) {
         if (n <= SIZE - len_) {
-            std::memcpy(buf_.get() + len_, bytes, n);
+            copy(buf_.get() + len_, bytes, n);
             len_ += n;
             return;
         }
@@ -39,6 +39,21 @@ public:
 
 private:
     static constexpr size_t SIZE = 64 * 1024;
+    // Most pieces are a few dozen bytes: copied by two fixed-size moves that may
+    // overlap, in place, rather than by a call.
+    static void copy(char* to, const char* from, size_t n) {
+        if (n >= 16 && n <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n < 8) {
+            for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(to, from, n);
+        }
+    }
     DosWriter& out_;
     std::unique_ptr<char[]> buf_;
     size_t len_ = 0;
