@@ -31,6 +31,13 @@ public:
         len_ = n;
     }
     void put(const unsigned char* bytes, size_t n) { put(reinterpret_cast<const char*>(bytes), n); }
+    // Room for up to n bytes (n <= 256) written in place (a block number), then taken
+    // with commit().
+    char* room(size_t n) {
+        if (n > SIZE - len_) flush();
+        return buf_.get() + len_;
+    }
+    void commit(size_t n) { len_ += n; }
     // Everything gathered goes to the writer (not flushed further).
     void flush() {
         if (len_) out_.write_raw(buf_.get(), len_);
