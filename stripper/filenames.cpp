@@ -68,11 +68,6 @@ void add_dot(char* name, bool allow_com1) {
     if (!(allow_com1 && is_com1(name)) && !is_stream_name(name)) file_name_add_dot(name, VELTRA_NAME_MAX);
 }
 
-// A warning window that can't be opened leaves no way to ask: end the run.
-[[noreturn]] void cannot_ask(Runtime& rt) {
-    exit_with_message(rt, VeltraStatus::Failed, 2, "\nUnable to open Warning Window.  Program aborted.\n");
-}
-
 // The buffer has room for the longest name and a new extension.
 constexpr size_t NAME_ROOM = VELTRA_NAME_SIZE - 1;
 
@@ -92,16 +87,17 @@ void show_source(Runtime& rt, Settings& settings) {
     show_name(rt, layout::SOURCE_ROW, settings.source_name);
 }
 
-void check_source(Runtime& rt, Settings& settings) {
+MenuEnd check_source(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.source_name) && !dosfile_exists(settings.source_name)) {
         FileReply reply = ask_file_reply(settings.source_name, FileQuestion::MissingSource);
-        if (reply == FileReply::Abort) exit_program(rt, VeltraStatus::Failed);
+        if (reply == FileReply::Abort) return MenuEnd::Aborted;
+        if (reply == FileReply::NoWindow) return MenuEnd::NoWindow;
         if (reply == FileReply::NewName) {
             ask_source(rt, settings);
             show_source(rt, settings);
         }
-        if (reply == FileReply::NoWindow) cannot_ask(rt);
     }
+    return MenuEnd::Go;
 }
 
 void ask_target(Runtime& rt, Settings& settings) {
@@ -128,17 +124,18 @@ void check_target(Runtime& rt, Settings& settings) {
     show_name(rt, layout::TARGET_ROW, target_name);
 }
 
-void check_target_exists(Runtime& rt, Settings& settings) {
+MenuEnd check_target_exists(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.target_name) && dosfile_exists(settings.target_name)) {
         FileReply reply = ask_file_reply(settings.target_name, FileQuestion::ExistingTarget);
-        if (reply == FileReply::Abort) exit_program(rt, VeltraStatus::Failed);
+        if (reply == FileReply::Abort) return MenuEnd::Aborted;
+        if (reply == FileReply::NoWindow) return MenuEnd::NoWindow;
+        if (reply == FileReply::Overwrite) break;
         if (reply == FileReply::NewName) {
             ask_target(rt, settings);
             check_target(rt, settings);
         }
-        if (reply == FileReply::Overwrite) return;
-        if (reply == FileReply::NoWindow) cannot_ask(rt);
     }
+    return MenuEnd::Go;
 }
 
 FileReply ask_file_reply(const char* name, FileQuestion question) {

@@ -50,7 +50,7 @@ void draw_switch(Runtime& rt, int row, const char* label, bool flag) {
 
 }  // namespace
 
-void menu_screen(Runtime& rt, Settings& settings) {
+MenuEnd menu_screen(Runtime& rt, Settings& settings) {
     char* source_name = settings.source_name;
     char* target_name = settings.target_name;
     write_main_at(rt, layout::HEAD_ROW, layout::ITEM_HEAD_COL, "MENU ACTION ITEM");
@@ -62,7 +62,7 @@ void menu_screen(Runtime& rt, Settings& settings) {
     write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source);
     if (source_name[0] == '\0') ask_source(rt, settings);
     show_source(rt, settings);
-    check_source(rt, settings);
+    if (MenuEnd end = check_source(rt, settings); end != MenuEnd::Go) return end;
 
     write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target);
     if (target_name[0] == '\0') {
@@ -70,7 +70,8 @@ void menu_screen(Runtime& rt, Settings& settings) {
         if (!settings.go_at_once) ask_target(rt, settings);
     }
     check_target(rt, settings);
-    if (!settings.go_at_once) check_target_exists(rt, settings);
+    if (!settings.go_at_once)
+        if (MenuEnd end = check_target_exists(rt, settings); end != MenuEnd::Go) return end;
 
     write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_menu_source_key);
     write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_menu_target_key);
@@ -102,14 +103,14 @@ void menu_screen(Runtime& rt, Settings& settings) {
         if (action == 'S') {
             ask_source(rt, settings);
             show_source(rt, settings);
-            check_source(rt, settings);
+            if (MenuEnd end = check_source(rt, settings); end != MenuEnd::Go) return end;
             default_target(settings);
             action = 'T';
         }
         if (action == 'T') {
             ask_target(rt, settings);
             check_target(rt, settings);
-            check_target_exists(rt, settings);
+            if (MenuEnd end = check_target_exists(rt, settings); end != MenuEnd::Go) return end;
             if (is_com1(target_name)) action = 'C';
         }
         if (action == 'C') {
@@ -138,8 +139,21 @@ void menu_screen(Runtime& rt, Settings& settings) {
                 draw_yes_no(rt, layout::PRINT_TARGET_ROW, settings.print_target);
             }
         }
-        if (action == 'E' || action == key_char::ESC) exit_program(rt, VeltraStatus::Done);
-        if (action == 'H' || action == '?') exit_to_help(rt, VeltraStatus::Done, false);
+        if (action == 'E' || action == key_char::ESC) return MenuEnd::Exit;
+        if (action == 'H' || action == '?') return MenuEnd::Help;
+    }
+    return MenuEnd::Go;
+}
+
+void end_unless_going(Runtime& rt, MenuEnd end) {
+    switch (end) {
+    case MenuEnd::Go: return;
+    case MenuEnd::Exit: exit_program(rt, VeltraStatus::Done);
+    case MenuEnd::Help: exit_to_help(rt, VeltraStatus::Done, false);
+    case MenuEnd::Aborted: exit_program(rt, VeltraStatus::Failed);
+    case MenuEnd::NoWindow:
+        // A warning window that can't be opened leaves no way to ask.
+        exit_with_message(rt, VeltraStatus::Failed, 2, "\nUnable to open Warning Window.  Program aborted.\n");
     }
 }
 

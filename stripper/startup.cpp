@@ -97,7 +97,7 @@ int veltra_main(Runtime& rt, int argc, char** argv) {
     if (settings.receive) run_receive(rt, settings);
     if (settings.go_at_once && settings.source_name[0] == '\0') settings.go_at_once = false;
 
-    menu_screen(rt, settings);
+    end_unless_going(rt, menu_screen(rt, settings));
     run_filter(rt, settings);
 }
 

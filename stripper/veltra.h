@@ -47,17 +47,25 @@ void say_end_lines();
 // third file name between them (on a line of its own on standard error then).
 [[noreturn]] void exit_to_help(Runtime& rt, VeltraStatus status, bool too_many);
 
+// How the menu (or a file question in it) ended: the run is to start (Go); the user
+// left (Exit) or asked for the help (Help), status 0; a file question was aborted
+// (Aborted), or its window could not be opened (NoWindow), status 1.
+enum class MenuEnd { Go, Exit, Help, Aborted, NoWindow };
 // Menu screen (drawn in every run) and its key loop: completes the names and lets
-// the user change the settings until the run starts.
-void menu_screen(Runtime& rt, Settings& settings);
+// the user change the settings until the run starts, or says how it ended.
+MenuEnd menu_screen(Runtime& rt, Settings& settings);
+// The menu's end as the program's: returns only when the run is to start.
+void end_unless_going(Runtime& rt, MenuEnd end);
 
 // File names, in the main window's name fields and the warning window.
 void ask_source(Runtime& rt, Settings& settings);
 void show_source(Runtime& rt, Settings& settings);
-void check_source(Runtime& rt, Settings& settings);
+// Go once the source is there (or a stream); else how the question ended.
+MenuEnd check_source(Runtime& rt, Settings& settings);
 void ask_target(Runtime& rt, Settings& settings);
 void check_target(Runtime& rt, Settings& settings);
-void check_target_exists(Runtime& rt, Settings& settings);
+// Go once the target may be written; else how the question ended.
+MenuEnd check_target_exists(Runtime& rt, Settings& settings);
 // The warning window's question about a file name, and the user's answer.
 enum class FileQuestion { MissingSource, ExistingTarget };
 enum class FileReply {

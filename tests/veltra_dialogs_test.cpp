@@ -314,7 +314,7 @@ TEST_F(VeltraDialogs, TheTargetWarningComesBackForTheNewName) {
     snap_at_each_key();
     std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'N', "two.274", K_ENTER, 'O'});
-    check_target_exists(rt, settings);
+    EXPECT_EQ(check_target_exists(rt, settings), MenuEnd::Go);
     ASSERT_EQ(shots.size(), 10u);
     EXPECT_EQ(warn_text(shots[0], 0, 0, 49), "              Target file out.274 already exists.");
     EXPECT_EQ(warn_text(shots[9], 0, 0, 49), "              Target file two.274 already exists.");
@@ -326,10 +326,15 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
     touch("out.274");
     struct Stretch {
         const char* what;
-        void (*run)(Runtime&, Settings&);
+        std::function<void()> run;
     };
-    for (Stretch s : {Stretch{"source entry", ask_source}, Stretch{"missing source", check_source},
-                      Stretch{"existing target", check_target_exists}, Stretch{"target entry", ask_target}}) {
+    auto ended = [this](MenuEnd (*question)(Runtime&, Settings&)) {
+        return [this, question] { end_unless_going(rt, question(rt, settings)); };
+    };
+    for (const Stretch& s : {Stretch{"source entry", [this] { ask_source(rt, settings); }},
+                             Stretch{"missing source", ended(check_source)},
+                             Stretch{"existing target", ended(check_target_exists)},
+                             Stretch{"target entry", [this] { ask_target(rt, settings); }}}) {
         SCOPED_TRACE(s.what);
         video_reset();
         wn_init();

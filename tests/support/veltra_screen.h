@@ -96,6 +96,11 @@ protected:
     int run(void (*routine)(Runtime&, veltra::Settings&)) {
         return run([this, routine] { routine(rt, settings); });
     }
+    // The same for the menu or a question in it, its end then the program's as veltra
+    // makes it.
+    int run(veltra::MenuEnd (*routine)(Runtime&, veltra::Settings&)) {
+        return run([this, routine] { veltra::end_unless_going(rt, routine(rt, settings)); });
+    }
 };
 
 // A key script written as keys and typed texts: {'N', "part.nc", K_ENTER}.
