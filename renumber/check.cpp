@@ -13,6 +13,7 @@
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
 #include "renumber/run_files.h"
+#include "screen/runtime.h"
 
 namespace kordix {
 namespace {
@@ -22,17 +23,18 @@ namespace {
 // program decide the status; notes don't.
 class Findings {
 public:
-    explicit Findings(const std::string& path) : path_(path) {}
+    Findings(Runtime& runtime, const std::string& path) : rt(runtime), path_(path) {}
     void fault(uint32_t line, const std::string& message) {
-        console_printf(1, "%s:%" PRIu32 ": %s\n", path_.c_str(), line, message.c_str());
+        rt.console.printf(1, "%s:%" PRIu32 ": %s\n", path_.c_str(), line, message.c_str());
         faults_ = true;
     }
     void note(uint32_t line, const std::string& message) {
-        console_printf(1, "%s:%" PRIu32 ": note: %s\n", path_.c_str(), line, message.c_str());
+        rt.console.printf(1, "%s:%" PRIu32 ": note: %s\n", path_.c_str(), line, message.c_str());
     }
     bool faults() const { return faults_; }
 
 private:
+    Runtime& rt;
     const std::string& path_;
     bool faults_ = false;
 };
@@ -60,7 +62,7 @@ const char* end_text(PassEnd end) {
 // would be read without end, or wait for a writer), and not one another kordix is
 // renumbering; it stays locked (in files) until the check is over. path: the name as
 // said.
-Status open_program([[maybe_unused]] Runtime& rt, const char* name, const std::string& path, DosReader& in,
+Status open_program(Runtime& rt, const char* name, const std::string& path, DosReader& in,
                     RunFiles& files) {
     RunFiles::Refusal refusal = files.open_source(name, in);
     if (refusal == RunFiles::Refusal::None) return Status::Done;
@@ -68,11 +70,11 @@ Status open_program([[maybe_unused]] Runtime& rt, const char* name, const std::s
     // A source cut short in its rewrite is only part of the program: say where the whole is.
     if (refusal == RunFiles::Refusal::CutShort) {
         CutShortText text = cut_short_text(path.c_str(), files.cut_short());
-        console_printf(2, "%s  %s\n", text.where.c_str(), text.how.c_str());
+        rt.console.printf(2, "%s  %s\n", text.where.c_str(), text.how.c_str());
         return Status::CutShort;
     }
     RefusalText text = source_refusal_text(refusal);
-    console_printf(2, "%s%s%s\n", text.head, path.c_str(), text.tail);
+    rt.console.printf(2, "%s%s%s\n", text.head, path.c_str(), text.tail);
     return Status::CantOpenSource;
 }
 
@@ -91,13 +93,13 @@ Status check_one(Runtime& rt, const char* name, const Settings& settings) {
     bool failed = in.failed();
     (void)in.close();
     if (failed) {
-        console_printf(2, "Error in reading source file %s.\n", path.c_str());
+        rt.console.printf(2, "Error in reading source file %s.\n", path.c_str());
         return Status::CantOpenSource;
     }
     // The blocks the references name, from the index of the one read.
     refs.seal();
     blocks.teach(refs);
-    Findings findings(path);
+    Findings findings(rt, path);
     for (const BlockIndex::Duplicate& f : blocks.duplicates())
         findings.fault(f.line, "duplicate block number N" + std::to_string(f.number) + " (first on line " +
                                    std::to_string(f.first_line) + ")");

@@ -6,22 +6,22 @@
 
 namespace kordix {
 
-int16_t read_number(int16_t default_val) {
+int16_t read_number(Runtime& rt, int16_t default_val) {
     int total = 0, sign = 1, count = 0, key = 0;
     for (;;) {
-        key = keyboard_getch();
+        key = rt.keyboard.getch();
         if (key == 0) {
-            keyboard_getch();  // a cursor or function key is used up whole
+            rt.keyboard.getch();  // a cursor or function key is used up whole
             break;
         }
         if (++count > 4) break;  // the fifth key has no effect
         if (key >= '0' && key <= '9') {
             char digit = char(key);
-            console_write(2, &digit, 1);
+            rt.console.write(2, &digit, 1);
             total = total * 10 + (key - '0');
         } else if (key == '-' && count == 1 && sign == 1) {
             sign = -1;
-            console_puts(2, "-");
+            rt.console.puts(2, "-");
             --count;  // the sign is not one of the four keys
         } else {
             break;

@@ -26,8 +26,8 @@ bool batch_backup_name(Runtime& rt, Settings& settings);
 
 // The banner; for_help: the banner of the help, which goes out as text where
 // standard output is not the screen (the menu's banner stays on the screen).
-void show_header(bool for_help = false);
-void show_help();
+void show_header(Runtime& rt, bool for_help = false);
+void show_help(Runtime& rt);
 
 // How the menu ended: the run is to start; the user left (help shown, exit, or an
 // abort at a question), status Done; the input ran out at a name (said), status Failed.
@@ -46,7 +46,7 @@ enum class BackupAnswer { Keep, Abort, InputEnded };
 BackupAnswer ask_overwrite_backup(Runtime& rt, char* backup);
 // A signed number of at most four digits typed at the cursor, or default_val when
 // nothing usable was typed.
-int16_t read_number(int16_t default_val);
+int16_t read_number(Runtime& rt, int16_t default_val);
 
 // A file name typed at row, col as DOS line input takes it, into name, its trailing
 // blanks dropped. Empty for an empty line, which leaves name as it was. A name too

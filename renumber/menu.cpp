@@ -27,14 +27,14 @@ constexpr int ROW_MESSAGE = 23, COL_ITEM = 17, COL_VALUE = 49;
 constexpr char MSG_NAMES_MUST_DIFFER_AMPERSAND[] = "The source & backup file names MUST be different! ";
 constexpr char MSG_ASK_SOURCE_NAME[] = "Please type the new source (original) filename.";
 
-void put_at(int row, int col, const char* text) {
-    pos_cursor_clear(row, col);
-    console_puts(2, text);
+void put_at(Runtime& rt, int row, int col, const char* text) {
+    pos_cursor_clear(rt, row, col);
+    rt.console.puts(2, text);
 }
-void show_item(int row, const char* text) { put_at(row, COL_ITEM, text); }
+void show_item(Runtime& rt, int row, const char* text) { put_at(rt, row, COL_ITEM, text); }
 // A value longer than the rest of its row (a long path) shows its end, cut at the left
 // with a '«', never wrapped onto the next row.
-void show_value(int row, const char* text) {
+void show_value(Runtime& rt, int row, const char* text) {
     constexpr size_t ROOM = 80 - COL_VALUE - 1;  // the last column stays free: nothing wraps
     std::string shown = text;
     auto starts_char = [&](size_t i) { return (uint8_t(shown[i]) & 0xC0) != 0x80; };
@@ -46,13 +46,13 @@ void show_value(int row, const char* text) {
             if (starts_char(--at)) --keep;
         shown = "\xC2\xAB" + shown.substr(at);
     }
-    put_at(row, COL_VALUE, shown.c_str());
+    put_at(rt, row, COL_VALUE, shown.c_str());
 }
-void show_value(int row, int16_t number) {
-    pos_cursor_clear(row, COL_VALUE);
-    console_printf(2, "%d", int(number));
+void show_value(Runtime& rt, int row, int16_t number) {
+    pos_cursor_clear(rt, row, COL_VALUE);
+    rt.console.printf(2, "%d", int(number));
 }
-void show_message(const char* text) { put_at(ROW_MESSAGE, COL_ITEM, text); }
+void show_message(Runtime& rt, const char* text) { put_at(rt, ROW_MESSAGE, COL_ITEM, text); }
 
 struct Menu {
     Runtime& rt;
@@ -73,7 +73,7 @@ struct Menu {
     void default_backup_name() {
         std::strcpy(backup_name, source_name);
         file_name_set_ext_cut(backup_name, "org", NAME_LEN_MAX);
-        show_value(ROW_BACKUP, backup_name);
+        show_value(rt, ROW_BACKUP, backup_name);
     }
 
     // The existing-backup question; the user's abort ends the menu.
@@ -96,79 +96,79 @@ struct Menu {
         for (int steps = 0;; ++steps) {
             NameApart step = file_name_keep_apart(backup_name, source_name, steps, NAME_LEN_MAX, true);
             if (step == NameApart::Apart) return;
-            show_message(warning);
+            show_message(rt, warning);
             delay_seconds(rt, 2);
-            keyboard_flush();
-            show_value(ROW_BACKUP, backup_name);
+            rt.keyboard.flush();
+            show_value(rt, ROW_BACKUP, backup_name);
             if (dosfile_exists(backup_name))
                 ask_overwrite();
             else if (step == NameApart::Exhausted)
                 return;
             if (ended) return;
-            show_value(ROW_BACKUP, backup_name);
+            show_value(rt, ROW_BACKUP, backup_name);
         }
     }
 
     void ask_backup_name() {
-        show_message("New name for (unrenumbered) original (<CR> ");
-        console_puts(2, "accepts default)");
+        show_message(rt, "New name for (unrenumbered) original (<CR> ");
+        rt.console.puts(2, "accepts default)");
         read(backup_name, ROW_BACKUP, COL_VALUE);
     }
 
     void first_drawing() {
-        show_header();
-        put_at(12, 18, "ITEM TO CHANGE:");
-        put_at(12, 47, "DEFAULT:");
-        show_item(ROW_SOURCE, "<F>ilename of source");
-        show_value(ROW_SOURCE, source_name);
+        show_header(rt);
+        put_at(rt, 12, 18, "ITEM TO CHANGE:");
+        put_at(rt, 12, 47, "DEFAULT:");
+        show_item(rt, ROW_SOURCE, "<F>ilename of source");
+        show_value(rt, ROW_SOURCE, source_name);
         if (!has_source_name(settings)) {
-            show_message(MSG_ASK_SOURCE_NAME);
+            show_message(rt, MSG_ASK_SOURCE_NAME);
             NameRead got = NameRead::Empty;
             while (got == NameRead::Empty)
                 if (!read(source_name, ROW_SOURCE, COL_VALUE, &got)) return;
-            keyboard_flush();
-            show_value(ROW_SOURCE, source_name);
+            rt.keyboard.flush();
+            show_value(rt, ROW_SOURCE, source_name);
         }
-        show_item(ROW_BACKUP, "<B>ackup filename");
+        show_item(rt, ROW_BACKUP, "<B>ackup filename");
         if (!has_backup_name(settings)) {
             default_backup_name();
             ask_backup_name();
             if (ended) return;
         }
-        show_value(ROW_BACKUP, backup_name);
+        show_value(rt, ROW_BACKUP, backup_name);
         ask_backup_if_exists();
         if (ended) return;
         make_names_differ(MSG_NAMES_MUST_DIFFER);
         if (ended) return;
-        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
+        pos_cursor_clear(rt, ROW_MESSAGE, COL_ITEM);
 
-        show_item(ROW_INCREMENT, "<I>ncrement Value");
-        pos_cursor(ROW_INCREMENT, COL_VALUE);
-        console_printf(2, "%d", int(settings.increment));
-        show_item(ROW_BLOCK, "<M>aintain Blocking");
-        pos_cursor(ROW_BLOCK, COL_VALUE);
-        console_puts(2, settings.keep_blocking ? "YES" : "NO  ");
-        show_item(ROW_START, "<S>tarting Value");
-        pos_cursor(ROW_START, COL_VALUE);
-        console_printf(2, "%d", int(settings.start_value));
-        show_item(19, "<H>elp or <?>");
-        show_item(20, "<E>xit or <Esc>ape to DOS ");
-        show_item(21, "<R>enumber file ");
-        pos_cursor(10, 13);
-        console_puts(2, "Please type the first letter of the desired menu item:");
+        show_item(rt, ROW_INCREMENT, "<I>ncrement Value");
+        pos_cursor(rt, ROW_INCREMENT, COL_VALUE);
+        rt.console.printf(2, "%d", int(settings.increment));
+        show_item(rt, ROW_BLOCK, "<M>aintain Blocking");
+        pos_cursor(rt, ROW_BLOCK, COL_VALUE);
+        rt.console.puts(2, settings.keep_blocking ? "YES" : "NO  ");
+        show_item(rt, ROW_START, "<S>tarting Value");
+        pos_cursor(rt, ROW_START, COL_VALUE);
+        rt.console.printf(2, "%d", int(settings.start_value));
+        show_item(rt, 19, "<H>elp or <?>");
+        show_item(rt, 20, "<E>xit or <Esc>ape to DOS ");
+        show_item(rt, 21, "<R>enumber file ");
+        pos_cursor(rt, 10, 13);
+        rt.console.puts(2, "Please type the first letter of the desired menu item:");
     }
 
     void change_source() {
-        show_message(MSG_ASK_SOURCE_NAME);
+        show_message(rt, MSG_ASK_SOURCE_NAME);
         if (!read(source_name, ROW_SOURCE, COL_VALUE)) return;
-        show_value(ROW_SOURCE, source_name);
+        show_value(rt, ROW_SOURCE, source_name);
         default_backup_name();
     }
 
     void change_backup() {
         ask_backup_name();
         if (ended) return;
-        show_value(ROW_BACKUP, backup_name);
+        show_value(rt, ROW_BACKUP, backup_name);
         ask_backup_if_exists();
         if (ended) return;
         make_names_differ(MSG_NAMES_MUST_DIFFER_AMPERSAND);
@@ -176,35 +176,35 @@ struct Menu {
 
     // The allowed range on the message line, the entry at the value, then clamped.
     int16_t change_number(int row, int16_t current, int16_t min, int16_t max) {
-        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
-        console_printf(2, "The min & max values are %d & ", int(min));
-        console_printf(2, "%d (<CR>:  No change)", int(max));
-        pos_cursor(row, COL_VALUE);
-        int16_t number = std::clamp(read_number(current), min, max);
-        show_value(row, number);
+        pos_cursor_clear(rt, ROW_MESSAGE, COL_ITEM);
+        rt.console.printf(2, "The min & max values are %d & ", int(min));
+        rt.console.printf(2, "%d (<CR>:  No change)", int(max));
+        pos_cursor(rt, row, COL_VALUE);
+        int16_t number = std::clamp(read_number(rt, current), min, max);
+        show_value(rt, row, number);
         return number;
     }
 
     void toggle_blocking() {
-        pos_cursor_clear(ROW_BLOCK, COL_VALUE);
+        pos_cursor_clear(rt, ROW_BLOCK, COL_VALUE);
         settings.keep_blocking = !settings.keep_blocking;
-        console_puts(2, settings.keep_blocking ? "YES" : "NO");
+        rt.console.puts(2, settings.keep_blocking ? "YES" : "NO");
     }
 
     void command_loop() {
         int choice = 0;
         while (choice != 'R' && choice != key_char::ENTER) {
-            show_message("Your Choice:  R\b");
-            choice = console_getche();
-            pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
+            show_message(rt, "Your Choice:  R\b");
+            choice = console_getche(rt.console);
+            pos_cursor_clear(rt, ROW_MESSAGE, COL_ITEM);
             // Both codes of a cursor or function key are read before typed-ahead keys
             // are dropped, so its second code is not left for the next choice.
             if (choice == 0 || choice == 0xFF) {
-                keyboard_getch();
+                rt.keyboard.getch();
                 choice = 0;
             }
-            keyboard_flush();
-            display_present();
+            rt.keyboard.flush();
+            rt.display.present();
             choice = fold_upper(choice);
             if (choice == 'F') {
                 change_source();
@@ -222,13 +222,13 @@ struct Menu {
                 break;
             case 'H':
             case '?':
-                clear_below(9);
-                show_help();
+                clear_below(rt, 9);
+                show_help(rt);
                 ended = MenuEnd::Left;
                 break;
             case 'E':
             case key_char::ESC:
-                show_message(MSG_TERMINATED_BY_USER);
+                show_message(rt, MSG_TERMINATED_BY_USER);
                 ended = MenuEnd::Left;
                 break;
             default: break;
@@ -241,15 +241,15 @@ struct Menu {
 }  // namespace
 
 MenuEnd run_menu(Runtime& rt, Settings& settings) {
-    keyboard_set_end_handler([&rt] { input_ended_at_key(rt); });
+    rt.keyboard.set_end_handler([&rt] { input_ended_at_key(rt); });
     Menu menu{rt, settings, settings.source_name, settings.backup_name, std::nullopt};
     menu.first_drawing();
     if (menu.ended) return *menu.ended;
     // The values the command line took otherwise than written, each for 2 seconds.
     for (const std::string& note : settings.value_notes) {
-        show_message(note.c_str());
+        show_message(rt, note.c_str());
         delay_seconds(rt, 2);
-        pos_cursor_clear(ROW_MESSAGE, COL_ITEM);
+        pos_cursor_clear(rt, ROW_MESSAGE, COL_ITEM);
     }
     menu.command_loop();
     return menu.ended.value_or(MenuEnd::Renumber);

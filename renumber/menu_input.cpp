@@ -20,25 +20,25 @@ constexpr char MSG_TYPE_A_SHORTER_NAME[] = "Name longer than 127 characters.  Pl
 
 // The message lines emptied and the reason on row 23; the line end leaves the cursor
 // on an empty row 24, so the shell's prompt comes up below the screen's text.
-void say_terminated(const char* reason) {
-    pos_cursor_clear(24, 17);
-    pos_cursor_clear(23, 17);
-    console_puts(2, reason);
-    console_puts(2, "  KORDIX terminated.\n");
+void say_terminated(Runtime& rt, const char* reason) {
+    pos_cursor_clear(rt, 24, 17);
+    pos_cursor_clear(rt, 23, 17);
+    rt.console.puts(2, reason);
+    rt.console.puts(2, "  KORDIX terminated.\n");
 }
 
 // Tab in a name: the name completed from its directory; a second Tab with several
 // matches shows them on the second message row, as far as it reaches.
-std::string complete_name([[maybe_unused]] Runtime& rt, const std::string& typed, bool again) {
+std::string complete_name(Runtime& rt, const std::string& typed, bool again) {
     NameCompletion done = name_complete(typed);
     if (again && done.matches.size() > 1) {
         std::string shown;
         for (const std::string& m : done.matches) shown += (shown.empty() ? "" : "  ") + m;
         shown.resize(std::min(shown.size(), size_t(80 - COL_MESSAGE - 1)));
-        int row = video_cursor_row(), col = video_cursor_col();
-        pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
-        console_puts(2, shown.c_str());
-        video_set_cursor(row, col);
+        int row = rt.video.cursor_row(), col = rt.video.cursor_col();
+        pos_cursor_clear(rt, ROW_SECOND_MESSAGE, COL_MESSAGE);
+        rt.console.puts(2, shown.c_str());
+        rt.video.set_cursor(row, col);
     }
     return done.text;
 }
@@ -46,30 +46,30 @@ std::string complete_name([[maybe_unused]] Runtime& rt, const std::string& typed
 }  // namespace
 
 void input_ended_at_key(Runtime& rt) {
-    say_terminated("End of input while waiting for a key.");
+    say_terminated(rt, "End of input while waiting for a key.");
     exit_program(rt, Status::Failed);
 }
 
 NameRead read_name(Runtime& rt, char* name, int row, int col) {
     bool refused = false;
     for (;;) {
-        pos_cursor(row, col);
+        pos_cursor(rt, row, col);
         TypedLine line;
         // The value column reaches to the row's last cell but one: nothing wraps.
         NameField field{size_t(80 - 1 - col),
                         [&rt](const std::string& typed, bool again) { return complete_name(rt, typed, again); }};
-        if (!console_read_name(line, NAME_LEN_MAX, field)) {
-            say_terminated("End of input while reading a file name.");
+        if (!console_read_name(rt.console, line, NAME_LEN_MAX, field)) {
+            say_terminated(rt, "End of input while reading a file name.");
             return NameRead::InputEnded;
         }
         // A name that doesn't fit is never cut: it would name another file.
         if (line.too_long) {
-            pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
-            console_puts(2, MSG_TYPE_A_SHORTER_NAME);
+            pos_cursor_clear(rt, ROW_SECOND_MESSAGE, COL_MESSAGE);
+            rt.console.puts(2, MSG_TYPE_A_SHORTER_NAME);
             refused = true;
             continue;
         }
-        if (refused) pos_cursor_clear(ROW_SECOND_MESSAGE, COL_MESSAGE);
+        if (refused) pos_cursor_clear(rt, ROW_SECOND_MESSAGE, COL_MESSAGE);
         char typed[NAME_BUF_SIZE];
         std::memcpy(typed, line.text.c_str(), line.text.size() + 1);
         file_name_trim(typed);

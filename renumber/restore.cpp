@@ -15,9 +15,9 @@
 namespace kordix {
 namespace {
 
-Status said(Status status, const std::string& text) {
-    console_puts(2, text.c_str());
-    console_puts(2, "\n");
+Status said(Runtime& rt, Status status, const std::string& text) {
+    rt.console.puts(2, text.c_str());
+    rt.console.puts(2, "\n");
     return status;
 }
 
@@ -32,38 +32,38 @@ Status restore_program(Runtime& rt, const Settings& settings) {
     how.follow_links = true;  // the source as the user names it, as the run takes it
     how.create = false;
     if (!source.open_without_emptying(name.c_str(), how) || !file_info(source.descriptor()).value_or({}).regular())
-        return said(Status::CantOpenSource, "Unable to open source file " + name + " for writing.");
+        return said(rt, Status::CantOpenSource, "Unable to open source file " + name + " for writing.");
     FileLock lock;
     Result<FileLock::Take> taken = lock.take(source.descriptor());
     if (!taken)
-        return said(Status::CantOpenSource, "Source file " + name + " can't be locked" + reason(taken.error()));
+        return said(rt, Status::CantOpenSource, "Source file " + name + " can't be locked" + reason(taken.error()));
     if (*taken == FileLock::Take::InUse)
-        return said(Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
+        return said(rt, Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
     RewriteNote note;
     switch (RewriteRecord::find(name.c_str(), note)) {
     case RewriteRecord::Found::None:
-        return said(Status::NothingToRestore, "No renumbering of " + name + " was cut short: nothing restored.");
+        return said(rt, Status::NothingToRestore, "No renumbering of " + name + " was cut short: nothing restored.");
     case RewriteRecord::Found::Live:
-        return said(Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
+        return said(rt, Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
     case RewriteRecord::Found::LockFailed:
-        return said(Status::CantOpenSource, "The record of the rewrite of " + name + " can't be locked" + reason(errno));
+        return said(rt, Status::CantOpenSource, "The record of the rewrite of " + name + " can't be locked" + reason(errno));
     case RewriteRecord::Found::CutShort:
         break;
     }
     const std::string& backup_name = note.backup_name;
     DosReader backup;
     if (Result<void> opened = backup.open(note.backup_path.c_str()); !opened)
-        return said(Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(opened.error()));
+        return said(rt, Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(opened.error()));
     if (Result<FileDigest> held = file_digest(backup.descriptor()); !held || *held != note.digest)
-        return said(Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
+        return said(rt, Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
     // From here on the source is rewritten: an interrupt waits until it is whole.
     if (signals_pending()) signals_dispatch();
     rt.signals.hold_exit(true);
     bool restored = source.empty() && copy_back(backup.descriptor(), source, note.digest);
     if (restored) RewriteRecord::remove_found(name.c_str());
     rt.signals.hold_exit(false);
-    if (!restored) return said(Status::RewriteFailed, "Error in writing source file " + name + ".  Original is in " + backup_name);
-    return said(Status::Done, "Source file " + name + " restored from " + backup_name + ".");
+    if (!restored) return said(rt, Status::RewriteFailed, "Error in writing source file " + name + ".  Original is in " + backup_name);
+    return said(rt, Status::Done, "Source file " + name + " restored from " + backup_name + ".");
 }
 
 }  // namespace kordix

@@ -27,63 +27,64 @@ constexpr char MSG_TERMINATING[] = "Terminating KORDIX.";
 // Where messages go: rows 23 and 24 after the menu, the console line in batch mode.
 class MessageLine {
 public:
-    explicit MessageLine(bool batch) : batch_(batch) {}
+    MessageLine(Runtime& runtime, bool batch) : rt(runtime), batch_(batch) {}
 
     void clear() const {
         if (batch_) {
-            clear_console_line();
+            clear_console_line(rt);
         } else {
             // A message longer than row 23 went on into row 24: both rows go.
-            pos_cursor_clear(24, 0);
-            pos_cursor_clear(23, 17);
+            pos_cursor_clear(rt, 24, 0);
+            pos_cursor_clear(rt, 23, 17);
         }
     }
     void second_line() const {
         if (batch_)
-            console_puts(2, "\n");
-        else if (video_cursor_row() >= 24)
-            console_puts(2, "  ");  // the text ran on into row 24: what follows comes after it
+            rt.console.puts(2, "\n");
+        else if (rt.video.cursor_row() >= 24)
+            rt.console.puts(2, "  ");  // the text ran on into row 24: what follows comes after it
         else
-            pos_cursor_clear(24, 17);
+            pos_cursor_clear(rt, 24, 17);
     }
     // The closing failures stay on one line in batch mode.
     void closing_second_line() const {
         if (batch_)
-            console_puts(2, "...");
+            rt.console.puts(2, "...");
         else
-            pos_cursor_clear(24, 17);
+            pos_cursor_clear(rt, 24, 17);
     }
     bool batch() const { return batch_; }
 
 private:
+    Runtime& rt;
     bool batch_;
 };
 
-void bell() { console_puts(1, "\a"); }
+void bell(Runtime& rt) { rt.console.puts(1, "\a"); }
 
 // "<text><name><tail>", then "Terminating KORDIX." on the second line.
-void terminating(const MessageLine& line, const char* text, const char* name, const char* tail, bool closing = false) {
-    console_puts(2, text);
-    console_puts(2, name);
-    console_puts(2, tail);
+void terminating(Runtime& rt, const MessageLine& line, const char* text, const char* name, const char* tail, bool closing = false) {
+    rt.console.puts(2, text);
+    rt.console.puts(2, name);
+    rt.console.puts(2, tail);
     if (closing)
         line.closing_second_line();
     else
         line.second_line();
-    console_puts(2, MSG_TERMINATING);
+    rt.console.puts(2, MSG_TERMINATING);
 }
 
 // The rewritten source could not be written: the original is back in the source, or
 // else still in the backup.
-Status write_failed([[maybe_unused]] Runtime& rt, const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
+Status write_failed(Runtime& rt, const MessageLine& line, const char* source_name, const char* backup_name, bool restored) {
     line.clear();
-    bell();
-    console_puts(2, "Error in writing source file ");
-    console_puts(2, source_name);
-    console_puts(2, restored ? ".  Source restored from " : ".  Original is in ");
-    console_puts(2, backup_name);
+    bell(rt);
+    rt.console.puts(2, "Error in writing source file ");
+    rt.console.puts(2, source_name);
+    rt.console.puts(2, restored ? ".  Source restored from " : ".  Original is in ");
+    rt.console.puts(2, backup_name);
     line.second_line();
-    console_puts(2, MSG_TERMINATING);
+    rt.console.puts(2, MSG_TERMINATING);
     return Status::RewriteFailed;
 }
 
@@ -102,45 +103,45 @@ Status pass_end_status(PassEnd end) {
 }
 
 // A refusal of one of the run's files, with the reason where it has one.
-void refused(const MessageLine& line, const RefusalText& text, const char* name, int error) {
-    bell();
+void refused(Runtime& rt, const MessageLine& line, const RefusalText& text, const char* name, int error) {
+    bell(rt);
     if (!text.with_reason) {
-        terminating(line, text.head, name, text.tail);
+        terminating(rt, line, text.head, name, text.tail);
         return;
     }
     std::string tail = std::string(text.tail) + std::strerror(error) + ".";
-    terminating(line, text.head, name, tail.c_str());
+    terminating(rt, line, text.head, name, tail.c_str());
 }
 
 // An earlier rewrite of the source was cut short: its original is in the backup the
 // record names, and only --restore may touch the source now.
-Status cut_short(const MessageLine& line, const char* source_name, const RewriteNote& note) {
-    bell();
+Status cut_short(Runtime& rt, const MessageLine& line, const char* source_name, const RewriteNote& note) {
+    bell(rt);
     CutShortText text = cut_short_text(source_name, note);
-    console_puts(2, text.where.c_str());
+    rt.console.puts(2, text.where.c_str());
     if (line.batch())
-        console_puts(2, "  ");
+        rt.console.puts(2, "  ");
     else
         line.second_line();
-    console_puts(2, text.how.c_str());
-    if (line.batch()) console_puts(2, "\n");
+    rt.console.puts(2, text.how.c_str());
+    if (line.batch()) rt.console.puts(2, "\n");
     return Status::CutShort;
 }
 
-void end_of_file_message(const MessageLine& line, PassEnd end) {
+void end_of_file_message(Runtime& rt, const MessageLine& line, PassEnd end) {
     line.clear();
     switch (end) {
     case PassEnd::NoFirstPercent:
-        console_puts(2, "Unexpected End of File.  Expecting 1st \"%\". (no %: see --whole-file)");
+        rt.console.puts(2, "Unexpected End of File.  Expecting 1st \"%\". (no %: see --whole-file)");
         break;
     case PassEnd::EndInBody:
-        console_puts(2, "Unexpected End of File:  ");
-        console_puts(2, "Expecting 2nd \"%\".\t");
+        rt.console.puts(2, "Unexpected End of File:  ");
+        rt.console.puts(2, "Expecting 2nd \"%\".\t");
         break;
     case PassEnd::EndAfterN:
     case PassEnd::EndAfterDollar:
-        console_puts(2, "Unexpected End of File: ");
-        console_puts(2, "Expecting 2nd \"%\".");
+        rt.console.puts(2, "Unexpected End of File: ");
+        rt.console.puts(2, "Expecting 2nd \"%\".");
         break;
     case PassEnd::Complete:
     case PassEnd::NumberTooLarge:
@@ -151,14 +152,14 @@ void end_of_file_message(const MessageLine& line, PassEnd end) {
 
 // The run stopped before writing a block number past the largest: the original is
 // back in the source, or else still in the backup.
-Status number_too_large(const MessageLine& line, uint32_t at, const char* backup_name, bool restored) {
+Status number_too_large(Runtime& rt, const MessageLine& line, uint32_t at, const char* backup_name, bool restored) {
     line.clear();
-    bell();
-    console_printf(2, "Block numbers would pass 2147483647 at line %u.", unsigned(at));
-    console_puts(2, restored ? "  Source restored from " : "  Original is in ");
-    console_puts(2, backup_name);
+    bell(rt);
+    rt.console.printf(2, "Block numbers would pass 2147483647 at line %u.", unsigned(at));
+    rt.console.puts(2, restored ? "  Source restored from " : "  Original is in ");
+    rt.console.puts(2, backup_name);
     line.second_line();
-    console_puts(2, MSG_TERMINATING);
+    rt.console.puts(2, MSG_TERMINATING);
     return Status::RewriteFailed;
 }
 
@@ -168,34 +169,34 @@ Status backup_copy(Runtime& rt, const MessageLine& line, RunFiles& files, const 
     DosReader source;
     DosWriter backup;
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
-        if (refusal == RunFiles::Refusal::CutShort) return cut_short(line, source_name, files.cut_short());
-        refused(line, source_refusal_text(refusal), source_name, files.error());
+        if (refusal == RunFiles::Refusal::CutShort) return cut_short(rt, line, source_name, files.cut_short());
+        refused(rt, line, source_refusal_text(refusal), source_name, files.error());
         return Status::CantOpenSource;
     }
     if (RunFiles::Refusal refusal = files.open_backup(rt.undo, backup_name, backup); refusal != RunFiles::Refusal::None) {
-        refused(line, backup_refusal_text(refusal), backup_name, files.error());
+        refused(rt, line, backup_refusal_text(refusal), backup_name, files.error());
         return Status::CantOpenBackup;
     }
-    console_puts(2, "Backing up source file...");
+    rt.console.puts(2, "Backing up source file...");
     FileCopy copy = files.copy_source(source, backup);
     bool read_failed = copy.end == FileCopy::End::ReadFailed;
     bool backup_ok = copy.end != FileCopy::End::WriteFailed && backup.sync();
     if (!backup.close() || !backup_ok) {
         line.clear();
-        bell();
-        terminating(line, "Error in closing backup file ", backup_name, "", true);
+        bell(rt);
+        terminating(rt, line, "Error in closing backup file ", backup_name, "", true);
         return Status::BackupWriteFailed;
     }
     // A read error would leave the backup short: the source must then stay as it is.
     if (!source.close() || read_failed) {
         line.clear();
-        bell();
-        terminating(line, "Error in closing source file ", source_name, "", true);
+        bell(rt);
+        terminating(rt, line, "Error in closing source file ", source_name, "", true);
         return Status::SourceCloseFailed;
     }
     if (RunFiles::Refusal refusal = files.place_backup(); refusal != RunFiles::Refusal::None) {
         line.clear();
-        refused(line, backup_refusal_text(refusal), backup_name, files.error());
+        refused(rt, line, backup_refusal_text(refusal), backup_name, files.error());
         return Status::CantOpenBackup;
     }
     return Status::Done;
@@ -227,26 +228,26 @@ Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader&
     DosWriter source;
     if (!files.record_rewrite(source_name, backup_name)) {
         line.clear();
-        refused(line, {"Unable to record the rewrite of source file ", ": ", true}, source_name, files.error());
+        refused(rt, line, {"Unable to record the rewrite of source file ", ": ", true}, source_name, files.error());
         backup.close();
         return Status::CantReopenSource;
     }
     if (!files.reopen_source(source_name, source)) {
         files.rewrite_done();
         line.clear();
-        bell();
-        terminating(line, "Unable to reopen source file ", source_name, " for writing.");
+        bell(rt);
+        terminating(rt, line, "Unable to reopen source file ", source_name, " for writing.");
         backup.close();
         return Status::CantReopenSource;
     }
     if (line.batch()) {
         line.clear();
     } else {
-        console_puts(2, "...Backup complete");
+        rt.console.puts(2, "...Backup complete");
         delay_seconds(rt, 1);
         line.clear();
     }
-    console_puts(2, "Renumbering source file...");
+    rt.console.puts(2, "Renumbering source file...");
     result = renumber_pass(backup, source, settings, &refs, follow, blocks);
     // A pass that could not finish (a number too large, the backup unreadable: a read
     // error is no end of the text) puts the original back, as a failed write does. The
@@ -258,13 +259,13 @@ Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader&
     bool written = source.close() && synced && read;
     bool restored = (!written || unfinished) && files.restore_source(source_name);
     if ((written && !unfinished) || restored) files.rewrite_done();
-    if (result.end == PassEnd::NumberTooLarge) return number_too_large(line, result.last_line, backup_name, restored);
+    if (result.end == PassEnd::NumberTooLarge) return number_too_large(rt, line, result.last_line, backup_name, restored);
     if (!written) return write_failed(rt, line, source_name, backup_name, restored);
     if (result.end != PassEnd::Complete) {
-        end_of_file_message(line, result.end);
+        end_of_file_message(rt, line, result.end);
         return pass_end_status(result.end);
     }
-    console_printf(1, "%d lines sucessfully renumbered.", int(result.lines));
+    rt.console.printf(1, "%d lines sucessfully renumbered.", int(result.lines));
     return Status::Done;
 }
 
@@ -273,7 +274,7 @@ Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader&
 Status renumber_run(Runtime& rt, const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* backup_name = settings.backup_name;
-    MessageLine line(settings.renumber_now);
+    MessageLine line(rt, settings.renumber_now);
     RunFiles files(settings.backup_control);
     PassSettings pass = pass_settings(settings);
     References refs;
@@ -298,7 +299,7 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
             (void)backup.close();
             if (!held) {
                 line.clear();
-                refused(line, {"Error in reading backup file ", ": ", true}, backup_name, held.error());
+                refused(rt, line, {"Error in reading backup file ", ": ", true}, backup_name, held.error());
                 return Status::CantReopenBackup;
             }
             reopened = files.backup_holds(*held);
@@ -307,8 +308,8 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     reopened = reopened && files.reopen_backup(backup_name, backup);
     if (!reopened) {
         line.clear();
-        bell();
-        terminating(line, "Unable to reopen backup file ", backup_name, " for reading.");
+        bell(rt);
+        terminating(rt, line, "Unable to reopen backup file ", backup_name, " for reading.");
         return Status::CantReopenBackup;
     }
     // Up to here an interrupt ends the run with nothing changed; from the moment the
@@ -320,7 +321,7 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     Status status =
         rewrite(rt, line, files, backup, source_name, backup_name, pass, refs, follow, follow ? nullptr : &blocks, result);
     // The count line's end comes before an interrupt that waited may end the program.
-    if (status == Status::Done && line.batch()) console_puts(1, "\n");
+    if (status == Status::Done && line.batch()) rt.console.puts(1, "\n");
     rt.signals.hold_exit(false);
     if (status != Status::Done) return status;
 
@@ -342,18 +343,18 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     if (line.batch()) {
         // The progress text on standard error has no line end of its own when the count
         // line went elsewhere: the report starts on a line of its own.
-        if (!report.lines.empty() && !io_same_file(1, 2)) console_puts(2, "\n");
-        for (const std::string& text : report.lines) console_printf(2, "%s\n", text.c_str());
+        if (!report.lines.empty() && !io_same_file(1, 2)) rt.console.puts(2, "\n");
+        for (const std::string& text : report.lines) rt.console.printf(2, "%s\n", text.c_str());
     } else {
         delay_seconds(rt, 1);
         line.clear();
         // The numbers' warning and the first of the references', 2 seconds each.
         for (size_t i = 0; i < report.lines.size() && i < (result.past_warn_line ? 2u : 1u); ++i) {
-            console_puts(2, report.lines[i].c_str());
+            rt.console.puts(2, report.lines[i].c_str());
             delay_seconds(rt, 2);
             line.clear();
         }
-        console_puts(2, "Bye bye.");
+        rt.console.puts(2, "Bye bye.");
         delay_seconds(rt, 1);
         line.clear();
     }

@@ -15,13 +15,13 @@ namespace {
 const char MSG_WHAT_IT_IS[] = "RS-274D CNC/NC Script File Renumbering Utility";
 }  // namespace
 
-void show_header(bool for_help) {
+void show_header(Runtime& rt, bool for_help) {
     const BannerLine lines[] = {
         {2, 33, "KORDIX"}, {3, 31, "Version 1.03"}, {4, 13, MAKER_NOTICE}, {6, 16, MSG_WHAT_IT_IS}};
-    show_banner_lines(2, lines, for_help && help_as_text());
+    show_banner_lines(rt, 2, lines, for_help && help_as_text(rt));
 }
 
-void show_help() {
+void show_help(Runtime& rt) {
     const std::string increment_range = "\t              \t  val = an integer value between 1 and " +
                                         std::to_string(INCREMENT_MAX) + "\n";
     const std::string start_range = "\t              \t  val = an integer value between 0 and " +
@@ -54,8 +54,8 @@ void show_help() {
     };
     constexpr size_t TEXT_ONLY = 9;
     std::span<const char* const> shown(lines);
-    show_usage("USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
-               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY),
+    show_usage(rt, "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
+               help_as_text(rt) ? shown : shown.first(shown.size() - TEXT_ONLY),
                "More options (--targets, --check, --no-screen): kordix --help | less");
 }
 

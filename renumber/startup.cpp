@@ -63,32 +63,32 @@ int16_t switch_number(const char* arg, int16_t min, int16_t max, std::vector<std
 
 // The warning names the argument as given ("/Q", "-x").
 void illegal_switch(Runtime& rt, const char* arg) {
-    console_puts(1, "\a");
-    console_printf(2, "Warning:  %s is an illegal ", arg);
-    console_puts(2, "command line switch parameter.");
+    rt.console.puts(1, "\a");
+    rt.console.printf(2, "Warning:  %s is an illegal ", arg);
+    rt.console.puts(2, "command line switch parameter.");
     delay_seconds(rt, 2);
-    clear_console_line();
+    clear_console_line(rt);
 }
 
 [[noreturn]] void exit_to_help(Runtime& rt, bool too_many) {
-    if (help_as_text()) {
-        if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
-        show_header(true);
-        show_help();
+    if (help_as_text(rt)) {
+        if (too_many) rt.console.puts(2, "Too many filenames... Program terminated\n");
+        show_header(rt, true);
+        show_help(rt);
         exit_program(rt, Status::Failed);
     }
-    clear_screen();
-    show_header();
+    clear_screen(rt);
+    show_header(rt);
     if (too_many) {
-        pos_cursor(8, 19);
-        console_puts(2, "Too many filenames... Program terminated");
+        pos_cursor(rt, 8, 19);
+        rt.console.puts(2, "Too many filenames... Program terminated");
     }
-    show_help();
+    show_help(rt);
     exit_program(rt, Status::Failed);
 }
 
 [[noreturn]] void exit_name_too_long(Runtime& rt) {
-    console_puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
+    rt.console.puts(2, "\nKORDIX: a file name is longer than 127 characters.  Program terminated.\n");
     exit_program(rt, Status::Failed);
 }
 
@@ -177,7 +177,7 @@ public:
         const char* env = std::getenv("VERSION_CONTROL");
         if (!word) word = env && *env ? env : "existing";
         if (version_control_parse(word, settings_.backup_control)) return;
-        console_printf(2, "KORDIX: invalid argument '%s' for --backup: none, numbered, existing or simple.\n", word);
+        rt.console.printf(2, "KORDIX: invalid argument '%s' for --backup: none, numbered, existing or simple.\n", word);
         exit_program(rt, Status::Failed);
     }
     void take_environment() {
@@ -208,11 +208,11 @@ bool asks_check(int argc, char** argv) {
 // An option kordix doesn't know ends the run before anything is read or written.
 [[noreturn]] void exit_unknown_option(Runtime& rt, const char* arg, const CommandLineProgram& program) {
     std::string closest = command_line_closest_option(arg, program);
-    console_printf(2, "kordix: unknown option '%s'", arg);
-    if (!closest.empty()) console_printf(2, " (did you mean '%s'?)", closest.c_str());
-    console_puts(2, "\n");
-    console_puts(2, USAGE_LINE);
-    console_puts(2, "\n");
+    rt.console.printf(2, "kordix: unknown option '%s'", arg);
+    if (!closest.empty()) rt.console.printf(2, " (did you mean '%s'?)", closest.c_str());
+    rt.console.puts(2, "\n");
+    rt.console.puts(2, USAGE_LINE);
+    rt.console.puts(2, "\n");
     exit_program(rt, Status::UnknownOption);
 }
 
@@ -228,7 +228,7 @@ ParsedArgs parse_args(Runtime& rt, int argc, char** argv) {
     // A script's standard input is the script's: a run without the menu takes its keys
     // from the terminal only, from the first one on (an illegal switch's warning ahead
     // of /R).
-    if (runs_without_menu(argc, argv, program)) keyboard_set_origin(KeyOrigin::TerminalOnly);
+    if (runs_without_menu(argc, argv, program)) rt.keyboard.set_origin(KeyOrigin::TerminalOnly);
     parsed.end = command_line_read(argc, argv, program);
     program.take_environment();
     return parsed;
@@ -245,15 +245,15 @@ bool batch_backup_name(Runtime& rt, Settings& settings) {
     for (int steps = 0;; ++steps) {
         NameApart step = file_name_keep_apart(backup_name, settings.source_name, steps, NAME_LEN_MAX, false);
         if (step == NameApart::Apart || step == NameApart::Exhausted) break;
-        console_puts(1, "\a");
-        console_puts(2, MSG_NAMES_MUST_DIFFER);
+        rt.console.puts(1, "\a");
+        rt.console.puts(2, MSG_NAMES_MUST_DIFFER);
         delay_seconds(rt, 2);
-        clear_console_line();
+        clear_console_line(rt);
         if (step == NameApart::TooLong) return false;
-        console_puts(2, "Renaming the backup file to ");
-        console_puts(2, backup_name);
+        rt.console.puts(2, "Renaming the backup file to ");
+        rt.console.puts(2, backup_name);
         delay_seconds(rt, 2);
-        clear_console_line();
+        clear_console_line(rt);
     }
     return true;
 }
@@ -271,7 +271,7 @@ void end_unless_renumbering(Runtime& rt, MenuEnd end) {
 int kordix_main(Runtime& rt, int argc, char** argv) {
     using namespace kordix;
     start_answer_version(rt, argc, argv, "KORDIX Version 1.03\n");
-    display_open(rt.undo, rt.signals);
+    rt.display.open();
     {
         Settings scratch;
         KordixCommandLine program(rt, scratch);
@@ -297,16 +297,16 @@ int kordix_main(Runtime& rt, int argc, char** argv) {
     }
     Settings& settings = parsed.settings;
     if (settings.check_only) {
-        for (const std::string& note : settings.value_notes) console_printf(2, "%s\n", note.c_str());
+        for (const std::string& note : settings.value_notes) rt.console.printf(2, "%s\n", note.c_str());
         if (settings.check_names.empty()) {
-            console_puts(2, "KORDIX: --check needs the name of the program to check.\n");
+            rt.console.puts(2, "KORDIX: --check needs the name of the program to check.\n");
             exit_program(rt, Status::Failed);
         }
         exit_program(rt, check_program(rt, settings));
     }
     if (settings.restore) {
         if (!has_source_name(settings)) {
-            console_puts(2, "KORDIX: --restore needs the name of the program to put back.\n");
+            rt.console.puts(2, "KORDIX: --restore needs the name of the program to put back.\n");
             exit_program(rt, Status::Failed);
         }
         exit_program(rt, restore_program(rt, settings));
@@ -314,22 +314,22 @@ int kordix_main(Runtime& rt, int argc, char** argv) {
     if (!has_source_name(settings)) settings.renumber_now = false;
 
     if (!settings.renumber_now) {
-        clear_screen();
-        pos_cursor(0, 0);
+        clear_screen(rt);
+        pos_cursor(rt, 0, 0);
         end_unless_renumbering(rt, run_menu(rt, settings));
     } else {
-        console_puts(2, "KORDIX\t");
-        console_puts(2, "Version 1.03");
-        console_puts(2, "\n");
-        console_puts(2, MAKER_NOTICE);
-        console_puts(2, "\n");
+        rt.console.puts(2, "KORDIX\t");
+        rt.console.puts(2, "Version 1.03");
+        rt.console.puts(2, "\n");
+        rt.console.puts(2, MAKER_NOTICE);
+        rt.console.puts(2, "\n");
         // In a log each message is a line of its own that names the program's file.
-        console_log_lines(std::string("kordix: ") + settings.source_name + ": ");
-        rt.undo.push({console_end_log});
+        rt.console.log_lines(std::string("kordix: ") + settings.source_name + ": ");
+        rt.undo.push({[&rt] { rt.console.end_log(); }});
         for (const std::string& note : settings.value_notes) {
-            console_puts(2, note.c_str());
+            rt.console.puts(2, note.c_str());
             delay_seconds(rt, 2);
-            clear_console_line();
+            clear_console_line(rt);
         }
         if (!batch_backup_name(rt, settings)) exit_name_too_long(rt);
     }

@@ -19,20 +19,20 @@ int ms_to_next_second(Runtime& rt) {
 void delay_seconds(Runtime& rt, int16_t seconds) {
     // Nobody can cut the hold short or read the message: keys from a terminal that
     // isn't there, or a run told not to use the screen.
-    if (!keyboard_keys_can_come() || tty_forgone()) return;
+    if (!rt.keyboard.keys_can_come() || rt.tty.forgone()) return;
     int64_t target = int64_t(seconds) + 1;
     int64_t elapsed = 0;
     int64_t start = rt.clock.seconds();
     while (elapsed < target) {
         bool had_key = false;
-        if (keyboard_hit()) {
+        if (rt.keyboard.hit()) {
             had_key = true;
-            int key = keyboard_getch();
+            int key = rt.keyboard.getch();
             if (key == key_char::ESC || key == key_char::ENTER) return;
-            if (key == 32) keyboard_getch();  // held until any key, which is dropped
+            if (key == 32) rt.keyboard.getch();  // held until any key, which is dropped
         }
         // After a key read the clock at once, so a hold that outlasted the delay ends it.
-        if (!had_key) keyboard_wait(ms_to_next_second(rt));
+        if (!had_key) rt.keyboard.wait(ms_to_next_second(rt));
         elapsed = rt.clock.seconds() - start;
     }
 }

@@ -9,7 +9,7 @@ void exit_program(Runtime& rt, int status) { exit_with_message(rt, status, 1, nu
 
 void exit_with_message(Runtime& rt, int status, int fd, const char* message) {
     rt.undo.run_exit();
-    if (message) console_puts(fd, message);
+    if (message) rt.console.puts(fd, message);
     rt.end.end(status);
     std::abort();  // an end never returns
 }

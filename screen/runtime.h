@@ -1,17 +1,25 @@
 // The one runtime value of a process: every part of the platform that holds state for
-// the whole run, made once in start_program and passed down by reference. Fakes enter
-// through the options (a test's keys, clock, end of the process), never as globals.
+// the whole run, made once in start_program and passed down by reference. The lower
+// parts get the parts they need as constructor references (Display(Video&, Tty&, ...)),
+// so a window handle or the console needs no runtime of its own. Fakes enter through
+// the options (a test's keys, clock, end of the process, failing windows), never as
+// globals.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "pc/devices/printer.h"
 #include "pc/devices/serial.h"
 #include "pc/dos/clock.h"
+#include "pc/input/keyboard.h"
 #include "pc/process/lifecycle.h"
 #include "pc/process/process_end.h"
 #include "pc/process/signals.h"
-
-struct wcb;
+#include "pc/process/tty.h"
+#include "pc/term/console.h"
+#include "pc/term/display.h"
+#include "pc/term/video.h"
+#include "window/window.h"
 
 // veltra's part: its main window, open from start-up to the end, and the background
 // colour of its own windows (1 blue, 0 on a monochrome screen).
@@ -21,9 +29,15 @@ struct VeltraWindows {
 };
 
 struct RuntimeOptions {
-    std::string program;          // the program's name, for its messages ("kordix")
-    ProcessEnd* end = nullptr;    // nullptr: the process ends (std::exit)
-    ClockSource* clock = nullptr; // nullptr: the real clock
+    std::string program;            // the program's name, for its messages ("kordix")
+    ProcessEnd* end = nullptr;      // nullptr: the process ends (std::exit)
+    ClockSource* clock = nullptr;   // nullptr: the real clock
+    KeySource* keys = nullptr;      // a test's scripted keys instead of the terminal's
+    int key_fd = -1;                // keys from this descriptor as from piped standard input
+    // A test's questions: whether streams 1 and 2 count as the screen without a
+    // terminal; whether a window's open fails as if memory had run out.
+    std::function<bool()> console_screen;
+    std::function<bool()> window_fails;
 };
 
 class Runtime {
@@ -38,10 +52,16 @@ public:
     Signals signals{undo};
     Clock clock;
     ProcessEnd& end;
+    Tty tty;
+    Video video;
+    Display display;
+    Keyboard keyboard;
+    Console console;
+    WindowKit windows;
     VeltraWindows veltra;
     // The devices: the serial line (COM1) and the printer (LPT1).
-    SerialPort serial{undo};
-    Printer printer{undo};
+    SerialPort serial{undo, keyboard};
+    Printer printer{undo, keyboard};
 
 private:
     ExitProcess exit_process_;

@@ -8,61 +8,62 @@
 #include "pc/term/console.h"
 #include "pc/term/display.h"
 #include "pc/term/video.h"
+#include "screen/runtime.h"
 
 namespace {
 constexpr uint8_t BLANK = 7;
 constexpr int LAST_ROW = VIDEO_ROWS - 1, LAST_COL = VIDEO_COLS - 1;
 }  // namespace
 
-uint8_t get_monitor_type() { return video_get_mode(); }
+uint8_t get_monitor_type(Runtime& rt) { return rt.video.mode(); }
 
-void set_monitor_type(uint8_t video_mode) { video_set_mode(video_mode); }
+void set_monitor_type(Runtime& rt, uint8_t video_mode) { rt.video.set_mode(video_mode); }
 
-uint8_t init_video() {
-    uint8_t mode = get_monitor_type();
+uint8_t init_video(Runtime& rt) {
+    uint8_t mode = get_monitor_type(rt);
     switch (mode) {
         case 0:
         case 1:  // 40 columns: the 80-column mode of the same kind
             mode = uint8_t(mode + 2);
-            set_monitor_type(mode);
+            set_monitor_type(rt, mode);
             break;
         case 2:
         case 3:
         case 7:
             break;
         default:  // graphics: colour text, but report what was found
-            set_monitor_type(3);
+            set_monitor_type(rt, 3);
             break;
     }
     return mode;
 }
 
-void clear_screen() { video_scroll_up(0, 0, 0, LAST_ROW, LAST_COL, BLANK); }
+void clear_screen(Runtime& rt) { rt.video.scroll_up(0, 0, 0, LAST_ROW, LAST_COL, BLANK); }
 
-void pos_cursor(signed char row, signed char column) { video_set_cursor(row, column); }
+void pos_cursor(Runtime& rt, signed char row, signed char column) { rt.video.set_cursor(row, column); }
 
-void pos_cursor_clear(signed char row, signed char column) {
-    video_set_cursor(row, column);
-    video_scroll_up(0, row, column, row, LAST_COL, BLANK);
+void pos_cursor_clear(Runtime& rt, signed char row, signed char column) {
+    rt.video.set_cursor(row, column);
+    rt.video.scroll_up(0, row, column, row, LAST_COL, BLANK);
 }
 
-void clear_below(signed char row) { video_scroll_up(0, row, 0, LAST_ROW, LAST_COL, BLANK); }
+void clear_below(Runtime& rt, signed char row) { rt.video.scroll_up(0, row, 0, LAST_ROW, LAST_COL, BLANK); }
 
-void clear_current_line() {
-    int row = video_cursor_row(), col = video_cursor_col();
-    video_scroll_up(0, row, col, row, LAST_COL, BLANK);
+void clear_current_line(Runtime& rt) {
+    int row = rt.video.cursor_row(), col = rt.video.cursor_col();
+    rt.video.scroll_up(0, row, col, row, LAST_COL, BLANK);
     // On a console line that the terminal itself shows, this is an erase to the end
     // of the line, not a take-over of the whole screen.
-    display_passthrough_erase_line();
+    rt.display.passthrough_erase_line();
 }
 
-void clear_console_line() {
-    if (console_is_screen(STDERR_FILENO) || (isatty(STDERR_FILENO) == 1 && !tty_forgone())) {
-        console_puts(STDERR_FILENO, "\r");
-        clear_current_line();
+void clear_console_line(Runtime& rt) {
+    if (rt.console.is_screen(STDERR_FILENO) || (isatty(STDERR_FILENO) == 1 && !rt.tty.forgone())) {
+        rt.console.puts(STDERR_FILENO, "\r");
+        clear_current_line(rt);
     } else {
         // A file or a pipe can't take a line back (nor a run told not to use the
         // terminal's screen): the text so far keeps a line of its own.
-        console_puts(STDERR_FILENO, "\n");
+        rt.console.puts(STDERR_FILENO, "\n");
     }
 }

@@ -5,14 +5,14 @@
 class Runtime;
 #include <cstdint>
 
-uint8_t get_monitor_type();
-void set_monitor_type(uint8_t video_mode);
-uint8_t init_video();
-void clear_screen();
-void pos_cursor(signed char row, signed char column);
-void pos_cursor_clear(signed char row, signed char column);
-void clear_below(signed char row);
-void clear_current_line();
+uint8_t get_monitor_type(Runtime& rt);
+void set_monitor_type(Runtime& rt, uint8_t video_mode);
+uint8_t init_video(Runtime& rt);
+void clear_screen(Runtime& rt);
+void pos_cursor(Runtime& rt, signed char row, signed char column);
+void pos_cursor_clear(Runtime& rt, signed char row, signed char column);
+void clear_below(Runtime& rt, signed char row);
+void clear_current_line(Runtime& rt);
 // The batch message line taken back for the next text (standard error).
-void clear_console_line();
+void clear_console_line(Runtime& rt);
 void delay_seconds(Runtime& rt, int16_t seconds);

@@ -11,7 +11,7 @@
 void start_program(int argc, char** argv, int (*program)(Runtime& rt, int argc, char** argv)) {
     io_open_std_streams();
     Runtime rt;
-    if (command_line_asks_no_screen(argc, argv)) tty_forgo();
+    if (command_line_asks_no_screen(argc, argv)) rt.tty.forgo();
     rt.signals.install();
     program(rt, argc, argv);
 }

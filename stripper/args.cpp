@@ -204,7 +204,7 @@ ParsedArgs parse_args(Runtime& rt, int argc, char** argv) {
     std::vector<const char*> names = command_line_names(int(rest.size()), rest.data(), program);
     bool program_on_stdin = !names.empty() && std::strcmp(names[0], "-") == 0;
     if (receive || program_on_stdin || command_line_asks_batch(int(rest.size()), rest.data(), program, 'G'))
-        keyboard_set_origin(KeyOrigin::TerminalOnly);
+        rt.keyboard.set_origin(KeyOrigin::TerminalOnly);
     parsed.end = command_line_read(int(rest.size()), rest.data(), program);
     if (receive && parsed.end == CommandLineEnd::Done && parsed.settings.source_name[0])
         parsed.end = CommandLineEnd::TooManyNames;

@@ -9,6 +9,7 @@
 #include "pc/process/tty.h"
 #include "stripper/machine_profile.h"
 #include "stripper/settings.h"
+#include "screen/runtime.h"
 
 namespace veltra {
 
@@ -60,7 +61,7 @@ void apply_profile(Settings& settings, const MachineProfile& p) {
     settings.restart.retract = p.restart_retract;
 }
 
-std::string read_environment(Settings& settings) {
+std::string read_environment(Runtime& rt, Settings& settings) {
     SerialSettings& line = settings.line;
     line.stop_key = STOP_KEY;
     if (settings.machine.empty())
@@ -88,7 +89,7 @@ std::string read_environment(Settings& settings) {
         if (*end != '\0' || v > 86400 || t[0] == '-') return "VELTRA_PRINT_TIMEOUT must be a number of seconds from 0 to 86400";
         timeout = unsigned(v);
     }
-    settings.printer.silence_ms = tty_present() ? 0 : int(timeout) * 1000;
+    settings.printer.silence_ms = rt.tty.present() ? 0 : int(timeout) * 1000;
     return "";
 }
 

@@ -12,36 +12,36 @@
 namespace veltra {
 
 void close_windows(Runtime& rt) {
-    while (wcb* top = wn_top()) wn_close(top);
+    while (wcb* top = wn_top(rt.windows)) wn_close(top);
     rt.veltra.main_window = nullptr;
-    wn_exit();
+    wn_exit(rt.windows);
 }
 
-void say_end_lines() {
-    say_kept_message();
-    transfer_log_say_warning();
+void say_end_lines(Runtime& rt) {
+    say_kept_message(rt);
+    transfer_log_say_warning(rt);
 }
 
 void push_screen_actions(Runtime& rt) {
-    rt.undo.push({say_end_lines}, undo_key(say_end_lines));
+    rt.undo.push({[&rt] { say_end_lines(rt); }}, undo_key(say_end_lines));
     rt.undo.push({[&rt] { close_windows(rt); }});
 }
 
 void exit_to_help(Runtime& rt, VeltraStatus status, bool too_many) {
     rt.undo.unwind_through(undo_key(say_end_lines));
-    if (help_as_text()) {
-        if (too_many) console_puts(2, "Too many filenames... Program terminated\n");
-        show_banner();
-        show_help();
+    if (help_as_text(rt)) {
+        if (too_many) rt.console.puts(2, "Too many filenames... Program terminated\n");
+        show_banner(rt);
+        show_help(rt);
         exit_program(rt, status);
     }
-    clear_screen();
-    show_banner();
+    clear_screen(rt);
+    show_banner(rt);
     if (too_many) {
-        pos_cursor(7, 19);
-        console_puts(2, "Too many filenames... Program terminated");
+        pos_cursor(rt, 7, 19);
+        rt.console.puts(2, "Too many filenames... Program terminated");
     }
-    show_help();
+    show_help(rt);
     exit_program(rt, status);
 }
 

@@ -89,7 +89,7 @@ void show_source(Runtime& rt, Settings& settings) {
 
 MenuEnd check_source(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.source_name) && !dosfile_exists(settings.source_name)) {
-        FileReply reply = ask_file_reply(settings.source_name, FileQuestion::MissingSource);
+        FileReply reply = ask_file_reply(rt, settings.source_name, FileQuestion::MissingSource);
         if (reply == FileReply::Abort) return MenuEnd::Aborted;
         if (reply == FileReply::NoWindow) return MenuEnd::NoWindow;
         if (reply == FileReply::NewName) {
@@ -126,7 +126,7 @@ void check_target(Runtime& rt, Settings& settings) {
 
 MenuEnd check_target_exists(Runtime& rt, Settings& settings) {
     while (!is_stream_name(settings.target_name) && dosfile_exists(settings.target_name)) {
-        FileReply reply = ask_file_reply(settings.target_name, FileQuestion::ExistingTarget);
+        FileReply reply = ask_file_reply(rt, settings.target_name, FileQuestion::ExistingTarget);
         if (reply == FileReply::Abort) return MenuEnd::Aborted;
         if (reply == FileReply::NoWindow) return MenuEnd::NoWindow;
         if (reply == FileReply::Overwrite) break;
@@ -138,13 +138,13 @@ MenuEnd check_target_exists(Runtime& rt, Settings& settings) {
     return MenuEnd::Go;
 }
 
-FileReply ask_file_reply(const char* name, FileQuestion question) {
+FileReply ask_file_reply(Runtime& rt, const char* name, FileQuestion question) {
     const int mode = question == FileQuestion::MissingSource ? 0 : 1;
     static const char* const prompts[2] = {
         "         (N)ew Source filename or (A)bort program:  (N) ",
         "          (O)verwrite, (N)ew filename, or (A)bort:  (O) ",
     };
-    MessageWindow wn(" WARNING ");
+    MessageWindow wn(rt, " WARNING ");
     if (!wn.opened()) return FileReply::NoWindow;
     wn.text(0, 0, mode == 0 ? "              Source file " : "              Target file ");
     wn.value(name, 16);  // the words after the name stay whole
@@ -155,7 +155,7 @@ FileReply ask_file_reply(const char* name, FileQuestion question) {
     wn.locate(1, 53);
     for (;;) {
         wn.bell();
-        char key = char(v_getch() & 0xFF);
+        char key = char(v_getch(rt.windows) & 0xFF);
         if (key == 'A' || key == 'a' || key == key_char::ESC) {
             wn.keep_for_the_end();  // the abort ends the run
             return FileReply::Abort;
@@ -169,7 +169,7 @@ FileReply ask_file_reply(const char* name, FileQuestion question) {
 }
 
 void warn_same_names(Runtime& rt, bool interactive, const char* source_name) {
-    MessageWindow wn(" WARNING ");
+    MessageWindow wn(rt, " WARNING ");
     if (!wn.opened()) return;
     wn.about(source_name);
     wn.text(1, 5, "The Source and Target file names MUST be different!");
@@ -177,7 +177,7 @@ void warn_same_names(Runtime& rt, bool interactive, const char* source_name) {
     if (interactive) delay_seconds(rt, 3);
     wn.text(2, 18, "Renaming the Target file.");
     if (interactive) {
-        console_puts(1, "\a");
+        rt.console.puts(1, "\a");
         delay_seconds(rt, 3);
     } else {
         delay_seconds(rt, 2);

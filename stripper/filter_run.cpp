@@ -91,7 +91,7 @@ struct FatalText {
 };
 
 [[noreturn]] void fatal(Runtime& rt, const FatalText& text) {
-    MessageWindow wn(" FATAL ERROR ");
+    MessageWindow wn(rt, " FATAL ERROR ");
     end_unless_opened(rt, wn);
     if (!text.value1) wn.about(run_source_name);  // a window with a name names its file
     wn.text(1, 0, text.fixed1);
@@ -210,7 +210,7 @@ void log_send(Runtime& rt, bool interrupted) {
     record.file = send.source_name;
     record.bytes = rt.serial.bytes_out();
     record.started_ms = send.started_ms;
-    record.ended_ms = clock_now_ms();
+    record.ended_ms = rt.clock.now_ms();
     if (interrupted) record.result = transfer_result_signal();
     else if (rt.serial.stopped()) record.result = "stopped: Esc";
     else if (rt.serial.line_closed())
@@ -224,7 +224,7 @@ void log_send(Runtime& rt, bool interrupted) {
 }
 
 void begin_send_log(Runtime& rt, const char* log_path, const char* source_name, std::string restart, std::string machine) {
-    send_under_way = {log_path, source_name, std::move(restart), std::move(machine), clock_now_ms(), false};
+    send_under_way = {log_path, source_name, std::move(restart), std::move(machine), rt.clock.now_ms(), false};
     rt.undo.push_once(&send_under_way, {[&rt] { log_send(rt, true); }});
 }
 
@@ -232,13 +232,13 @@ void begin_send_log(Runtime& rt, const char* log_path, const char* source_name, 
 // without a screen.
 void confirm_send(Runtime& rt, int64_t started_ms) {
     std::string text = "Sent " + std::to_string(rt.serial.bytes_out()) + " bytes to " + rt.serial.path() + " in " +
-                       minutes_seconds((clock_now_ms() - started_ms) / 1000) + ".";
-    if (display_active()) {
+                       minutes_seconds((rt.clock.now_ms() - started_ms) / 1000) + ".";
+    if (rt.display.active()) {
         wn_locate(rt.veltra.main_window, layout::BOX_BOTTOM, layout::PROMPT_COL);
         wn_printf(rt.veltra.main_window, "%.*s", layout::PROMPT_WIDTH, cp437_from_utf8(text.c_str()).c_str());
-        display_present();
+        rt.display.present();
     } else {
-        console_puts(2, ("veltra: " + text + "\n").c_str());
+        rt.console.puts(2, ("veltra: " + text + "\n").c_str());
     }
 }
 
@@ -264,7 +264,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
     if (restart_at) {
         // The program is read up to the block before anything is sent.
         write_main_at(rt, 20, 9, msg_a_moment);
-        display_present();
+        rt.display.present();
         std::string where = settings.restart_where() + ":";
         if (!source_read_twice(source_file)) fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
         if (Result<void> planned = plan_source_restart(source_file, settings, plan); !planned)
@@ -272,7 +272,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
         if (plan.refused(settings.restart.force))
             fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});
-        for (const std::string& note : skipped_notes(plan)) say_at_the_end(note);
+        for (const std::string& note : skipped_notes(plan)) say_at_the_end(rt, note);
         head = "%\r\n" + restart::preamble_text(plan);
         start = {head, plan.offset};
     }
@@ -294,14 +294,14 @@ void run_filter(Runtime& rt, const Settings& settings) {
         }
     }
     write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
-    display_present();
+    rt.display.present();
 
-    SendProgress progress(rt.clock, display_active() ? rt.veltra.main_window : nullptr, source_file);
+    SendProgress progress(rt.clock, rt.display.active() ? rt.veltra.main_window : nullptr, source_file);
     // A machine's own habits on the wire go in over the line its device names.
     rt.serial.configure(line, &progress,
                      settings.wire.plain() ? nullptr
                                            : std::make_unique<WireLine>(settings.wire, line_for_device(line.path)));
-    int64_t send_started_ms = clock_now_ms();
+    int64_t send_started_ms = rt.clock.now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
     if (settings.transmit && log_path[0]) begin_send_log(rt, log_path, source_name, restart_log, settings.machine);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr,
@@ -346,7 +346,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
         write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
         write_main_at(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_blank_line);
     } else {
-        MessageWindow wn(" WARNING ");
+        MessageWindow wn(rt, " WARNING ");
         end_unless_opened(rt, wn);
         wn.about(run_source_name);
         wn.text(1, 0, msg_too_many_percents);

@@ -94,7 +94,7 @@ MenuEnd menu_screen(Runtime& rt, Settings& settings) {
     while (action != 'G' && action != key_char::ENTER) {
         write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_choose_action);
         wn_locate(rt.veltra.main_window, layout::PROMPT_MIDDLE, layout::CHOICE_COL);
-        unsigned key = v_getch();
+        unsigned key = v_getch(rt.windows);
         action = char(key & 0xFF);
         write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
         if (action == '\0' || (unsigned char)action == 255) action = '\0';
@@ -128,7 +128,7 @@ MenuEnd menu_screen(Runtime& rt, Settings& settings) {
             char which = '\0';
             if (action == 'P') {
                 write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, is_com1(target_name) ? msg_print_source_only : msg_print_which);
-                which = char(v_getch() & 0xFF);
+                which = char(v_getch(rt.windows) & 0xFF);
             }
             if (which == 'S' || which == 's') {
                 settings.print_source = !settings.print_source;

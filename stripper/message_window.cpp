@@ -7,6 +7,7 @@
 #include "pc/term/console.h"
 #include "pc/term/cp437.h"
 #include "pc/term/display.h"
+#include "screen/runtime.h"
 
 namespace veltra {
 
@@ -27,17 +28,18 @@ std::string shown_fixed(const char* fixed) {
     return shown;
 }
 
-void write_line(const std::string& line) {
+void write_line(Runtime& rt, const std::string& line) {
     std::string out = "veltra: " + line + "\n";
-    console_write(STDERR_FILENO, out.data(), out.size());
+    rt.console.write(STDERR_FILENO, out.data(), out.size());
 }
 
 }  // namespace
 
-bool message_windows_seen() { return display_active() || console_is_screen(STDERR_FILENO); }
+bool message_windows_seen(Runtime& rt) { return rt.display.active() || rt.console.is_screen(STDERR_FILENO); }
 
-MessageWindow::MessageWindow(const char* title, bool follow_cursor, int col, int width)
-    : window_(wn_open(800, layout::MESSAGE_ROW, col, width, layout::MESSAGE_HEIGHT, layout::MESSAGE_TEXT_ATTR,
+MessageWindow::MessageWindow(Runtime& runtime, const char* title, bool follow_cursor, int col, int width)
+    : rt(runtime),
+      window_(wn_open(rt.windows, 800, layout::MESSAGE_ROW, col, width, layout::MESSAGE_HEIGHT, layout::MESSAGE_TEXT_ATTR,
                       layout::MESSAGE_FRAME_ATTR)) {
     if (window_ == nullptr) return;
     wn_titla(window_, title, layout::MESSAGE_TITLE_ATTR);
@@ -108,25 +110,25 @@ void MessageWindow::tell() {
     if (window_ == nullptr || told_ || text_.empty()) return;
     told_ = true;
     told_line_ = named_line();
-    if (!message_windows_seen()) write_line(told_line_);
+    if (!message_windows_seen(rt)) write_line(rt, told_line_);
 }
 
 bool MessageWindow::answered_without_terminal(const char* answer) {
-    if (keyboard_keys_can_come()) return false;
+    if (rt.keyboard.keys_can_come()) return false;
     text_ += std::string(" (no terminal: ") + answer + ")";
     tell();
     return true;
 }
 
 void MessageWindow::keep_for_the_end() {
-    if (window_ != nullptr && message_windows_seen()) kept_line() = told_ ? told_line_ : named_line();
+    if (window_ != nullptr && message_windows_seen(rt)) kept_line() = told_ ? told_line_ : named_line();
 }
 
 void MessageWindow::close() {
     if (window_ == nullptr) return;
     // A way out may have closed every window already (a test's exit unwinds to here).
     bool still_open = false;
-    for (wcb* w = wn_top(); w != nullptr; w = w->below) still_open = still_open || w == window_;
+    for (wcb* w = wn_top(rt.windows); w != nullptr; w = w->below) still_open = still_open || w == window_;
     if (still_open) {
         tell();
         wn_close(window_);
@@ -139,16 +141,16 @@ static std::vector<std::string>& kept_notes() {
     return notes;
 }
 
-void say_at_the_end(const std::string& line) {
-    if (message_windows_seen()) kept_notes().push_back(line);
-    else write_line(line);
+void say_at_the_end(Runtime& rt, const std::string& line) {
+    if (message_windows_seen(rt)) kept_notes().push_back(line);
+    else write_line(rt, line);
 }
 
-void say_kept_message() {
-    for (const std::string& note : kept_notes()) write_line(note);
+void say_kept_message(Runtime& rt) {
+    for (const std::string& note : kept_notes()) write_line(rt, note);
     kept_notes().clear();
     if (kept_line().empty()) return;
-    write_line(kept_line());
+    write_line(rt, kept_line());
     kept_line().clear();
 }
 

@@ -11,6 +11,8 @@
 #pragma once
 #include <string>
 
+class Runtime;
+
 #include "stripper/layout.h"
 #include "window/window.h"
 
@@ -21,8 +23,8 @@ public:
     // Opens the window with its frame at screen row 19, titled in 0xF4. With
     // follow_cursor the screen cursor stands where the window writes. When it can't
     // be opened, opened() is false and nothing is drawn or told.
-    explicit MessageWindow(const char* title, bool follow_cursor = true, int col = layout::MESSAGE_COL,
-                           int width = layout::MESSAGE_WIDTH);
+    MessageWindow(Runtime& runtime, const char* title, bool follow_cursor = true, int col = layout::MESSAGE_COL,
+                  int width = layout::MESSAGE_WIDTH);
     // Closes the window if it is still open (telling it first, when not yet told).
     ~MessageWindow();
     MessageWindow(const MessageWindow&) = delete;
@@ -53,7 +55,7 @@ public:
     // Without a screen: the text so far as the window's line on standard error, once
     // until the next clear.
     void tell();
-    // A question with no one to answer it (keyboard_keys_can_come() is false): the line
+    // A question with no one to answer it (rt.keyboard.keys_can_come() is false): the line
     // is told with "(no terminal: ANSWER)" at its end, and the result is true, so the
     // caller takes that answer. False, with nothing told, when a key can come.
     bool answered_without_terminal(const char* answer);
@@ -70,6 +72,7 @@ private:
     // The line, with the file it is about before it when the text doesn't name it.
     std::string named_line() const;
 
+    Runtime& rt;
     wcb* window_;
     std::string text_;
     bool told_ = false;
@@ -79,13 +82,13 @@ private:
 
 // True when veltra's windows are seen: a terminal with cursor addressing shows the
 // screen (or a test counts the console as the screen).
-bool message_windows_seen();
+bool message_windows_seen(Runtime& rt);
 
 // Writes the kept line, once the screen is back (one of the end lines).
-void say_kept_message();
+void say_kept_message(Runtime& rt);
 // A note for standard error: at once without a screen, else kept with the window's line
 // until the screen is given back.
-void say_at_the_end(const std::string& line);
+void say_at_the_end(Runtime& rt, const std::string& line);
 // Forgets a kept line (tests, between runs).
 void forget_kept_message();
 

@@ -4,6 +4,7 @@
 
 #include "pc/term/console.h"
 #include "pc/devices/printer.h"
+#include "screen/runtime.h"
 
 namespace veltra {
 
@@ -79,23 +80,24 @@ void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
     out.put('\f');
 }
 
-bool print_file(const char* name, const PrintSink& out, const PrinterStatusRead& read_status, int* read_error) {
+bool print_file(Runtime& rt, const char* name, const PrintSink& out, const PrinterStatusRead& read_status, int* read_error) {
     DosReader file;
     if (read_error) *read_error = 0;
     if (!file.open(name)) {
-        console_printf(2, "Unable to open file %s\n", name);
+        rt.console.printf(2, "Unable to open file %s\n", name);
         return false;
     }
-    if (check_printer(read_status, name) == PrinterCheck::Abort) return false;
+    if (check_printer(rt, read_status, name) == PrinterCheck::Abort) return false;
     print_listing(file, name, out);
     // A read error is no end of the file: the caller tells that the listing is short.
     if (read_error) *read_error = file.error();
     return true;
 }
 
-bool print_file(Printer& printer, const char* name, int* read_error) {
+bool print_file(Runtime& rt, const char* name, int* read_error) {
+    Printer& printer = rt.printer;
     bool sent = print_file(
-        name, [&printer](const char* bytes, size_t n) { (void)printer.write(bytes, n); },
+        rt, name, [&printer](const char* bytes, size_t n) { (void)printer.write(bytes, n); },
         [&printer] { return printer.status(); }, read_error);
     if (sent) (void)printer.flush();
     return sent;

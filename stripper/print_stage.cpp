@@ -27,9 +27,9 @@ const char msg_printer_is_target[] = "It is the target file.";
 // Bytes that never reached the printer, a print command that failed, or a printer
 // refused, are told in the printer error window's place and look.
 void report_printer_fault(Runtime& rt, const char* reason) {
-    MessageWindow wn(" PRINTER ERROR ");
+    MessageWindow wn(rt, " PRINTER ERROR ");
     if (!wn.opened()) {
-        console_puts(1, "Unable to open Printer Error window.\n");
+        rt.console.puts(1, "Unable to open Printer Error window.\n");
         return;
     }
     wn.text(1, 0, msg_cannot_print);
@@ -44,9 +44,9 @@ void report_printer_fault(Runtime& rt, const char* reason) {
 void print_one(Runtime& rt, const char* prompt, const char* name) {
     wn_locate(rt.veltra.main_window, layout::PROMPT_MIDDLE, layout::PROMPT_COL);
     wn_printf(rt.veltra.main_window, "%s%s to LPT1.", prompt, cp437_from_utf8(name).c_str());
-    display_present();  // shown while the printer takes the listing
+    rt.display.present();  // shown while the printer takes the listing
     int read_error = 0;
-    print_file(rt.printer, name, &read_error);
+    print_file(rt, name, &read_error);
     write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_blank_line);
     if (read_error) report_printer_fault(rt, (std::string(std::strerror(read_error)) + " reading " + name).c_str());
 }

@@ -7,6 +7,7 @@
 #include "pc/devices/printer.h"
 #include "pc/term/console.h"
 #include "stripper/message_window.h"
+#include "screen/runtime.h"
 
 namespace veltra {
 
@@ -35,7 +36,7 @@ void show_error(MessageWindow& wn, unsigned status, bool paper_out) {
 
 }  // namespace
 
-PrinterCheck check_printer(const PrinterStatusRead& read_status, const char* about) {
+PrinterCheck check_printer(Runtime& rt, const PrinterStatusRead& read_status, const char* about) {
     std::optional<MessageWindow> window;
     for (;;) {
         uint8_t status = read_status();
@@ -44,18 +45,18 @@ PrinterCheck check_printer(const PrinterStatusRead& read_status, const char* abo
         // following: the cursor stays hidden while the window waits. After a retry
         // the window stands cleared for the new text.
         if (!window) {
-            window.emplace(" PRINTER ERROR ", false);
+            window.emplace(rt, " PRINTER ERROR ", false);
             window->about(about);
         }
         if (!window->opened()) {
-            console_puts(1, "Unable to open Printer Error window.\n");
+            rt.console.puts(1, "Unable to open Printer Error window.\n");
             return PrinterCheck::NoWindow;
         }
         show_error(*window, status, printer_paper_out(status));
         if (window->answered_without_terminal("Abort")) return PrinterCheck::Abort;
         window->tell();
         for (bool retry = false; !retry;) {
-            switch (v_getch() & 0xFF) {
+            switch (v_getch(rt.windows) & 0xFF) {
             case 'I':
             case 'i':
                 return PrinterCheck::Ignore;

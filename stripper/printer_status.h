@@ -1,6 +1,8 @@
 // The printer check before a listing: reads LPT1's status and, when the printer isn't
 // ready, lets the user choose in the " PRINTER ERROR " window.
 #pragma once
+
+class Runtime;
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +19,6 @@ enum class PrinterCheck {
 };
 
 // about: the file to be printed, named in the window's line without a screen.
-PrinterCheck check_printer(const PrinterStatusRead& read_status, const char* about = nullptr);
+PrinterCheck check_printer(Runtime& rt, const PrinterStatusRead& read_status, const char* about = nullptr);
 
 }  // namespace veltra

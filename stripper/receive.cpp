@@ -54,13 +54,13 @@ const char* outcome_text(ReceiveEnd end) {
 }
 
 void write_row(Runtime& rt, int row, int col, const std::string& text) {
-    if (!display_active()) return;
+    if (!rt.display.active()) return;
     write_main_at(rt, row, col, text.c_str());
-    display_present();
+    rt.display.present();
 }
 
 void show_name(Runtime& rt, const std::string& name) {
-    if (!display_active()) return;
+    if (!rt.display.active()) return;
     wn_locate(rt.veltra.main_window, layout::TARGET_ROW, layout::VALUE_COL);
     std::string shown = cp437_from_utf8(name.c_str());
     shown.resize(32, ' ');
@@ -131,7 +131,7 @@ struct Receiving : ReceiveStream::Keeper {
                            kept + ": " + why + "\n";
         console_say(line);
     }
-    static void console_say(const std::string& line);
+    void console_say(const std::string& line);
 };
 
 // The lines said at the end, once the terminal is the shell's again.
@@ -141,7 +141,7 @@ Receiving* under_way = nullptr;
 
 void Receiving::console_say(const std::string& line) {
     // With a screen the lines wait for the end, when the terminal is the shell's again.
-    if (display_active()) kept_lines += line;
+    if (rt.display.active()) kept_lines += line;
     else std::fputs(line.c_str(), stderr);
 }
 
@@ -195,7 +195,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
     // A file that exists is never overwritten, nor one reached through a link.
     if (!library && lstat(name.c_str(), &st) == 0) refuse(rt, settings, name, "the file exists and is kept");
 
-    if (display_active()) {
+    if (rt.display.active()) {
         write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_receiving_from);
         wn_locate(rt.veltra.main_window, layout::SOURCE_ROW, layout::VALUE_COL);
         wn_printf(rt.veltra.main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
@@ -279,7 +279,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
             last_byte_ms = -1;
             rt.serial.close();
             for (;;) {
-                device_wait(-1, 0, REOPEN_MS, 0);
+                device_wait(-1, 0, REOPEN_MS, StopKey{});
                 rt.serial.configure(settings.line, nullptr);
                 if (rt.serial.open_for_receive()) break;
                 rt.serial.close();
@@ -319,7 +319,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
         std::string why = !reason.empty() ? reason : end == ReceiveEnd::Quiet ? "nothing came" : outcome_text(end);
         receiving.tell(end == ReceiveEnd::Complete ? ReceiveEnd::Failed : end, 0, "", why);
     }
-    if (display_active()) {
+    if (rt.display.active()) {
         std::string row = std::string("   ") + (ok ? outcome_text(ReceiveEnd::Complete) : outcome_text(end));
         row.resize(layout::PROMPT_WIDTH, ' ');
         write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, row);

@@ -77,17 +77,17 @@ void run_dry_run(Runtime& rt, const Settings& settings) {
         for (const restart::Refusal& r : plan.refusals) {
             if (force && r.can_force) continue;
             std::string line = "veltra: cannot restart at " + plan.where + ": " + r.text + "\n";
-            console_write(2, line.data(), line.size());
+            rt.console.write(2, line.data(), line.size());
         }
         exit_program(rt, 1);
     }
     if (force)
         for (const std::string& note : skipped_notes(plan)) {
             std::string line = "veltra: " + note + "\n";
-            console_write(2, line.data(), line.size());
+            rt.console.write(2, line.data(), line.size());
         }
     std::string text = dry_run_text(plan);
-    console_write(1, text.data(), text.size());
+    rt.console.write(1, text.data(), text.size());
     exit_program(rt, 0);
 }
 

@@ -11,12 +11,12 @@
 
 namespace veltra {
 
-void show_banner() {
+void show_banner(Runtime& rt) {
     const BannerLine lines[] = {{2, 28, msg_title}, {4, 13, msg_what_it_is}, {5, 13, msg_notice}};
-    show_banner_lines(1, lines, help_as_text());
+    show_banner_lines(rt, 1, lines, help_as_text(rt));
 }
 
-void show_help() {
+void show_help(Runtime& rt) {
     static const char* const lines[] = {
         "Command Line Options:\n",
         "\t   source.ext:\tName of the file to be processed.\n",
@@ -46,13 +46,13 @@ void show_help() {
     };
     constexpr size_t TEXT_ONLY = 10;
     std::span<const char* const> shown(lines);
-    show_usage(msg_usage,
-               help_as_text() ? shown : shown.first(shown.size() - TEXT_ONLY),
+    show_usage(rt, msg_usage,
+               help_as_text(rt) ? shown : shown.first(shown.size() - TEXT_ONLY),
                "More options (--receive, --no-screen, -): veltra --help | less");
 }
 
 bool warn_illegal_switch(Runtime& rt, char letter) {
-    MessageWindow wn(" WARNING ", true, 10, 59);
+    MessageWindow wn(rt, " WARNING ", true, 10, 59);
     if (!wn.opened()) return false;
     // A NUL letter ends the text there, as the formatted output always did.
     wn.text(1, 0, "      \"");
@@ -61,7 +61,7 @@ bool warn_illegal_switch(Runtime& rt, char letter) {
         wn.value(shown);
         wn.text("\" is an illegal command line switch parameter.");
     }
-    console_puts(1, "\a");
+    rt.console.puts(1, "\a");
     wn.tell();
     delay_seconds(rt, 5);
     return true;

@@ -78,7 +78,7 @@ void SendProgress::status(const SerialStatus& now) {
     wn_locate(window_, layout::PROMPT_BOTTOM, layout::PROMPT_COL);
     wn_printf(window_, "%.*s", layout::PROMPT_WIDTH, padded.c_str());
     shown_ = text;
-    display_present();
+    window_->kit->display.present();
 }
 
 void SendProgress::clear() {
@@ -86,7 +86,7 @@ void SendProgress::clear() {
     wn_locate(window_, layout::PROMPT_BOTTOM, layout::PROMPT_COL);
     wn_printf(window_, "%s", msg_blank_line);
     shown_.clear();
-    display_present();
+    window_->kit->display.present();
 }
 
 }  // namespace veltra

@@ -1,6 +1,8 @@
 // VELTRA's run settings as one value: the command line builds it, the menu edits it,
 // the filter and the print stage read it.
 #pragma once
+
+class Runtime;
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -59,7 +61,7 @@ constexpr double IDLE_SECONDS_MAX = 86400;
 
 // The settings that come from the machine profile (--machine, VELTRA_MACHINE) and the
 // environment, which overrides it. "" or what is wrong ("FILE:LINE: unknown key ...").
-std::string read_environment(Settings& settings);
+std::string read_environment(Runtime& rt, Settings& settings);
 // Where machine profiles are looked for, from the environment.
 std::vector<std::string> machine_dirs_from_environment();
 // A flow mode's name in any case (xonxoff, rtscts, none); empty or null: the line's own.

@@ -41,8 +41,8 @@ void input_ended(Runtime& rt) {
     std::string said;
     for (const std::string& e : errors) said += "veltra: " + e + "\n";
     rt.undo.unwind_through(undo_key(say_end_lines));
-    console_puts(1, text.c_str());
-    console_puts(2, said.c_str());
+    rt.console.puts(1, text.c_str());
+    rt.console.puts(2, said.c_str());
     exit_program(rt, errors.empty() ? VeltraStatus::Done : VeltraStatus::Failed);
 }
 
@@ -55,18 +55,18 @@ int veltra_main(Runtime& rt, int argc, char** argv) {
     // The target on standard output: nothing else goes there, and a terminal there
     // shows the program, not the screen.
     if (target_is_standard_output(rt, argc, argv)) {
-        console_keep_stdout();
-        if (isatty(STDOUT_FILENO) == 1) tty_forgo();
+        rt.console.keep_stdout();
+        if (isatty(STDOUT_FILENO) == 1) rt.tty.forgo();
     }
-    display_open(rt.undo, rt.signals);
+    rt.display.open();
     settle_without_screen(rt, "veltra", "/G", runs_with_menu(rt, argc, argv));
-    keyboard_set_end_handler([&rt] { input_ended(rt); });
+    rt.keyboard.set_end_handler([&rt] { input_ended(rt); });
 
-    uint8_t monitor_type = init_video();
+    uint8_t monitor_type = init_video(rt);
     if (monitor_type == 7) rt.veltra.blue = 0;
-    wn_init();
+    wn_init(rt.windows);
     push_screen_actions(rt);
-    rt.veltra.main_window = wn_open(800, layout::MAIN_ROW, layout::MAIN_COL, layout::MAIN_WIDTH, layout::MAIN_HEIGHT,
+    rt.veltra.main_window = wn_open(rt.windows, 800, layout::MAIN_ROW, layout::MAIN_COL, layout::MAIN_WIDTH, layout::MAIN_HEIGHT,
                           layout::main_text_attr(rt.veltra.blue), layout::main_frame_attr(rt.veltra.blue));
     if (rt.veltra.main_window == nullptr) exit_with_message(rt, VeltraStatus::Failed, 1, "\nUnable to open Main Window.  Program aborted.\n");
     wn_titla(rt.veltra.main_window, msg_title, layout::main_frame_attr(rt.veltra.blue));
@@ -89,7 +89,7 @@ int veltra_main(Runtime& rt, int argc, char** argv) {
     }
     Settings& settings = parsed.settings;
     if (settings.list_machines) list_machines(rt);
-    if (std::string error = read_environment(settings); !error.empty())
+    if (std::string error = read_environment(rt, settings); !error.empty())
         exit_with_message(rt, VeltraStatus::Failed, 2, ("veltra: " + error + "\n").c_str());
     rt.printer.configure(settings.printer);
     if (!settings.option_error.empty()) exit_with_message(rt, 1, 2, settings.option_error.c_str());

@@ -12,6 +12,7 @@
 #include "pc/process/io.h"
 #include "pc/process/signals.h"
 #include "pc/term/console.h"
+#include "screen/runtime.h"
 
 namespace veltra {
 
@@ -82,9 +83,9 @@ void transfer_log_append(const char* path, const TransferRecord& record) {
     g_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";
 }
 
-void transfer_log_say_warning() {
+void transfer_log_say_warning(Runtime& rt) {
     if (g_warning.empty()) return;
-    console_puts(2, g_warning.c_str());
+    rt.console.puts(2, g_warning.c_str());
     g_warning.clear();
 }
 

@@ -6,6 +6,8 @@
 // "stopped: SIGTERM" or "error: reason"), the machine profile (empty without one), and
 // for a restarted send where it began ("from N48210").
 #pragma once
+
+class Runtime;
 #include <cstdint>
 #include <string>
 
@@ -32,6 +34,6 @@ std::string transfer_log_line(const TransferRecord& record);
 // program ends (transfer_log_say_warning); the run's status is not changed.
 void transfer_log_append(const char* path, const TransferRecord& record);
 // Writes that warning, if there is one, once; one of the lines said at the end.
-void transfer_log_say_warning();
+void transfer_log_say_warning(Runtime& rt);
 
 }  // namespace veltra

@@ -41,7 +41,7 @@ bool runs_with_menu(Runtime& rt, int argc, char** argv);
 // The program ends through screen/exit.h.
 void push_screen_actions(Runtime& rt);
 void close_windows(Runtime& rt);
-void say_end_lines();
+void say_end_lines(Runtime& rt);
 // The way out to the banner and the help text on the cleared plain console (lines of
 // text where standard output is not the screen); with too_many, the refusal of a
 // third file name between them (on a line of its own on standard error then).
@@ -74,14 +74,14 @@ enum class FileReply {
     Overwrite,  // an existing target only
     NoWindow,   // the window could not be opened, so nothing was asked
 };
-FileReply ask_file_reply(const char* name, FileQuestion question);
+FileReply ask_file_reply(Runtime& rt, const char* name, FileQuestion question);
 // Gives name the extension ext (pc/dos/file_name.h); the buffer always has room.
 void set_new_ext(char* name, const char* ext);
 void warn_same_names(Runtime& rt, bool interactive, const char* source_name);
 
 // Fixed screens.
-void show_banner();
-void show_help();
+void show_banner(Runtime& rt);
+void show_help(Runtime& rt);
 // The warning for an illegal switch letter, held 5 s; false when its window can't open.
 bool warn_illegal_switch(Runtime& rt, char letter);
 

@@ -98,7 +98,7 @@ Result<LineMoved> WireLine::write(const char* bytes, size_t n) {
     return LineMoved{n, false};
 }
 
-LineReady WireLine::wait(bool for_write, bool for_read, int timeout_ms, int stop_key) {
+LineReady WireLine::wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) {
     int64_t left = next_ms_ - clock_now_ms();
     LineReady ready;
     if (!pending_.empty() && left > 0) {

@@ -21,7 +21,7 @@ public:
     // Takes the target's bytes (all of them, unless a delay is due or the line is full).
     Result<LineMoved> write(const char* bytes, size_t n) override;
     Result<LineMoved> read(char* buffer, size_t size) override { return inner_->read(buffer, size); }
-    LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) override;
+    LineReady wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) override;
     long queued() override;
     void drop_queue() override {
         pending_.clear();

@@ -34,9 +34,9 @@ struct Piece {
     }
 };
 
-std::string row_text(int row, int col, int n) {
+std::string row_text(const Video& video, int row, int col, int n) {
     std::string text;
-    for (int c = col; c < col + n; ++c) text += char(video_get(row, c).ch);
+    for (int c = col; c < col + n; ++c) text += char(video.get(row, c).ch);
     return text;
 }
 
@@ -53,37 +53,34 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 template <class Case>
 class KeysTyped : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
-        video_reset();
-        console_force_screen(true);
-    }
-    void TearDown() override { console_force_screen(false); }
+    void SetUp() override { keys_.test.console_screen = true; }
     void type(const std::vector<Piece>& pieces) {
         for (const Piece& p : pieces)
             for (uint16_t w : p.words) keys_.keys.type(w);
     }
     ScriptKeysScope keys_;
+    Runtime& rt = keys_.rt;
 };
 using LineInputKeys = KeysTyped<LineCase>;
 
 TEST_P(LineInputKeys, EditsAsDosDid) {
     const LineCase& c = GetParam();
     type(c.keys);
-    video_set_cursor(14, 49);
+    rt.video.set_cursor(14, 49);
     TypedLine line;
-    ASSERT_TRUE(console_read_line(line, 8));
+    ASSERT_TRUE(console_read_line(rt.console, line, 8));
     EXPECT_EQ(line.too_long, c.too_long);
     if (c.too_long) {
-        EXPECT_EQ(row_text(14, 49, 10), std::string(10, ' ')) << "a line too long takes its echo back";
-        EXPECT_EQ(video_cursor_row(), 14);
-        EXPECT_EQ(video_cursor_col(), 49);
+        EXPECT_EQ(row_text(rt.video, 14, 49, 10), std::string(10, ' ')) << "a line too long takes its echo back";
+        EXPECT_EQ(rt.video.cursor_row(), 14);
+        EXPECT_EQ(rt.video.cursor_col(), 49);
         return;
     }
     EXPECT_EQ(line.text, c.text);
     // The echo shows exactly the line: nothing of what was taken back or ignored.
-    EXPECT_EQ(row_text(14, 49, 10), (c.text + std::string(10, ' ')).substr(0, 10));
-    EXPECT_EQ(video_cursor_row(), 15) << "Enter ends the echo with a line end";
-    EXPECT_EQ(video_cursor_col(), 0);
+    EXPECT_EQ(row_text(rt.video, 14, 49, 10), (c.text + std::string(10, ' ')).substr(0, 10));
+    EXPECT_EQ(rt.video.cursor_row(), 15) << "Enter ends the echo with a line end";
+    EXPECT_EQ(rt.video.cursor_col(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,28 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
 // back what stood there, and a line too long gives back all it covered.
 TEST(LineInputScreen, EchoOnTheRowBelowGivesBackWhatItCovered) {
     ScriptKeysScope keys;
-    video_reset();
-    console_force_screen(true);
-    video_set_cursor(4, 0);
-    console_puts(1, "<B>ackup filename");
+    Runtime& rt = keys.rt;
+    rt.video.reset();
+    keys.test.console_screen = true;
+    rt.video.set_cursor(4, 0);
+    rt.console.puts(1, "<B>ackup filename");
     keys.keys.type_text("abcdefg").type(BACKSPACE).type(BACKSPACE).type(ENTER);
     keys.keys.type_text("0123456789").type(ENTER);
-    video_set_cursor(3, 76);
+    rt.video.set_cursor(3, 76);
     TypedLine line;
-    EXPECT_TRUE(console_read_line(line, 127));
+    EXPECT_TRUE(console_read_line(rt.console, line, 127));
     EXPECT_EQ(line.text, "abcde");
-    EXPECT_EQ(row_text(3, 76, 4), "abcd");
-    EXPECT_EQ(row_text(4, 0, 17), "eB>ackup filename") << "f and g typed over B> and taken back";
+    EXPECT_EQ(row_text(rt.video, 3, 76, 4), "abcd");
+    EXPECT_EQ(row_text(rt.video, 4, 0, 17), "eB>ackup filename") << "f and g typed over B> and taken back";
 
-    video_set_cursor(3, 76);
-    EXPECT_TRUE(console_read_line(line, 8));
+    rt.video.set_cursor(3, 76);
+    EXPECT_TRUE(console_read_line(rt.console, line, 8));
     EXPECT_TRUE(line.too_long);
-    EXPECT_EQ(row_text(3, 76, 4), "    ");
-    EXPECT_EQ(row_text(4, 0, 17), "eB>ackup filename");
-    EXPECT_EQ(video_cursor_row(), 3);
-    EXPECT_EQ(video_cursor_col(), 76);
-    EXPECT_FALSE(console_read_line(line, 127)) << "no keys left";
-    console_force_screen(false);
+    EXPECT_EQ(row_text(rt.video, 3, 76, 4), "    ");
+    EXPECT_EQ(row_text(rt.video, 4, 0, 17), "eB>ackup filename");
+    EXPECT_EQ(rt.video.cursor_row(), 3);
+    EXPECT_EQ(rt.video.cursor_col(), 76);
+    EXPECT_FALSE(console_read_line(rt.console, line, 127)) << "no keys left";
 }
 
 // In a UTF-8 locale a typed character beyond ASCII comes as its UTF-8 bytes, a key
@@ -135,15 +132,15 @@ TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
     std::string saved = old_locale ? old_locale : "";
     setenv("LC_ALL", "C.UTF-8", 1);
     ScriptKeysScope keys;
-    video_reset();
-    console_force_screen(true);
+    Runtime& rt = keys.rt;
+    rt.video.reset();
+    keys.test.console_screen = true;
     keys.keys.type_text("p\xc3\xa9").type(BACKSPACE).type_text("\xa9\xc3\xc3\xa9.\xe2\x82n").type(ENTER);
-    video_set_cursor(14, 49);
+    rt.video.set_cursor(14, 49);
     TypedLine line;
-    EXPECT_TRUE(console_read_line(line, 127));
+    EXPECT_TRUE(console_read_line(rt.console, line, 127));
     EXPECT_EQ(line.text, "p\xc3\xa9.n");
-    EXPECT_EQ(row_text(14, 49, 6), "p\x82.n  ") << "the screen shows its CP437 code";
-    console_force_screen(false);
+    EXPECT_EQ(row_text(rt.video, 14, 49, 6), "p\x82.n  ") << "the screen shows its CP437 code";
     if (old_locale)
         setenv("LC_ALL", saved.c_str(), 1);
     else
@@ -170,21 +167,21 @@ constexpr uint16_t TAB = key_word(ks::TAB, 9), CTRL_U = 21;  // Ctrl-U has no sc
 TEST_P(NameFieldKeys, ShowsTheEndWithinItsCells) {
     const FieldCase& c = GetParam();
     this->type(c.keys);
-    video_set_cursor(14, 49);
-    console_puts(1, "           X");  // what stands after the field must stay
-    video_set_cursor(14, 49);
+    rt.video.set_cursor(14, 49);
+    rt.console.puts(1, "           X");  // what stands after the field must stay
+    rt.video.set_cursor(14, 49);
     std::vector<std::string> asked;
     NameField field{10, [&](const std::string& typed, bool again) {
                         asked.push_back(typed + (again ? " again" : ""));
                         return typed == "pa" ? std::string("part.nc") : typed;
                     }};
     TypedLine line;
-    ASSERT_TRUE(console_read_name(line, 20, field));
+    ASSERT_TRUE(console_read_name(rt.console, line, 20, field));
     EXPECT_FALSE(line.too_long);
     EXPECT_EQ(line.text, c.text);
-    EXPECT_EQ(row_text(14, 49, 12), c.shown + "X");
-    EXPECT_EQ(video_cursor_row(), 14);
-    EXPECT_EQ(video_cursor_col(), c.cursor_col);
+    EXPECT_EQ(row_text(rt.video, 14, 49, 12), c.shown + "X");
+    EXPECT_EQ(rt.video.cursor_row(), 14);
+    EXPECT_EQ(rt.video.cursor_col(), c.cursor_col);
     if (std::string(c.what) == "a second Tab asks again") {
         EXPECT_EQ(asked, (std::vector<std::string>{"pa", "part.nc again", "part.nc again"}));
     }
@@ -207,27 +204,27 @@ INSTANTIATE_TEST_SUITE_P(
 // A name past the limit is refused whole: the field is blanked, the cursor at its start.
 TEST(NameFieldScreen, TooLongBlanksTheField) {
     ScriptKeysScope keys;
-    video_reset();
-    console_force_screen(true);
+    Runtime& rt = keys.rt;
+    rt.video.reset();
+    keys.test.console_screen = true;
     keys.keys.type_text("0123456789abc").type(ENTER);
-    video_set_cursor(14, 49);
+    rt.video.set_cursor(14, 49);
     TypedLine line;
-    EXPECT_TRUE(console_read_name(line, 8, NameField{10, nullptr}));
+    EXPECT_TRUE(console_read_name(rt.console, line, 8, NameField{10, nullptr}));
     EXPECT_TRUE(line.too_long);
-    EXPECT_EQ(row_text(14, 49, 10), std::string(10, ' '));
-    EXPECT_EQ(video_cursor_col(), 49);
-    console_force_screen(false);
+    EXPECT_EQ(row_text(rt.video, 14, 49, 10), std::string(10, ' '));
+    EXPECT_EQ(rt.video.cursor_col(), 49);
 }
 
 // Piped standard input: the bytes are the keys, a line ends at LF or CR LF.
 class LineInputPipe : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(pipe(fds_), 0);
-        keyboard_use_fd(fds_[0]);
-    }
+    int fds_[2] = {-1, -1};
+    int made_ = pipe(fds_);
+    TestRuntime test{nullptr, nullptr, fds_[0]};  // the pipe's bytes are the keys
+    Runtime& rt = test.rt;
+    void SetUp() override { ASSERT_EQ(made_, 0); }
     void TearDown() override {
-        keyboard_use_fd(-1);
         close_writer();
         close(fds_[0]);
     }
@@ -240,10 +237,9 @@ protected:
     }
     TypedLine read(size_t limit = 127) {
         TypedLine line;
-        if (!console_read_line(line, limit)) line.text = "<end>";
+        if (!console_read_line(rt.console, line, limit)) line.text = "<end>";
         return line;
     }
-    int fds_[2] = {-1, -1};
 };
 
 TEST_F(LineInputPipe, LinesEndAtLfOrCrLf) {

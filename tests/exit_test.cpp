@@ -33,7 +33,13 @@ struct TracedEnd : ProcessEnd {
 class ExitTest : public ::testing::Test {
 protected:
     TracedEnd end;
-    Runtime rt{RuntimeOptions{"test", &end, nullptr}};
+    Runtime rt{options()};
+    RuntimeOptions options() {
+        RuntimeOptions o;
+        o.program = "test";
+        o.end = &end;
+        return o;
+    }
 
     void SetUp() override { g_trace.clear(); }
     void push(void (*undo)()) { rt.undo.push({undo}, undo_key(undo)); }
@@ -73,7 +79,7 @@ TEST_F(ExitTest, EachActionRunsOnceEvenWhenItEndsTheProgramItself) {
 
 TEST_F(ExitTest, TheMessageIsWrittenAfterTheActions) {
     FdCapture err(2);
-    rt.undo.push({[this] { console_puts(2, "closed "); }, nullptr, nullptr});
+    rt.undo.push({[this] { rt.console.puts(2, "closed "); }, nullptr, nullptr});
     EXPECT_EQ(ended([this] { exit_with_message(rt, 1, 2, "aborted\n"); }), 1);
     EXPECT_EQ(err.text(), "closed aborted\n");
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "pc/input/keyboard_fd.h"
+#include "pc/process/tty.h"
 #include "tests/support/script_keys.h"
 
 namespace {
@@ -20,19 +21,17 @@ void throw_input_ended() { throw InputEnded{}; }
 
 // Reads that find the input ended throw instead of ending the test program.
 struct EndThrows {
-    EndThrows() { keyboard_set_end_handler(throw_input_ended); }
-    ~EndThrows() { keyboard_set_end_handler(nullptr); }
+    explicit EndThrows(Runtime& rt) { rt.keyboard.set_end_handler(throw_input_ended); }
 };
 
 // A pipe whose read end is the keyboard, as piped standard input would be.
 struct PipeKeys {
     int fds[2] = {-1, -1};
-    PipeKeys() {
-        EXPECT_EQ(pipe(fds), 0);
-        keyboard_use_fd(fds[0]);
-    }
+    int made = pipe(fds);
+    TestRuntime test{nullptr, nullptr, fds[0]};
+    Runtime& rt = test.rt;
+    PipeKeys() { EXPECT_EQ(made, 0); }
     ~PipeKeys() {
-        keyboard_use_fd(-1);
         close_writer();
         close(fds[0]);
     }
@@ -67,91 +66,100 @@ struct StdoutCapture {
 
 TEST(KeyboardScripted, ExtendedKeyReadsAsZeroThenScanCode) {
     ScriptKeysScope s;
+    Runtime& rt = s.rt;
     s.keys.type(key_word(ks::UP, 0)).type(key_word(ks::F1, 0)).type_text("x");
-    EXPECT_EQ(keyboard_getch(), 0);
-    EXPECT_TRUE(keyboard_hit());  // the pending scan code counts as a waiting key
-    EXPECT_EQ(keyboard_getch(), ks::UP);
-    EXPECT_EQ(keyboard_getch(), 0);
-    EXPECT_EQ(keyboard_read_word(), key_word(ks::F1, 0));  // the pending half as a word
-    EXPECT_EQ(keyboard_read_word(), key_word(0, 'x'));
-    EXPECT_FALSE(keyboard_hit());
+    EXPECT_EQ(rt.keyboard.getch(), 0);
+    EXPECT_TRUE(rt.keyboard.hit());  // the pending scan code counts as a waiting key
+    EXPECT_EQ(rt.keyboard.getch(), ks::UP);
+    EXPECT_EQ(rt.keyboard.getch(), 0);
+    EXPECT_EQ(rt.keyboard.read_word(), key_word(ks::F1, 0));  // the pending half as a word
+    EXPECT_EQ(rt.keyboard.read_word(), key_word(0, 'x'));
+    EXPECT_FALSE(rt.keyboard.hit());
 }
 
 TEST(KeyboardScripted, ReadAtEndOfInputCallsEndHandler) {
     ScriptKeysScope s;
-    EndThrows ends;
+    Runtime& rt = s.rt;
+    EndThrows ends(rt);
     s.keys.type_text("a");
-    EXPECT_EQ(keyboard_getch(), 'a');
-    EXPECT_THROW(keyboard_getch(), InputEnded);
-    EXPECT_THROW(keyboard_read_word(), InputEnded);
-    EXPECT_THROW(console_getche(), InputEnded);
+    EXPECT_EQ(rt.keyboard.getch(), 'a');
+    EXPECT_THROW(rt.keyboard.getch(), InputEnded);
+    EXPECT_THROW(rt.keyboard.read_word(), InputEnded);
+    EXPECT_THROW(console_getche(rt.console), InputEnded);
 }
 
 TEST(KeyboardScripted, WaitHoldsOnTheClockUntilAKeyIsDue) {
     ScriptKeysScope s;
+    Runtime& rt = s.rt;
     s.keys.at(1500, key_word(ks::ENTER, 13));
-    EXPECT_FALSE(keyboard_wait(1000));
-    EXPECT_TRUE(keyboard_wait(1000));
+    EXPECT_FALSE(rt.keyboard.wait(1000));
+    EXPECT_TRUE(rt.keyboard.wait(1000));
     EXPECT_EQ(s.time.clock.now - s.keys.start, 1500);
-    EXPECT_EQ(keyboard_getch(), 13);
+    EXPECT_EQ(rt.keyboard.getch(), 13);
 }
 
 TEST(KeyboardScripted, GetcheEchoesTheCharacterOnly) {
     ScriptKeysScope s;
+    Runtime& rt = s.rt;
     s.keys.type_text("q").type(key_word(ks::DOWN, 0));
     StdoutCapture out;
-    EXPECT_EQ(console_getche(), 'q');
-    EXPECT_EQ(console_getche(), 0);
-    EXPECT_EQ(console_getche(), ks::DOWN);
+    EXPECT_EQ(console_getche(rt.console), 'q');
+    EXPECT_EQ(console_getche(rt.console), 0);
+    EXPECT_EQ(console_getche(rt.console), ks::DOWN);
     EXPECT_EQ(out.text(), "q");
 }
 
 TEST(KeyboardScripted, FlushKeepsScriptedKeys) {
     ScriptKeysScope s;
+    Runtime& rt = s.rt;
     s.keys.type_text("k");
-    keyboard_flush();
-    EXPECT_EQ(keyboard_getch(), 'k');
+    rt.keyboard.flush();
+    EXPECT_EQ(rt.keyboard.getch(), 'k');
 }
 
 TEST(KeyboardPiped, BytesComeInOrderWithLineFeedAsEnter) {
     PipeKeys pipe;
+    Runtime& rt = pipe.rt;
     pipe.type("aB\n\x7f\x1b[A");
-    keyboard_flush();  // piped keys are never discarded
+    rt.keyboard.flush();  // piped keys are never discarded
     const int expected[] = {'a', 'B', 13, 0x7f, 0x1b, '[', 'A'};
-    for (int c : expected) EXPECT_EQ(keyboard_getch(), c);
+    for (int c : expected) EXPECT_EQ(rt.keyboard.getch(), c);
     pipe.type("z\n");
-    EXPECT_EQ(keyboard_read_word(), key_word(0x2C, 'z'));
-    EXPECT_EQ(keyboard_read_word(), key_word(ks::ENTER, 13));
+    EXPECT_EQ(rt.keyboard.read_word(), key_word(0x2C, 'z'));
+    EXPECT_EQ(rt.keyboard.read_word(), key_word(ks::ENTER, 13));
 }
 
 TEST(KeyboardPiped, CrLfIsOneEnter) {
     PipeKeys pipe;
+    Runtime& rt = pipe.rt;
     pipe.type("a\r\nb\r");
     const int expected[] = {'a', 13, 'b', 13};
-    for (int c : expected) EXPECT_EQ(keyboard_getch(), c);
+    for (int c : expected) EXPECT_EQ(rt.keyboard.getch(), c);
     pipe.type("\n\r\r\n");  // the LF ends the same line as the CR before it
-    EXPECT_EQ(keyboard_getch(), 13);
-    EXPECT_EQ(keyboard_getch(), 13);
-    EXPECT_FALSE(keyboard_wait(0));
+    EXPECT_EQ(rt.keyboard.getch(), 13);
+    EXPECT_EQ(rt.keyboard.getch(), 13);
+    EXPECT_FALSE(rt.keyboard.wait(0));
 }
 
 TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
-    EndThrows ends;
     PipeKeys pipe;
+    Runtime& rt = pipe.rt;
+    EndThrows ends(rt);
     pipe.type("x");
-    EXPECT_TRUE(keyboard_hit());
-    EXPECT_EQ(keyboard_getch(), 'x');
-    EXPECT_FALSE(keyboard_wait(5));  // still open, nothing typed
+    EXPECT_TRUE(rt.keyboard.hit());
+    EXPECT_EQ(rt.keyboard.getch(), 'x');
+    EXPECT_FALSE(rt.keyboard.wait(5));  // still open, nothing typed
     pipe.close_writer();
-    EXPECT_FALSE(keyboard_hit());
-    EXPECT_FALSE(keyboard_wait(20));
-    EXPECT_THROW(keyboard_getch(), InputEnded);
+    EXPECT_FALSE(rt.keyboard.hit());
+    EXPECT_FALSE(rt.keyboard.wait(20));
+    EXPECT_THROW(rt.keyboard.getch(), InputEnded);
 }
 
 // The terminal's decoder, fed through a pipe (key and line modes do nothing without a terminal).
 struct TerminalOnPipe {
     int fds[2] = {-1, -1};
-    KeyboardFd keys{true};
+    Tty tty;  // none opened: key mode does nothing
+    KeyboardFd keys{true, tty};
     TerminalOnPipe() {
         EXPECT_EQ(pipe(fds), 0);
         keys.use(fds[0]);

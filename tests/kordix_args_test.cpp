@@ -22,16 +22,15 @@ namespace {
 
 // The parse's pointers into the arguments (an unknown option) stay valid as long
 // as args does, as they do for a real command line.
-kordix::ParsedArgs parse_kept(std::vector<std::string>& args) {
+kordix::ParsedArgs parse_kept(Runtime& rt, std::vector<std::string>& args) {
     args.insert(args.begin(), "kordix");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    TestRuntime t;
-    return kordix::parse_args(t.rt, int(args.size()), argv.data());
+    return kordix::parse_args(rt, int(args.size()), argv.data());
 }
 
-kordix::ParsedArgs parse(std::vector<std::string> args) { return parse_kept(args); }
+kordix::ParsedArgs parse(Runtime& rt, std::vector<std::string> args) { return parse_kept(rt, args); }
 
 struct ArgsCase {
     std::vector<std::string> args;
@@ -57,8 +56,9 @@ class KordixArgs : public ::testing::TestWithParam<ArgsCase> {};
 TEST_P(KordixArgs, SettingsFollowTheArguments) {
     const ArgsCase& c = GetParam();
     ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
+    Runtime& rt = keys.rt;
     FdCapture out(1), err(2);
-    kordix::ParsedArgs parsed = parse(c.args);
+    kordix::ParsedArgs parsed = parse(rt, c.args);
     const kordix::Settings& settings = parsed.settings;
     EXPECT_EQ(parsed.end, c.end);
     EXPECT_EQ(settings.source_name, c.source);
@@ -135,9 +135,10 @@ TEST(KordixArgs, UnknownOptionsAreRefusedFirst) {
     };
     for (const Case& c : cases) {
         ScriptKeysScope keys;
+        Runtime& rt = keys.rt;
         FdCapture out(1), err(2);
         std::vector<std::string> args = c.args;
-        kordix::ParsedArgs parsed = parse_kept(args);
+        kordix::ParsedArgs parsed = parse_kept(rt, args);
         EXPECT_STREQ(parsed.unknown_option, c.unknown) << c.args[0];
         // Refused before the scan: no warning held, no name taken.
         if (c.unknown) {
@@ -149,7 +150,9 @@ TEST(KordixArgs, UnknownOptionsAreRefusedFirst) {
 
 // --check takes every name as a program to check, before it or after it.
 TEST(KordixArgs, CheckTakesEveryName) {
-    kordix::ParsedArgs parsed = parse({"a.nc", "B", "--check", "c.nc", "/S100"});
+    TestRuntime test;
+    Runtime& rt = test.rt;
+    kordix::ParsedArgs parsed = parse(rt, {"a.nc", "B", "--check", "c.nc", "/S100"});
     EXPECT_EQ(parsed.end, CommandLineEnd::Done);
     EXPECT_TRUE(parsed.settings.check_only);
     EXPECT_EQ(parsed.settings.check_names, (std::vector<std::string>{"a.nc", "B.", "c.nc"}));
@@ -172,10 +175,11 @@ const std::string MUST_DIFFER = "The source and backup file names MUST be differ
 TEST_P(KordixBatchName, BackupNameIsDerivedAndKeptApart) {
     const BatchNameCase& c = GetParam();
     ScriptKeysScope keys;
-    kordix::ParsedArgs parsed = parse(c.args);
+    Runtime& rt = keys.rt;
+    kordix::ParsedArgs parsed = parse(rt, c.args);
     ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
-    EXPECT_EQ(kordix::batch_backup_name(keys.rt, parsed.settings), c.fits);
+    EXPECT_EQ(kordix::batch_backup_name(rt, parsed.settings), c.fits);
     if (!c.fits) return;
     EXPECT_EQ(parsed.settings.backup_name, c.backup);
     EXPECT_EQ(err.text(), c.messages);
@@ -202,13 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The same file under another name is an equal name too.
 TEST(KordixBatchNameLink, LinkToTheSourceIsRenamed) {
     ScriptKeysScope keys;
+    Runtime& rt = keys.rt;
     TempDir dir;
     write_file(dir.file("part.nc"), "%\n%\n");
     ASSERT_EQ(symlink("part.nc", dir.file("alias.nc").c_str()), 0);
-    kordix::ParsedArgs parsed = parse({dir.file("part.nc"), dir.file("alias.nc")});
+    kordix::ParsedArgs parsed = parse(rt, {dir.file("part.nc"), dir.file("alias.nc")});
     ASSERT_EQ(parsed.end, CommandLineEnd::Done);
     FdCapture out(1), err(2);
-    EXPECT_TRUE(kordix::batch_backup_name(keys.rt, parsed.settings));
+    EXPECT_TRUE(kordix::batch_backup_name(rt, parsed.settings));
     EXPECT_EQ(parsed.settings.backup_name, dir.file("alias.000"));
 }
 

@@ -26,9 +26,9 @@ constexpr uint16_t ESC = key_word(key_scan::ESC, 27);
 constexpr uint16_t UP = key_word(key_scan::UP, 0);    // its scan code reads as 'H'
 constexpr uint16_t END = key_word(key_scan::END, 0);  // and this one's as 'O'
 
-std::string cells(int row, int col, int n) {
+std::string cells(Runtime& rt, int row, int col, int n) {
     std::string text;
-    for (int c = col; c < col + n; ++c) text += char(video_get(row, c).ch);
+    for (int c = col; c < col + n; ++c) text += char(rt.video.get(row, c).ch);
     return text;
 }
 
@@ -38,10 +38,10 @@ protected:
     void SetUp() override {
         KordixScreen::SetUp();
         // Keys that run out are the test's fault: fail it rather than end the binary.
-        keyboard_set_end_handler([] { throw std::runtime_error("no more keys"); });
+        rt.keyboard.set_end_handler([] { throw std::runtime_error("no more keys"); });
     }
     void TearDown() override {
-        keyboard_set_end_handler(nullptr);
+        rt.keyboard.set_end_handler(nullptr);
         KordixScreen::TearDown();
     }
     void type(const std::vector<uint16_t>& words) {
@@ -63,9 +63,9 @@ class KordixNumber : public KordixPrompt, public ::testing::WithParamInterface<N
 TEST_P(KordixNumber, EntryGivesItsNumberOrTheDefault) {
     const NumberCase& c = GetParam();
     type(c.keys);
-    pos_cursor(16, 49);
-    EXPECT_EQ(kordix::read_number(10), c.result) << c.what;
-    EXPECT_EQ(cells(16, 49, 6), c.shown + std::string(6 - c.shown.size(), ' ')) << c.what;
+    pos_cursor(rt, 16, 49);
+    EXPECT_EQ(kordix::read_number(rt, 10), c.result) << c.what;
+    EXPECT_EQ(cells(rt, 16, 49, 6), c.shown + std::string(6 - c.shown.size(), ' ')) << c.what;
     EXPECT_TRUE(keys_.keys.keys.empty()) << c.what << ": every key is used up";
 }
 

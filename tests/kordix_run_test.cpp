@@ -44,9 +44,9 @@ kordix::Settings settings(const std::string& source, const std::string& backup, 
     return value;
 }
 
-std::string row_text(int row) {
+std::string row_text(Runtime& rt, int row) {
     std::string text;
-    for (int col = 0; col < VIDEO_COLS; ++col) text += char(video_get(row, col).ch);
+    for (int col = 0; col < VIDEO_COLS; ++col) text += char(rt.video.get(row, col).ch);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -139,8 +139,8 @@ TEST_P(KordixRunFaults, BatchRunEndsWithItsStatus) {
     }
     for (int fd : held) close(fd);
     EXPECT_EQ(status, c.status) << c.what;
-    EXPECT_EQ(video_bell_count(), c.bells) << c.what;
-    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row_text(int(r)), c.rows[r]) << c.what;
+    EXPECT_EQ(rt.video.bell_count(), c.bells) << c.what;
+    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row_text(rt, int(r)), c.rows[r]) << c.what;
     struct stat st;
     if (c.source_after == "-") {
         EXPECT_NE(stat("part.nc", &st), 0) << c.what;
@@ -273,16 +273,16 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
 }
 
 TEST_F(KordixRun, InteractiveMessagesUseRows23And24) {
-    pos_cursor(23, 17);
+    pos_cursor(rt, 23, 17);
     EXPECT_EQ(run("nodir/part.org", false), 3);
-    EXPECT_EQ(row_text(23), std::string(17, ' ') + "Unable to open backup file nodir/part.org for writing.");
-    EXPECT_EQ(row_text(24), std::string(17, ' ') + "Terminating KORDIX.");
+    EXPECT_EQ(row_text(rt, 23), std::string(17, ' ') + "Unable to open backup file nodir/part.org for writing.");
+    EXPECT_EQ(row_text(rt, 24), std::string(17, ' ') + "Terminating KORDIX.");
 }
 
 TEST_F(KordixRun, InteractiveSuccessLeavesTheLineEmpty) {
-    pos_cursor(23, 17);
+    pos_cursor(rt, 23, 17);
     EXPECT_EQ(run("part.org", false), 0);
-    EXPECT_EQ(row_text(23), "");
+    EXPECT_EQ(row_text(rt, 23), "");
     EXPECT_EQ(read_file("part.nc"), RENUMBERED);
     EXPECT_EQ(read_file("part.org"), SCRIPT);
 }

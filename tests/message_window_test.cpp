@@ -15,11 +15,11 @@ namespace {
 class MessageWindowLine : public VeltraScreen {
 protected:
     // Without a screen: the console is no longer taken for one.
-    void no_screen() { console_force_screen(false); }
+    void no_screen() { keys.test.console_screen = false; }
 };
 
 TEST_F(MessageWindowLine, BlanksCloseUpAndControlBytesShowAsQuestionMarks) {
-    MessageWindow wn(" FATAL ERROR ");
+    MessageWindow wn(rt, " FATAL ERROR ");
     ASSERT_TRUE(wn.opened());
     wn.text(1, 0, "   Unexpected End of File.  Expecting \"");
     wn.text("%%\" file delimiter");
@@ -27,14 +27,14 @@ TEST_F(MessageWindowLine, BlanksCloseUpAndControlBytesShowAsQuestionMarks) {
     wn.value("a\x1b[2J\tb .nc ");
     EXPECT_EQ(wn.line(), "Unexpected End of File. Expecting \"%\" file delimiter a?[2J b .nc");
     // The screen shows the same fixed text, one '%' for the stored "%%".
-    EXPECT_EQ(screen_text(video_screen(), 21, 10, 56), "   Unexpected End of File.  Expecting \"%\" file delimiter");
+    EXPECT_EQ(screen_text(rt.video.screen(), 21, 10, 56), "   Unexpected End of File.  Expecting \"%\" file delimiter");
 }
 
 TEST_F(MessageWindowLine, WithoutAScreenEachWindowIsToldOnceOnStandardError) {
     no_screen();
     FdCapture err(2);
     {
-        MessageWindow wn(" WARNING ");
+        MessageWindow wn(rt, " WARNING ");
         wn.text(0, 0, "              Source file ");
         wn.value("gone.nc");
         wn.text(" does not exist.");
@@ -43,12 +43,12 @@ TEST_F(MessageWindowLine, WithoutAScreenEachWindowIsToldOnceOnStandardError) {
         wn.tell();  // told already: the prompt adds nothing
     }
     {
-        MessageWindow wn(" WARNING ");  // told when it closes
+        MessageWindow wn(rt, " WARNING ");  // told when it closes
         wn.text(1, 5, "The Source and Target file names MUST be different!");
         wn.text(2, 18, "Renaming the Target file.");
     }
     {
-        MessageWindow wn(" PRINTER ERROR ", false);  // cleared for a Retry: told again
+        MessageWindow wn(rt, " PRINTER ERROR ", false);  // cleared for a Retry: told again
         wn.text(0, 9, "LPT1 I/O error reported.");
         wn.tell();
         wn.clear();
@@ -66,16 +66,16 @@ TEST_F(MessageWindowLine, WithoutAScreenEachWindowIsToldOnceOnStandardError) {
 TEST_F(MessageWindowLine, WithAScreenNothingIsToldAndAKeptLineWaitsForTheEnd) {
     FdCapture err(2);
     {
-        MessageWindow wn(" FATAL ERROR ");
+        MessageWindow wn(rt, " FATAL ERROR ");
         wn.text(1, 0, "              VELTRA unable to open file ");
         wn.value("part.nc");
         wn.tell();
         wn.keep_for_the_end();
     }
     EXPECT_EQ(err.text(), "");
-    console_force_screen(false);  // the screen is given back
-    say_kept_message();
-    say_kept_message();  // once only
+    keys.test.console_screen = false;  // the screen is given back
+    say_kept_message(rt);
+    say_kept_message(rt);  // once only
     EXPECT_EQ(err.text(), "veltra: VELTRA unable to open file part.nc\n");
 }
 

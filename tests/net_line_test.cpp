@@ -130,7 +130,7 @@ private:
 TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     Listener server;
     NetLine line;
-    ASSERT_EQ(line.open(server.address(), {}, 0), NetOpen::Ok) << line.error_text();
+    ASSERT_EQ(line.open(server.address(), {}, StopKey{}), NetOpen::Ok) << line.error_text();
     ASSERT_GE(server.accept_peer(), 0);
     std::string sent = "%\r\nN10 G01 X1.\r\n%\r\n";
     size_t off = 0;
@@ -138,19 +138,19 @@ TEST(NetLine, BytesBothWaysThenThePeerCloses) {
         long k = line.write(sent.data() + off, sent.size() - off);
         ASSERT_GE(k, 0);
         off += size_t(k);
-        if (off < sent.size()) line.wait(50, 0);
+        if (off < sent.size()) line.wait(50, StopKey{});
     }
     std::string got(sent.size(), '\0');
     ASSERT_EQ(::recv(server.peer(), got.data(), got.size(), MSG_WAITALL), ssize_t(sent.size()));
     EXPECT_EQ(got, sent);
-    for (int i = 0; i < 100 && line.queued() != 0; ++i) line.wait(10, 0);
+    for (int i = 0; i < 100 && line.queued() != 0; ++i) line.wait(10, StopKey{});
     EXPECT_EQ(line.queued(), 0);
 
     ASSERT_EQ(::send(server.peer(), "\x13", 1, 0), 1);
     char back[8];
     size_t n = 0;
     for (int i = 0; i < 100 && n == 0; ++i) {
-        line.wait(50, 0);
+        line.wait(50, StopKey{});
         n = line.read(back, sizeof back);
     }
     ASSERT_EQ(n, 1u);
@@ -158,7 +158,7 @@ TEST(NetLine, BytesBothWaysThenThePeerCloses) {
 
     ::shutdown(server.peer(), SHUT_RDWR);
     bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) closed = line.wait(50, 0).closed;
+    for (int i = 0; i < 100 && !closed; ++i) closed = line.wait(50, StopKey{}).closed;
     EXPECT_TRUE(closed);
     EXPECT_LT(line.write("x", 1), 0);
 }
@@ -168,7 +168,7 @@ TEST(NetLine, RefusedConnectionSaysSo) {
     NetAddress address = server.address();
     server.stop_listening();
     NetLine line;
-    EXPECT_EQ(line.open(address, {}, 0), NetOpen::Failed);
+    EXPECT_EQ(line.open(address, {}, StopKey{}), NetOpen::Failed);
     EXPECT_NE(line.error_text().find("refused"), std::string::npos) << line.error_text();
     EXPECT_FALSE(line.is_open());
 }

@@ -29,10 +29,9 @@
 using namespace veltra;
 
 namespace {
-// What the device pushes to be undone at the end.
-UndoStack g_undo;
-// The printer the device cases print on.
-Printer g_printer{g_undo};
+// The runtime whose printer the device cases print on.
+TestRuntime g_devices;
+Printer& g_printer = g_devices.rt.printer;
 
 // Status bytes the check reads in turn; the last one stays.
 std::deque<uint8_t> statuses;
@@ -63,24 +62,24 @@ bool same_cells(const VideoScreen& a, const VideoScreen& b) {
 class PrinterWindow : public ::testing::Test {
 protected:
     ScriptKeysScope keys;
+    Runtime& rt = keys.rt;
     std::vector<VideoScreen> shots;  // the screen at each key read
     std::vector<unsigned> bells;     // bells sounded by then
     VideoScreen before;
 
     void SetUp() override {
-        video_reset();
-        wn_fail_next_opens(0);
-        for (int c = 0; c < VIDEO_COLS; ++c) video_put(21, c, 'm', 0x17);  // something under the window
-        before = video_screen();
+        rt.video.reset();
+        for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(21, c, 'm', 0x17);  // something under the window
+        before = rt.video.screen();
         status_reads = 0;
         keys.keys.on_read = [this](uint16_t) {
-            shots.push_back(video_screen());
-            bells.push_back(video_bell_count());
+            shots.push_back(rt.video.screen());
+            bells.push_back(rt.video.bell_count());
         };
     }
     void TearDown() override {
-        while (wn_top()) wn_close(wn_top());
-        video_reset();
+        while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
+        rt.video.reset();
     }
     void status(std::initializer_list<uint8_t> s) { statuses = s; }
     void type(std::initializer_list<uint16_t> words) {
@@ -114,10 +113,10 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
         SCOPED_TRACE(c.name);
         shots.clear();
         bells.clear();
-        unsigned bells_before = video_bell_count();
+        unsigned bells_before = rt.video.bell_count();
         status({c.status});
         type({'A'});
-        EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Abort);
+        EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::Abort);
         ASSERT_EQ(shots.size(), 1u);
         const VideoScreen& s = shots[0];
         EXPECT_EQ(screen_row(s, 19).substr(33, 15), " PRINTER ERROR ");
@@ -129,16 +128,16 @@ TEST_F(PrinterWindow, StatusChoosesTheTexts) {
                   std::string(c.col1, ' ') + c.row1 + std::string(60 - c.col1 - strlen(c.row1), ' '));
         EXPECT_EQ(window_text(s, 2, 16, 29), "<A>bort, <I>gnore, or <R>etry");
         EXPECT_EQ(bells[0], bells_before + 1);
-        EXPECT_TRUE(same_cells(video_screen(), before)) << "the window was not closed";
+        EXPECT_TRUE(same_cells(rt.video.screen(), before)) << "the window was not closed";
     }
 }
 
 TEST_F(PrinterWindow, AReadyPrinterOpensNoWindow) {
     status({0x90});
-    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ready);
+    EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::Ready);
     EXPECT_EQ(status_reads, 1);
-    EXPECT_EQ(video_bell_count(), 0u);
-    EXPECT_TRUE(same_cells(video_screen(), before));
+    EXPECT_EQ(rt.video.bell_count(), 0u);
+    EXPECT_TRUE(same_cells(rt.video.screen(), before));
 }
 
 TEST_F(PrinterWindow, AnswerKeys) {
@@ -153,17 +152,17 @@ TEST_F(PrinterWindow, AnswerKeys) {
     for (const auto& c : cases) {
         status({0x18});
         type({c.key});
-        EXPECT_EQ(check_printer(scripted_status), c.result) << "key " << c.key;
+        EXPECT_EQ(check_printer(rt, scripted_status), c.result) << "key " << c.key;
         EXPECT_EQ(status_reads, 1);
         status_reads = 0;
-        EXPECT_TRUE(same_cells(video_screen(), before));
+        EXPECT_TRUE(same_cells(rt.video.screen(), before));
     }
 }
 
 TEST_F(PrinterWindow, OtherKeysChangeNothing) {
     status({0x18});
     type({'x', 'B', K_F1, K_SPACE, '0', 'I'});
-    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ignore);
+    EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::Ignore);
     ASSERT_EQ(shots.size(), 6u);
     for (size_t i = 1; i < shots.size(); ++i) {
         EXPECT_TRUE(same_cells(shots[i], shots[0])) << "after key " << i;
@@ -175,7 +174,7 @@ TEST_F(PrinterWindow, OtherKeysChangeNothing) {
 TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
     status({0x18, 0x28, 0x90});
     type({'r', K_ENTER});
-    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Ready);
+    EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::Ready);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[0], 0, 9, 44), "LPT1 I/O error reported.  Status Error = 18X");
     // Cleared and drawn afresh: no trace of the I/O texts under the paper-out ones.
@@ -184,29 +183,29 @@ TEST_F(PrinterWindow, RetryRedrawsForTheNewStatusAndRingsAgain) {
     EXPECT_EQ(screen_row(shots[1], 19).substr(33, 15), " PRINTER ERROR ");
     EXPECT_EQ(bells[1], bells[0] + 1);
     EXPECT_EQ(status_reads, 3);
-    EXPECT_TRUE(same_cells(video_screen(), before)) << "ready after Retry closes the window";
+    EXPECT_TRUE(same_cells(rt.video.screen(), before)) << "ready after Retry closes the window";
 }
 
 TEST_F(PrinterWindow, RetryThenAbort) {
     status({0x18, 0x08});
     type({'R', 'a'});
-    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::Abort);
+    EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::Abort);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(window_text(shots[1], 0, 9, 43), "LPT1 I/O error reported.  Status Error = 8X");
     EXPECT_EQ(window_text(shots[1], 0, 52, 1), " ");
-    EXPECT_TRUE(same_cells(video_screen(), before));
+    EXPECT_TRUE(same_cells(rt.video.screen(), before));
 }
 
 TEST_F(PrinterWindow, NoWindowMeansNotReadyAndAMessage) {
     FdCapture out(1);  // the console's bytes, kept from the test's own report
-    console_force_screen(true);
+    keys.test.console_screen = true;
     status({0x18});
-    wn_fail_next_opens(1);
-    EXPECT_EQ(check_printer(scripted_status), PrinterCheck::NoWindow);
-    console_force_screen(false);
+    keys.test.fail_opens = 1;
+    EXPECT_EQ(check_printer(rt, scripted_status), PrinterCheck::NoWindow);
+    keys.test.console_screen = false;
     EXPECT_TRUE(shots.empty());
     bool shown = false;
-    for (int r = 0; r < VIDEO_ROWS; ++r) shown |= screen_row(video_screen(), r).find("Unable to open Printer Error window.") == 0;
+    for (int r = 0; r < VIDEO_ROWS; ++r) shown |= screen_row(rt.video.screen(), r).find("Unable to open Printer Error window.") == 0;
     EXPECT_TRUE(shown);
 }
 
@@ -219,26 +218,26 @@ TEST_F(PrinterWindow, PrintFileChecksOnceAndStopsOnlyOnAbort) {
 
     status({0x18});
     type({'A'});
-    EXPECT_FALSE(print_file(name.c_str(), sink, scripted_status));
+    EXPECT_FALSE(print_file(rt, name.c_str(), sink, scripted_status));
     EXPECT_EQ(sent, "");
 
     type({'I'});
-    EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status));
+    EXPECT_TRUE(print_file(rt, name.c_str(), sink, scripted_status));
     EXPECT_EQ(sent, "\r\t\tFile Name:  " + name + "\t\t\t\tPage 1\n\n\r%\r\n\f");
 
     status_reads = 0;
     sent.clear();
     {
         FdCapture out(1);
-        wn_fail_next_opens(1);
-        EXPECT_TRUE(print_file(name.c_str(), sink, scripted_status)) << "printed when the window can't open";
+        keys.test.fail_opens = 1;
+        EXPECT_TRUE(print_file(rt, name.c_str(), sink, scripted_status)) << "printed when the window can't open";
         EXPECT_EQ(out.text(), "Unable to open Printer Error window.\n");
     }
     EXPECT_NE(sent, "");
 
     status_reads = 0;
     sent.clear();
-    EXPECT_FALSE(print_file(dir.file("missing.nc").c_str(), sink, scripted_status));
+    EXPECT_FALSE(print_file(rt, dir.file("missing.nc").c_str(), sink, scripted_status));
     EXPECT_EQ(status_reads, 0) << "no status check for a file that can't be opened";
     EXPECT_EQ(sent, "");
 }

@@ -8,13 +8,15 @@
 namespace {
 // A screen full of marked cells with the cursor somewhere in the middle.
 struct ScreenTest : ::testing::Test {
+    TestRuntime test;
+    Runtime& rt = test.rt;
     void SetUp() override {
-        video_reset();
+        rt.video.reset();
         for (int r = 0; r < VIDEO_ROWS; ++r)
-            for (int c = 0; c < VIDEO_COLS; ++c) video_put(r, c, 'x', 0x1E);
-        video_set_cursor(5, 6);
+            for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(r, c, 'x', 0x1E);
+        rt.video.set_cursor(5, 6);
     }
-    void TearDown() override { video_reset(); }
+    void TearDown() override { rt.video.reset(); }
 };
 
 constexpr VideoCell BLANK{' ', 0x07};
@@ -22,10 +24,10 @@ constexpr VideoCell MARK{'x', 0x1E};
 
 // Each cell is blank exactly where `blank(row, col)` says, marked elsewhere.
 template <typename Pred>
-void expect_blank_where(Pred blank) {
+void expect_blank_where(Runtime& rt, Pred blank) {
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int c = 0; c < VIDEO_COLS; ++c)
-            ASSERT_EQ(video_get(r, c), blank(r, c) ? BLANK : MARK) << r << "," << c;
+            ASSERT_EQ(rt.video.get(r, c), blank(r, c) ? BLANK : MARK) << r << "," << c;
 }
 }  // namespace
 
@@ -40,53 +42,53 @@ TEST_F(ScreenTest, InitVideoMakesEightyColumnText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.before));
-        video_set_mode(c.before);
-        video_put(10, 10, 'x', 0x1E);
-        EXPECT_EQ(init_video(), c.result);
-        EXPECT_EQ(get_monitor_type(), c.after);
-        EXPECT_EQ(video_get(10, 10), c.blanked ? BLANK : MARK);
+        rt.video.set_mode(c.before);
+        rt.video.put(10, 10, 'x', 0x1E);
+        EXPECT_EQ(init_video(rt), c.result);
+        EXPECT_EQ(get_monitor_type(rt), c.after);
+        EXPECT_EQ(rt.video.get(10, 10), c.blanked ? BLANK : MARK);
     }
 }
 
 TEST_F(ScreenTest, SetMonitorTypeSwitchesAndHomes) {
-    set_monitor_type(7);
-    EXPECT_EQ(get_monitor_type(), 7);
-    EXPECT_EQ(video_get(5, 5), BLANK);
-    EXPECT_EQ(video_cursor_row(), 0);
-    EXPECT_EQ(video_cursor_col(), 0);
+    set_monitor_type(rt, 7);
+    EXPECT_EQ(get_monitor_type(rt), 7);
+    EXPECT_EQ(rt.video.get(5, 5), BLANK);
+    EXPECT_EQ(rt.video.cursor_row(), 0);
+    EXPECT_EQ(rt.video.cursor_col(), 0);
 }
 
 TEST_F(ScreenTest, PosCursorClearBlanksTheRestOfTheRow) {
-    pos_cursor_clear(23, 17);
-    expect_blank_where([](int r, int c) { return r == 23 && c >= 17; });
-    EXPECT_EQ(video_cursor_row(), 23);
-    EXPECT_EQ(video_cursor_col(), 17);
-    pos_cursor(2, 70);
-    EXPECT_EQ(video_cursor_row(), 2);
-    EXPECT_EQ(video_cursor_col(), 70);
+    pos_cursor_clear(rt, 23, 17);
+    expect_blank_where(rt, [](int r, int c) { return r == 23 && c >= 17; });
+    EXPECT_EQ(rt.video.cursor_row(), 23);
+    EXPECT_EQ(rt.video.cursor_col(), 17);
+    pos_cursor(rt, 2, 70);
+    EXPECT_EQ(rt.video.cursor_row(), 2);
+    EXPECT_EQ(rt.video.cursor_col(), 70);
 }
 
 TEST_F(ScreenTest, ClearCurrentLineFromTheCursor) {
-    video_set_cursor(15, 49);
-    clear_current_line();
-    expect_blank_where([](int r, int c) { return r == 15 && c >= 49; });
-    EXPECT_EQ(video_cursor_row(), 15);
-    EXPECT_EQ(video_cursor_col(), 49);
+    rt.video.set_cursor(15, 49);
+    clear_current_line(rt);
+    expect_blank_where(rt, [](int r, int c) { return r == 15 && c >= 49; });
+    EXPECT_EQ(rt.video.cursor_row(), 15);
+    EXPECT_EQ(rt.video.cursor_col(), 49);
 
-    video_set_cursor(3, 0);
-    clear_current_line();
-    expect_blank_where([](int r, int c) { return (r == 15 && c >= 49) || r == 3; });
+    rt.video.set_cursor(3, 0);
+    clear_current_line(rt);
+    expect_blank_where(rt, [](int r, int c) { return (r == 15 && c >= 49) || r == 3; });
 }
 
 TEST_F(ScreenTest, ClearBelowAndClearScreenKeepTheCursor) {
-    clear_below(9);
-    expect_blank_where([](int r, int) { return r >= 9; });
-    EXPECT_EQ(video_cursor_row(), 5);
-    EXPECT_EQ(video_cursor_col(), 6);
-    clear_screen();
-    expect_blank_where([](int, int) { return true; });
-    EXPECT_EQ(video_cursor_row(), 5);
-    EXPECT_EQ(video_cursor_col(), 6);
+    clear_below(rt, 9);
+    expect_blank_where(rt, [](int r, int) { return r >= 9; });
+    EXPECT_EQ(rt.video.cursor_row(), 5);
+    EXPECT_EQ(rt.video.cursor_col(), 6);
+    clear_screen(rt);
+    expect_blank_where(rt, [](int, int) { return true; });
+    EXPECT_EQ(rt.video.cursor_row(), 5);
+    EXPECT_EQ(rt.video.cursor_col(), 6);
 }
 
 namespace {
@@ -98,9 +100,10 @@ constexpr uint16_t ALT_D = key_word(0x20, 0);  // its second code is 32
 // delay_seconds on the fake clock: how much fake time it took.
 struct DelayTest : ::testing::Test {
     ScriptKeysScope scope;
+    Runtime& rt = scope.rt;
     int64_t run(int16_t seconds) {
         int64_t start = scope.time.clock.now;
-        delay_seconds(scope.rt, seconds);
+        delay_seconds(rt, seconds);
         return scope.time.clock.now - start;
     }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/test_runtime.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -53,10 +55,12 @@ TEST(SendRate, FromTheFirstPushBackAndSteadyOverTheWholeSend) {
 // The row as the user sees it, and what its updates cost on the terminal.
 class SendProgressRow : public ::testing::Test {
 protected:
+    TestRuntime test;
+    Runtime& rt = test.rt;
     void SetUp() override {
-        video_reset();
-        wn_init();
-        window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        rt.video.reset();
+        wn_init(rt.windows);
+        window = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x17, 0x1F);
         ASSERT_NE(window, nullptr);
         std::string program(100'000, 'x');
         write_file(source_name, program);
@@ -65,11 +69,11 @@ protected:
     void TearDown() override {
         source.close();
         wn_close(window);
-        wn_exit();
+        wn_exit(rt.windows);
     }
     std::string row21() {
         std::string text;
-        for (int c = 10; c < 70; ++c) text += char(video_screen().cells[22][c].ch);
+        for (int c = 10; c < 70; ++c) text += char(rt.video.screen().cells[22][c].ch);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     FakeClockScope time;
@@ -85,7 +89,7 @@ TEST_F(SendProgressRow, AtMostFourRedrawsASecondEachAFewBytes) {
     RenderCaps caps = render_ansi_caps();
     RenderFront front;
     std::string out;
-    render_frame(front, video_screen(), 0, caps, out);
+    render_frame(front, rt.video.screen(), 0, caps, out);
     std::set<std::string> rows;
     size_t most = 0;
     int draws = 0;
@@ -96,7 +100,7 @@ TEST_F(SendProgressRow, AtMostFourRedrawsASecondEachAFewBytes) {
         st.out = st.written;
         progress.status(st);
         out.clear();
-        render_frame(front, video_screen(), 0, caps, out);
+        render_frame(front, rt.video.screen(), 0, caps, out);
         if (!out.empty()) ++draws;
         most = std::max(most, out.size());
         rows.insert(row21());

@@ -18,10 +18,9 @@
 #include "support/temp_files.h"
 
 namespace {
-// What the device pushes to be undone at the end.
-UndoStack g_undo;
-// The line the cases send on.
-SerialPort g_serial{g_undo};
+// The runtime whose line the cases send on.
+TestRuntime g_devices;
+SerialPort& g_serial = g_devices.rt.serial;
 
 class Serial : public ::testing::Test {
 protected:
@@ -115,7 +114,9 @@ struct Seen : SerialObserver {
 
 class SerialLine : public ::testing::Test {
 protected:
-    void TearDown() override { g_serial.close(); }
+    ScriptKeysScope keys;  // none typed unless a test types them
+    Runtime& rt = keys.rt;
+    void TearDown() override { rt.serial.close(); }
     // The driver's queue as the test sets it (a pseudo-terminal reports none): it
     // counts down as it is asked, or stays stuck.
     void open_line(SerialObserver* observer) {
@@ -123,7 +124,7 @@ protected:
         SerialSettings line;
         line.path = pty.path;
         line.stop_key = 27;
-        g_serial.configure(line, observer, std::make_unique<TtyLine>([this](int) {
+        rt.serial.configure(line, observer, std::make_unique<TtyLine>([this](int) {
                              return stuck || queue <= 0 ? queue : queue--;
                          }));
     }
@@ -135,38 +136,36 @@ protected:
 TEST_F(SerialLine, FinishedWhenTheDriversQueueIsEmptyShowingWhatIsStillQueued) {
     Seen seen;
     open_line(&seen);
-    ASSERT_TRUE(g_serial.write("%\r\nN1\r\n%\r\n", 11));
+    ASSERT_TRUE(rt.serial.write("%\r\nN1\r\n%\r\n", 11));
     queue = 3;
-    EXPECT_TRUE(g_serial.finish());
+    EXPECT_TRUE(rt.serial.finish());
     EXPECT_EQ(queue, 0);
     std::vector<int64_t> queued;
     for (const SerialStatus& st : seen.statuses)
         if (st.queued >= 0) queued.push_back(st.queued);
     EXPECT_EQ(queued, (std::vector<int64_t>{3, 2, 1}));  // the probe counts down as it is asked
-    EXPECT_EQ(g_serial.bytes_out(), 11u);
+    EXPECT_EQ(rt.serial.bytes_out(), 11u);
 }
 
 TEST_F(SerialLine, EscWhileDrainingStopsAndCountsOnlyWhatLeft) {
-    ScriptKeysScope keys;
     open_line(nullptr);
-    ASSERT_TRUE(g_serial.write("%\r\nN10 G01\r\n", 12));
+    ASSERT_TRUE(rt.serial.write("%\r\nN10 G01\r\n", 12));
     keys.keys.type(27);
     queue = 5;
     stuck = true;
-    EXPECT_FALSE(g_serial.finish());
-    EXPECT_TRUE(g_serial.stopped());
-    EXPECT_EQ(g_serial.bytes_out(), 7u);  // 5 of the 12 never left the driver
-    EXPECT_FALSE(g_serial.write("N20", 3));  // stopped: nothing more goes
+    EXPECT_FALSE(rt.serial.finish());
+    EXPECT_TRUE(rt.serial.stopped());
+    EXPECT_EQ(rt.serial.bytes_out(), 7u);  // 5 of the 12 never left the driver
+    EXPECT_FALSE(rt.serial.write("N20", 3));  // stopped: nothing more goes
 }
 
 TEST_F(SerialLine, OtherKeysTypedDuringASendStayTypedAhead) {
-    ScriptKeysScope keys;
     open_line(nullptr);
     keys.keys.type('a').type('b');
-    ASSERT_TRUE(g_serial.write("%\r\n", 3));
-    EXPECT_FALSE(g_serial.stopped());
-    EXPECT_EQ(keyboard_getch(), 'a');
-    EXPECT_EQ(keyboard_getch(), 'b');
+    ASSERT_TRUE(rt.serial.write("%\r\n", 3));
+    EXPECT_FALSE(rt.serial.stopped());
+    EXPECT_EQ(rt.keyboard.getch(), 'a');
+    EXPECT_EQ(rt.keyboard.getch(), 'b');
 }
 
 TEST_F(SerialLine, AFileStandingForTheDeviceHoldsExactlyWhatWasSent) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/test_runtime.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,10 +22,9 @@
 using namespace veltra;
 
 namespace {
-// What the device pushes to be undone at the end.
-UndoStack g_undo;
-// The auxiliary device of the passes.
-SerialPort g_aux{g_undo};
+// The runtime whose line is the auxiliary device of the passes.
+TestRuntime g_devices;
+SerialPort& g_aux = g_devices.rt.serial;
 
 constexpr size_t BLOCK = 64 * 1024;
 

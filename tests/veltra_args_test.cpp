@@ -29,32 +29,25 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
 
 class VeltraArgs : public ::testing::TestWithParam<ArgsCase> {
 protected:
-    TestRuntime t;
-    Runtime& rt = t.rt;
+    ScriptKeysScope keys;  // none typed unless a test types them; holds pass on the fake clock
+    Runtime& rt = keys.rt;
     void SetUp() override {
-        video_reset();
-        console_force_screen(true);  // the warnings are seen on the model, not told on stderr
-        wn_init();
+        keys.test.console_screen = true;  // the warnings are seen on the model, not told on stderr
+        wn_init(rt.windows);
     }
-    void TearDown() override {
-        wn_exit();
-        console_force_screen(false);
-    }
+    void TearDown() override { wn_exit(rt.windows); }
 
-    ParsedArgs parse(const std::vector<std::string>& args) { return parse(args, rt); }
-    // The same on another runtime (one with scripted keys on the fake clock).
-    ParsedArgs parse(const std::vector<std::string>& args, Runtime& on) {
+    ParsedArgs parse(const std::vector<std::string>& args) {
         std::vector<std::string> copy{"veltra"};
         copy.insert(copy.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return parse_args(on, int(copy.size()), argv.data());
+        return parse_args(rt, int(copy.size()), argv.data());
     }
 };
 
 TEST_P(VeltraArgs, SettingsFollowTheArguments) {
-    ScriptKeysScope keys;  // an illegal switch holds its warning on the fake clock
     const ArgsCase& c = GetParam();
     ParsedArgs parsed = parse(c.args);
     const Settings& s = parsed.settings;
@@ -105,28 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "", 0, 0, 0, 0}));
 
 TEST_F(VeltraArgs, IllegalSwitchShowsItsLetterForFiveSeconds) {
-    ScriptKeysScope keys;
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q"}, keys.rt).end, CommandLineEnd::Done);
+    EXPECT_EQ(parse({"/q"}).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
-    EXPECT_EQ(wn_top(), nullptr);  // the warning window is gone again
+    EXPECT_EQ(wn_top(rt.windows), nullptr);  // the warning window is gone again
 }
 
 TEST_F(VeltraArgs, IllegalSwitchWarningEndsOnEnter) {
-    ScriptKeysScope keys;
     keys.keys.at(1000, 13);
     int64_t start = keys.time.clock.now;
-    EXPECT_EQ(parse({"/q", "/z"}, keys.rt).end, CommandLineEnd::Done);
+    EXPECT_EQ(parse({"/q", "/z"}).end, CommandLineEnd::Done);
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 1000 + 5000);  // the second warning holds its full time
     EXPECT_LE(held, 1000 + 6000);
 }
 
 TEST_F(VeltraArgs, WarningWindowThatCannotOpenEndsParsing) {
-    ScriptKeysScope keys;
-    wn_fail_next_opens(1);
+    keys.test.fail_opens = 1;
     ParsedArgs parsed = parse({"/q", "part.nc"});
     EXPECT_EQ(parsed.end, CommandLineEnd::Stopped);
     EXPECT_STREQ(parsed.settings.source_name, "");

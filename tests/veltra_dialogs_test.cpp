@@ -44,13 +44,13 @@ TEST_P(VeltraReplies, EachKeyGivesItsReplyAndTheScreenComesBack) {
     const ReplyCase& c = GetParam();
     type_script(keys.keys, c.keys);
     size_t count = keys.keys.keys.size();
-    VideoScreen before = video_screen();
-    EXPECT_EQ(ask_file_reply("part.nc", c.question), c.reply);
+    VideoScreen before = rt.video.screen();
+    EXPECT_EQ(ask_file_reply(rt, "part.nc", c.question), c.reply);
     EXPECT_TRUE(keys.keys.keys.empty());
-    EXPECT_EQ(video_bell_count(), count);  // one bell before each key
-    EXPECT_EQ(wn_top(), rt.veltra.main_window);
+    EXPECT_EQ(rt.video.bell_count(), count);  // one bell before each key
+    EXPECT_EQ(wn_top(rt.windows), rt.veltra.main_window);
     for (int r = 0; r < VIDEO_ROWS; ++r)
-        for (int col = 0; col < VIDEO_COLS; ++col) ASSERT_EQ(video_get(r, col), before.cells[r][col]) << r << "," << col;
+        for (int col = 0; col < VIDEO_COLS; ++col) ASSERT_EQ(rt.video.get(r, col), before.cells[r][col]) << r << "," << col;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VeltraReplies,
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VeltraReplies,
 TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
     snap_at_each_key();
     type_script(keys.keys, {'x', K_F1, 'N'});
-    EXPECT_EQ(ask_file_reply("part.nc", MISSING), NEW);
+    EXPECT_EQ(ask_file_reply(rt, "part.nc", MISSING), NEW);
     ASSERT_EQ(shots.size(), 3u);
 
     const VideoScreen& first = shots[0];
@@ -93,7 +93,7 @@ TEST_F(VeltraDialogs, WarningWindowShowsNameAndPromptThenTheIllegalReplyLine) {
 TEST_F(VeltraDialogs, TargetWarningShortensALongNameInItsMiddle) {
     snap_at_each_key();
     type_script(keys.keys, {'o'});
-    EXPECT_EQ(ask_file_reply("abcdefghijklmnopqrst.274", EXISTING), OVERWRITE);
+    EXPECT_EQ(ask_file_reply(rt, "abcdefghijklmnopqrst.274", EXISTING), OVERWRITE);
     ASSERT_EQ(shots.size(), 1u);
     // The words stay whole; the name gives up its middle.
     EXPECT_EQ(warn_text(shots[0], 0, 0, 60), "              Target file abcdefg...qrst.274 already exists.");
@@ -104,22 +104,22 @@ TEST_F(VeltraDialogs, TargetWarningShortensALongNameInItsMiddle) {
 // ---- when the warning window can't be opened ----
 
 TEST_F(VeltraDialogs, NoWarningWindowEndsTheRunInsteadOfAsking) {
-    wn_fail_next_opens(1);
-    EXPECT_EQ(ask_file_reply("part.nc", MISSING), FileReply::NoWindow);
-    EXPECT_EQ(video_bell_count(), 0u);
+    keys.test.fail_opens = 1;
+    EXPECT_EQ(ask_file_reply(rt, "part.nc", MISSING), FileReply::NoWindow);
+    EXPECT_EQ(rt.video.bell_count(), 0u);
 
     std::strcpy(settings.source_name, "gone.nc");
-    wn_fail_next_opens(1);
+    keys.test.fail_opens = 1;
     EXPECT_EQ(run(check_source), 1);
-    EXPECT_EQ(wn_top(), nullptr);  // the screen was given back
+    EXPECT_EQ(wn_top(rt.windows), nullptr);  // the screen was given back
 }
 
 TEST_F(VeltraDialogs, NoWarningWindowForAnExistingTargetEndsTheRun) {
     touch("out.274");
     std::strcpy(settings.target_name, "out.274");
-    wn_fail_next_opens(1);
+    keys.test.fail_opens = 1;
     EXPECT_EQ(run(check_target_exists), 1);
-    EXPECT_EQ(wn_top(), nullptr);
+    EXPECT_EQ(wn_top(rt.windows), nullptr);
 }
 
 // ---- the entry fields ----
@@ -134,7 +134,7 @@ TEST_F(VeltraDialogs, SourceEntryIsRepeatedUntilTheNameStartsWithoutABlank) {
     EXPECT_EQ(shots[0].cursor_row, 8);
     EXPECT_EQ(shots[0].cursor_col, 46);
     EXPECT_EQ(main_text(shots[0], 7, 45, 24), SHADE);
-    EXPECT_EQ(main_text(video_screen(), 20, 9, 60), std::string(60, ' '));
+    EXPECT_EQ(main_text(rt.video.screen(), 20, 9, 60), std::string(60, ' '));
 }
 
 TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
@@ -148,7 +148,7 @@ TEST_F(VeltraDialogs, TargetEntryOffersTheCurrentNameUnderItsThreeLines) {
     EXPECT_EQ(main_text(shots[0], 20, 9, 60), "     Strike the \"Enter\" or \"<CR>\" key to accept default.    ");
     EXPECT_EQ(main_text(shots[0], 21, 9, 60), "     Use \"COM1\" to directly transmit the formatted file     ");
     EXPECT_EQ(main_text(shots[0], 8, 45, 24), "part.274" + std::string(16, '\xB0'));
-    for (int row = 19; row <= 21; ++row) EXPECT_EQ(main_text(video_screen(), row, 9, 60), std::string(60, ' '));
+    for (int row = 19; row <= 21; ++row) EXPECT_EQ(main_text(rt.video.screen(), row, 9, 60), std::string(60, ' '));
 }
 
 TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenTypedOver) {
@@ -158,7 +158,7 @@ TEST_F(VeltraDialogs, LongNameStandsWhenAcceptedAndIsReplacedWhenTypedOver) {
     ask_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), long_name);  // not cut to the field's 24 positions
     // Shown by its end, cut at the left with a mark.
-    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), "\xAE" + long_name.substr(long_name.size() - 23));
+    EXPECT_EQ(main_text(rt.video.screen(), 8, 45, 24), "\xAE" + long_name.substr(long_name.size() - 23));
 
     type_script(keys.keys, {'X', K_ENTER});  // typing over the offered name replaces it
     ask_target(rt, settings);
@@ -193,8 +193,8 @@ TEST_P(VeltraNames, NamesAreDottedShownAndKeptApart) {
     EXPECT_EQ(std::string(settings.source_name), c.source_after);
     EXPECT_EQ(std::string(settings.target_name), c.target_after);
     std::string src = c.source_after, tgt = c.target_after;
-    EXPECT_EQ(main_text(video_screen(), 7, 45, 24), src + SHADE.substr(src.size()));
-    EXPECT_EQ(main_text(video_screen(), 8, 45, 24), tgt + SHADE.substr(tgt.size()));
+    EXPECT_EQ(main_text(rt.video.screen(), 7, 45, 24), src + SHADE.substr(src.size()));
+    EXPECT_EQ(main_text(rt.video.screen(), 8, 45, 24), tgt + SHADE.substr(tgt.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,7 +221,7 @@ TEST_F(VeltraDialogs, EqualNamesWarnLongerWithTwoBellsWhenInteractive) {
     EXPECT_EQ(warn_text(shots[1], 2, 18, 25), "Renaming the Target file.");
     EXPECT_EQ(bells[1], 2u);
     EXPECT_EQ(std::string(settings.target_name), "PART.000");
-    EXPECT_EQ(wn_top(), rt.veltra.main_window);
+    EXPECT_EQ(wn_top(rt.windows), rt.veltra.main_window);
 }
 
 TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
@@ -232,7 +232,7 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
     };
     for (Hold h : {Hold{0, 6000, 8000, 2}, Hold{1, 2000, 3000, 1}}) {
         SCOPED_TRACE(h.go);
-        video_reset();
+        rt.video.reset();
         settings.go_at_once = h.go;
         std::strcpy(settings.source_name, "part.nc");
         std::strcpy(settings.target_name, "part.nc");
@@ -241,7 +241,7 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
         int64_t held = keys.time.clock.now - start;
         EXPECT_GT(held, h.min_ms);
         EXPECT_LE(held, h.max_ms);
-        EXPECT_EQ(video_bell_count(), h.bells);
+        EXPECT_EQ(rt.video.bell_count(), h.bells);
         EXPECT_EQ(std::string(settings.target_name), "part.000");
     }
 }
@@ -249,12 +249,12 @@ TEST_F(VeltraDialogs, EqualNamesNoticeHoldsOnTheClock) {
 TEST_F(VeltraDialogs, NoWindowForTheNoticeStillRenames) {
     std::strcpy(settings.source_name, "part.nc");
     std::strcpy(settings.target_name, "part.nc");
-    wn_fail_next_opens(1);
+    keys.test.fail_opens = 1;
     int64_t start = keys.time.clock.now;
     check_target(rt, settings);
     EXPECT_EQ(std::string(settings.target_name), "part.000");
     EXPECT_EQ(keys.time.clock.now, start);
-    EXPECT_EQ(video_bell_count(), 0u);
+    EXPECT_EQ(rt.video.bell_count(), 0u);
 }
 
 // ---- the checks of source and target ----
@@ -284,9 +284,9 @@ TEST_P(VeltraChecks, RepliesLeadToANewNameAnOverwriteOrTheEnd) {
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status < 0) {
         EXPECT_EQ(std::string(c.target ? settings.target_name : settings.source_name), c.name_after);
-        EXPECT_EQ(wn_top(), rt.veltra.main_window);
+        EXPECT_EQ(wn_top(rt.windows), rt.veltra.main_window);
     } else {
-        EXPECT_EQ(wn_top(), nullptr);
+        EXPECT_EQ(wn_top(rt.windows), nullptr);
     }
 }
 
@@ -336,28 +336,28 @@ TEST_F(VeltraDialogs, EveryDialogEndsWhenTheKeysRunOut) {
                              Stretch{"existing target", ended(check_target_exists)},
                              Stretch{"target entry", [this] { ask_target(rt, settings); }}}) {
         SCOPED_TRACE(s.what);
-        video_reset();
-        wn_init();
-        rt.veltra.main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        rt.video.reset();
+        wn_init(rt.windows);
+        rt.veltra.main_window = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x17, 0x1F);
         std::strcpy(settings.source_name, "gone.nc");
         std::strcpy(settings.target_name, "out.274");
         EXPECT_EQ(run(s.run), 1);
-        EXPECT_EQ(wn_top(), nullptr);
+        EXPECT_EQ(wn_top(rt.windows), nullptr);
     }
 }
 
 // ---- the illegal-switch warning ----
 
 TEST_F(VeltraDialogs, IllegalSwitchWarningShowsTheLetterForFiveSeconds) {
-    VideoScreen before = video_screen();
+    VideoScreen before = rt.video.screen();
     int64_t start = keys.time.clock.now;
     EXPECT_TRUE(warn_illegal_switch(rt, 'Q'));
     int64_t held = keys.time.clock.now - start;
     EXPECT_GT(held, 5000);
     EXPECT_LE(held, 6000);
-    EXPECT_EQ(video_bell_count(), 1u);
+    EXPECT_EQ(rt.video.bell_count(), 1u);
     for (int r = 0; r < VIDEO_ROWS; ++r)
-        for (int c = 0; c < VIDEO_COLS; ++c) ASSERT_EQ(video_get(r, c), before.cells[r][c]) << r << "," << c;
+        for (int c = 0; c < VIDEO_COLS; ++c) ASSERT_EQ(rt.video.get(r, c), before.cells[r][c]) << r << "," << c;
 }
 
 TEST_F(VeltraDialogs, IllegalSwitchWarningLayoutAndItsCut) {
@@ -384,11 +384,11 @@ TEST_F(VeltraDialogs, IllegalSwitchWarningForTheEmptyLetterAndWithoutAWindow) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(screen_text(shots[0], 21, 11, 59), "      \"" + std::string(52, ' '));
 
-    unsigned bells_before = video_bell_count();
+    unsigned bells_before = rt.video.bell_count();
     int64_t start = keys.time.clock.now;
-    wn_fail_next_opens(1);
+    keys.test.fail_opens = 1;
     EXPECT_FALSE(warn_illegal_switch(rt, 'Q'));
-    EXPECT_EQ(video_bell_count(), bells_before);
+    EXPECT_EQ(rt.video.bell_count(), bells_before);
     EXPECT_EQ(keys.time.clock.now, start);
 }
 

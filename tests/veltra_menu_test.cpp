@@ -26,7 +26,7 @@ protected:
         VeltraScreen::SetUp();
         touch("part.nc");
     }
-    std::string at(int row, int col, int n) const { return main_text(video_screen(), row, col, n); }
+    std::string at(int row, int col, int n) const { return main_text(rt.video.screen(), row, col, n); }
 };
 
 TEST_F(VeltraMenu, BatchScreenRowsAndColumns) {
@@ -46,8 +46,8 @@ TEST_F(VeltraMenu, BatchScreenRowsAndColumns) {
     EXPECT_EQ(at(18, 8, 62), "\xC9" + std::string(60, '\xCD') + "\xBB");
     for (int row = 19; row <= 21; ++row) EXPECT_EQ(at(row, 8, 62), "\xBA" + std::string(60, ' ') + "\xBA");
     EXPECT_EQ(at(22, 8, 62), "\xC8" + std::string(60, '\xCD') + "\xBC");
-    EXPECT_EQ(video_get(6, 20).attr, 0x17);
-    EXPECT_EQ(video_get(19, 9).attr, 0x17);
+    EXPECT_EQ(rt.video.get(6, 20).attr, 0x17);
+    EXPECT_EQ(rt.video.get(19, 9).attr, 0x17);
     EXPECT_EQ(keys.keys.waits, 0);
 }
 
@@ -157,7 +157,7 @@ TEST_P(VeltraMenuKeys, KeysChangeTheSettingsAndEndTheLoop) {
     EXPECT_EQ(run(menu_screen), c.status);
     EXPECT_TRUE(keys.keys.keys.empty());
     if (c.status >= 0) {
-        EXPECT_EQ(wn_top(), nullptr);
+        EXPECT_EQ(wn_top(rt.windows), nullptr);
         return;
     }
     EXPECT_EQ(settings.transmit, c.xmit);
@@ -248,11 +248,11 @@ TEST_F(VeltraMenu, HelpKeyLeavesThroughTheHelpScreen) {
     std::strcpy(settings.target_name, "out.274");
     type_script(keys.keys, {'?'});
     EXPECT_EQ(run(menu_screen), 0);
-    EXPECT_EQ(wn_top(), nullptr);
-    EXPECT_EQ(screen_text(video_screen(), 2, 28, 21), " VELTRA Version 1.03 ");
-    EXPECT_EQ(screen_text(video_screen(), 9, 2, 63),
+    EXPECT_EQ(wn_top(rt.windows), nullptr);
+    EXPECT_EQ(screen_text(rt.video.screen(), 2, 28, 21), " VELTRA Version 1.03 ");
+    EXPECT_EQ(screen_text(rt.video.screen(), 9, 2, 63),
               "USAGE: VELTRA [source.ext] [target.ext] [/P(S/T)] [/X] [/G] [?]");
-    EXPECT_EQ(screen_text(video_screen(), 23, 14, 34), "/? or ?:  Display this HELP screen");
+    EXPECT_EQ(screen_text(rt.video.screen(), 23, 14, 34), "/? or ?:  Display this HELP screen");
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ struct PeekKeys : ScriptKeys {
     using ScriptKeys::ScriptKeys;
     VideoScreen first_wait;
     bool seen = false;
+    const Video* video = nullptr;  // the screen looked at
     bool wait(int timeout_ms) override {
-        if (!seen) first_wait = video_screen();
+        if (!seen) first_wait = video->screen();
         seen = true;
         return ScriptKeys::wait(timeout_ms);
     }
@@ -34,17 +35,17 @@ struct PeekKeys : ScriptKeys {
 struct WindowInputTest : ::testing::Test {
     FakeClockScope time;
     PeekKeys keys{time.clock};
+    TestRuntime test{&keys, &time.clock};
+    Runtime& rt = test.rt;
     wcb* main = nullptr;
     void SetUp() override {
-        video_reset();
-        keyboard_install(&keys);
-        main = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        keys.video = &rt.video;
+        main = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x17, 0x1F);
         wn_sync(main, 1);
     }
     void TearDown() override {
-        keyboard_install(nullptr);
-        while (wn_top()) wn_close(wn_top());
-        video_reset();
+        while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
+        rt.video.reset();
     }
     void script(const std::vector<uint16_t>& words) {
         for (uint16_t w : words) keys.type(w);
@@ -105,13 +106,13 @@ TEST_F(WindowInputTest, EditingKeysGiveTheBuffer) {
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
-        unsigned bells = video_bell_count();
+        unsigned bells = rt.video.bell_count();
         char buffer[8] = {};
         int ended = six_field(c.preset, c.keys, buffer);
         EXPECT_EQ(ended, c.ended_by);
         EXPECT_STREQ(buffer, c.result);
-        EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 6), c.result);
-        EXPECT_EQ(video_bell_count() - bells, c.bells);
+        EXPECT_EQ(field_on_screen(rt.video.screen(), 8, 46, 6), c.result);
+        EXPECT_EQ(rt.video.bell_count() - bells, c.bells);
         EXPECT_TRUE(keys.keys.empty());
     }
 }
@@ -142,13 +143,13 @@ TEST_F(WindowInputTest, Utf8CharactersShowInOneCellAndEditWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        unsigned bells = video_bell_count();
+        unsigned bells = rt.video.bell_count();
         char buffer[8] = {};
         six_field(c.preset, c.keys, buffer);
         EXPECT_STREQ(buffer, c.result);
-        EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 6), c.shown);
-        EXPECT_EQ(video_cursor_col(), 46 + c.cursor);
-        EXPECT_EQ(video_bell_count() - bells, c.bells);
+        EXPECT_EQ(field_on_screen(rt.video.screen(), 8, 46, 6), c.shown);
+        EXPECT_EQ(rt.video.cursor_col(), 46 + c.cursor);
+        EXPECT_EQ(rt.video.bell_count() - bells, c.bells);
     }
 }
 
@@ -166,33 +167,34 @@ TEST_F(WindowInputTest, PresetShownWithFillAndCursorOnFirstPosition) {
     EXPECT_EQ(s.cursor_col, 46);
 
     EXPECT_EQ(std::string(buffer), "PART.NC" + std::string(17, ' '));
-    EXPECT_EQ(video_get(9, 60), (VideoCell{' ', 0x17}));
+    EXPECT_EQ(rt.video.get(9, 60), (VideoCell{' ', 0x17}));
 }
 
 TEST_F(WindowInputTest, CursorFollowsEachStepAndPromptComesFirst) {
     char buffer[8] = "";
     script({ch('a'), ch('b'), ENTER});
     wn_input(main, 2, 10, "Name: ", "AAAA", FILL, 0x17, buffer, "");
-    EXPECT_EQ(field_on_screen(video_screen(), 3, 11, 10), "Name: ab  ");
-    EXPECT_EQ(video_cursor_row(), 3);
-    EXPECT_EQ(video_cursor_col(), 19);  // after the two typed characters
+    EXPECT_EQ(field_on_screen(rt.video.screen(), 3, 11, 10), "Name: ab  ");
+    EXPECT_EQ(rt.video.cursor_row(), 3);
+    EXPECT_EQ(rt.video.cursor_col(), 19);  // after the two typed characters
 }
 
 TEST(VGetch, GivesTheWholeKeyWord) {
     ScriptKeysScope scope;
+    Runtime& rt = scope.rt;
     scope.keys.type(key_word(ks::F1, 0)).type(key_word(0x1E, 'a'));
-    EXPECT_EQ(v_getch(), key_word(ks::F1, 0));
-    EXPECT_EQ(v_getch(), key_word(0x1E, 'a'));
+    EXPECT_EQ(v_getch(rt.windows), key_word(ks::F1, 0));
+    EXPECT_EQ(v_getch(rt.windows), key_word(0x1E, 'a'));
 }
 
 TEST_F(WindowInputTest, MonochromeMapsTheFieldAttribute) {
-    video_set_mode(7);
-    wcb* w = wn_open(800, 0, 0, 78, 23, 0x07, 0x0F);
+    rt.video.set_mode(7);
+    wcb* w = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x07, 0x0F);
     char buffer[4] = "";
     script({ch('a'), ENTER});
     wn_input(w, 0, 0, "", "AAA", FILL, 0x74, buffer, "");
     EXPECT_EQ(keys.first_wait.cells[1][2], (VideoCell{FILL, 0x70}));
-    EXPECT_EQ(video_get(1, 1), (VideoCell{'a', 0x70}));
+    EXPECT_EQ(rt.video.get(1, 1), (VideoCell{'a', 0x70}));
 }
 
 // ---- the name field: scrolling, the offered name typed over, control keys, Tab ----
@@ -243,7 +245,7 @@ TEST_F(WindowInputTest, NameFieldScrollsToShowTheEndBeingTyped) {
     words.push_back(ENTER);
     script(words);
     std::vector<std::string> shown;
-    keys.on_read = [&](uint16_t) { shown.push_back(field_on_screen(video_screen(), 8, 46, 6)); };
+    keys.on_read = [&](uint16_t) { shown.push_back(field_on_screen(rt.video.screen(), 8, 46, 6)); };
     std::string text;
     WnNameField how{6, 127, nullptr};
     wn_input_name(main, 7, 45, FILL, 0x17, text, how);
@@ -251,7 +253,7 @@ TEST_F(WindowInputTest, NameFieldScrollsToShowTheEndBeingTyped) {
     ASSERT_EQ(shown.size(), 11u);
     EXPECT_EQ(shown[5], "abcde\xB0");   // five typed, the cursor on the sixth cell
     EXPECT_EQ(shown[10], "fghij\xB0");  // ten typed: the end shown, the cursor after it
-    EXPECT_EQ(field_on_screen(video_screen(), 8, 46, 7).substr(0, 6), "abcdef");  // after the entry: from the start
+    EXPECT_EQ(field_on_screen(rt.video.screen(), 8, 46, 7).substr(0, 6), "abcdef");  // after the entry: from the start
 }
 
 TEST_F(WindowInputTest, TabCompletesWhatIsBeforeTheCursor) {

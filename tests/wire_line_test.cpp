@@ -19,7 +19,7 @@ struct Kept : LineIo {
         return LineMoved{n, false};
     }
     Result<LineMoved> read(char*, size_t) override { return LineMoved{}; }
-    LineReady wait(bool, bool, int, int) override { return {}; }
+    LineReady wait(bool, bool, int, StopKey) override { return {}; }
     long queued() override { return 0; }
     void drop_queue() override {}
     void close() override {}

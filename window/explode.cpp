@@ -13,15 +13,16 @@ constexpr std::chrono::milliseconds PAUSE{12};  // per frame: 48 ms in all
 }  // namespace
 
 void wn_explode(const wcb* wn) {
-    if (!display_active()) return;
+    Display& display = wn->kit->display;
+    if (!display.active()) return;
     int rows = wn->height + 2, cols = wn->width + 2;
     int mid_row = wn->row + rows / 2, mid_col = wn->col + cols / 2;
     for (int step = 1; step <= STEPS; ++step) {
         int half_rows = std::max(1, rows * step / (2 * (STEPS + 1)));
         int half_cols = std::max(1, cols * step / (2 * (STEPS + 1)));
-        wn_draw_box(mid_row - half_rows, mid_col - half_cols, mid_row + half_rows - 1,
+        wn_draw_box(wn->kit->video, mid_row - half_rows, mid_col - half_cols, mid_row + half_rows - 1,
                     mid_col + half_cols - 1, wn->wattr, wn->battr);
-        display_present();
+        display.present();
         std::this_thread::sleep_for(PAUSE);
     }
 }

@@ -153,13 +153,13 @@ void edit(Field& f, uint16_t word) {
         } else {  // the character doesn't fit
             splice(f, start, f.pos - start, std::string(size_t(f.pos - start), char(fill)));
             f.pos = start;
-            video_bell();
+            f.wn->kit->video.bell();
         }
     } else if (f.pos < n) {
         splice(f, f.pos, f.char_len(f.pos), std::string(1, char(ch)));
         ++f.pos;
     } else {
-        video_bell();
+        f.wn->kit->video.bell();
     }
 }
 }  // namespace
@@ -175,7 +175,7 @@ uint16_t run_field(Field& f, const WnNameField* name) {
         f.keep_cursor_shown();
         f.draw(f.fill);
         f.place_cursor();
-        word = keyboard_read_word();
+        word = f.wn->kit->keys.read_word();
         uint8_t ch = word & 0xFF;
         bool tab = !is_extended(word) && ch == key_char::TAB;
         if (name != nullptr && !is_extended(word)) {
@@ -228,7 +228,7 @@ uint16_t run_field(Field& f, const WnNameField* name) {
 
 int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, int fill, int attr,
              char* buffer, const char* /*help*/) {
-    uint8_t a = wn_map_attr(attr);
+    uint8_t a = wn_map_attr(*wn->kit, attr);
     uint8_t fill_ch = uint8_t(fill);
     int prompt_len = int(std::strlen(prompt));
     for (int i = 0; i < prompt_len; ++i) wn_put_interior(wn, row, col + i, uint8_t(prompt[i]), a);
@@ -244,7 +244,7 @@ int wn_input(wcb* wn, int row, int col, const char* prompt, const char* mask, in
 
 int wn_input_name(wcb* wn, int row, int col, int fill, int attr, std::string& text, const WnNameField& how) {
     uint8_t fill_ch = uint8_t(fill);
-    Field f{wn, row, col, wn_map_attr(attr), std::string(how.capacity, char(fill_ch)), fill_ch, 0, how.width, 0};
+    Field f{wn, row, col, wn_map_attr(*wn->kit, attr), std::string(how.capacity, char(fill_ch)), fill_ch, 0, how.width, 0};
     f.set(text);
     uint16_t word = run_field(f, &how);
     size_t end = f.text.find_last_not_of(' ');
@@ -252,4 +252,4 @@ int wn_input_name(wcb* wn, int row, int col, int fill, int attr, std::string& te
     return word;
 }
 
-unsigned v_getch() { return keyboard_read_word(); }
+unsigned v_getch(WindowKit& kit) { return kit.keys.read_word(); }

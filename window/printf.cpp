@@ -13,7 +13,7 @@ void wn_newline(wcb* wn) {
     wn->cur_col = 0;
     if (++wn->cur_row < wn->height) return;
     wn->cur_row = wn->height - 1;
-    video_scroll_up(1, wn->row + 1, wn->col + 1, wn->row + wn->height, wn->col + wn->width, wn->wattr);
+    wn->kit->video.scroll_up(1, wn->row + 1, wn->col + 1, wn->row + wn->height, wn->col + wn->width, wn->wattr);
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ void wn_printf(wcb* wn, const char* format, ...) {
         } else if (ch == '\r') {
             wn->cur_col = 0;
         } else if (ch == 7) {
-            video_bell();
+            wn->kit->video.bell();
         } else if (wn->cur_col < wn->width) {
             wn_put_interior(wn, wn->cur_row, wn->cur_col, ch, wn->wattr);
             ++wn->cur_col;

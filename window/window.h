@@ -10,7 +10,12 @@
 
 #include "pc/term/video.h"
 
+class Display;
+class Keyboard;
+class WindowKit;
+
 struct wcb {
+    WindowKit* kit = nullptr;    // the library it was opened in
     int page = 0;
     int row = 0, col = 0;        // screen position of the frame's top-left corner
     int width = 0, height = 0;   // interior size
@@ -23,9 +28,36 @@ struct wcb {
     wcb* below = nullptr;          // the window opened before this one
 };
 
-int wn_init();
-void wn_exit();
-wcb* wn_open(int page, int row, int col, int width, int height, int wattr, int battr);
+// The window library's state for a process: the screen model it draws on, the display
+// it enters, the keyboard of its fields, the stack of open windows and the screen
+// saved by wn_init. fails, when given, is asked at each open: true makes the open
+// fail as if memory had run out (a test's).
+class WindowKit {
+public:
+    WindowKit(Video& on, Display& shown_by, Keyboard& keyboard, std::function<bool()> fails = {})
+        : video(on), display(shown_by), keys(keyboard), fails_(std::move(fails)) {}
+    WindowKit(const WindowKit&) = delete;
+    WindowKit& operator=(const WindowKit&) = delete;
+
+    Video& video;
+    Display& display;
+    Keyboard& keys;
+
+private:
+    friend int wn_init(WindowKit& kit);
+    friend void wn_exit(WindowKit& kit);
+    friend wcb* wn_open(WindowKit& kit, int page, int row, int col, int width, int height, int wattr, int battr);
+    friend void wn_close(wcb* wn);
+    friend wcb* wn_top(const WindowKit& kit);
+
+    VideoScreen saved_screen_;
+    wcb* top_ = nullptr;
+    std::function<bool()> fails_;
+};
+
+int wn_init(WindowKit& kit);
+void wn_exit(WindowKit& kit);
+wcb* wn_open(WindowKit& kit, int page, int row, int col, int width, int height, int wattr, int battr);
 void wn_close(wcb* wn);
 void wn_titla(wcb* wn, const char* title, int attr);
 void wn_clr(wcb* wn);
@@ -50,10 +82,7 @@ struct WnNameField {
     std::function<std::string(const std::string& text, bool again)> complete;
 };
 int wn_input_name(wcb* wn, int row, int col, int fill, int attr, std::string& text, const WnNameField& how);
-unsigned v_getch();
+unsigned v_getch(WindowKit& kit);
 
 // The windows still open, top first; null when none. Ways out close them all.
-wcb* wn_top();
-
-// For tests: the next `count` calls of wn_open fail as if memory had run out.
-void wn_fail_next_opens(int count);
+wcb* wn_top(const WindowKit& kit);

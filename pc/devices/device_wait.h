@@ -2,6 +2,7 @@
 // ends when the device is ready, a key is typed, a signal comes or the time is up.
 // Signals are dispatched here (an interrupt ends the program from inside the wait).
 #pragma once
+#include "pc/devices/stop_key.h"
 
 struct DeviceReady {
     short revents = 0;      // the device's poll result (POLLIN, POLLOUT, POLLHUP, ...)
@@ -9,9 +10,9 @@ struct DeviceReady {
 };
 
 // fd < 0: only the keyboard, the signals and the time are watched (events == 0 still
-// reports a hang-up or an error of fd). stop_key is the character code that stops the
-// wait (0: none; every key then stays typed ahead). timeout_ms is capped at
+// reports a hang-up or an error of fd). stop_key is the key that stops the wait
+// (none: every key then stays typed ahead). timeout_ms is capped at
 // DEVICE_WAIT_MAX_MS, so a half-typed escape sequence is decoded in time and the
 // caller can redraw its progress.
 constexpr int DEVICE_WAIT_MAX_MS = 50;
-DeviceReady device_wait(int fd, short events, int timeout_ms, int stop_key);
+DeviceReady device_wait(int fd, short events, int timeout_ms, StopKey stop_key);

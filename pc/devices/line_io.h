@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "pc/devices/stop_key.h"
 #include "pc/process/result.h"
 
 enum class SerialFlow {
@@ -24,7 +25,7 @@ struct LineOpen {
     std::string stty;                  // words for stty; empty: none
     SerialFlow flow = SerialFlow::Line;
     bool receive = false;              // the line is read for a program
-    int stop_key = 0;                  // the caller's stop key, for a wait inside the open; 0: none
+    StopKey stop_key;                  // the caller's stop key, for a wait inside the open
 };
 
 // What one read or write moved: bytes (0: none now), or that the line has closed
@@ -55,7 +56,7 @@ public:
     virtual Result<LineMoved> read(char* buffer, size_t size) = 0;
     // Waits up to timeout_ms for the line to be ready as asked, watching the keyboard
     // (for stop_key, 0: none) and the signals (dispatched here).
-    virtual LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) = 0;
+    virtual LineReady wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) = 0;
     // Bytes taken that have not yet gone out on the wire, where the line can tell; 0
     // when it can't.
     virtual long queued() = 0;

@@ -123,7 +123,7 @@ void NetLine::closed_done() {
     gensio_os_funcs_wake(os_, waiter_);
 }
 
-NetReady NetLine::wait(int timeout_ms, int stop_key) {
+NetReady NetLine::wait(int timeout_ms, StopKey stop_key) {
     NetReady ready;
     if (timeout_ms < 0 || timeout_ms > DEVICE_WAIT_MAX_MS) timeout_ms = DEVICE_WAIT_MAX_MS;
     if (io_ && !closed_) {
@@ -214,7 +214,7 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
     return true;
 }
 
-NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, int stop_key) {
+NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, StopKey stop_key) {
     close();
     stop_key_ = stop_key;
     error_.clear();

@@ -11,6 +11,7 @@
 
 #include "pc/devices/net_address.h"
 #include "pc/devices/net_stty.h"
+#include "pc/devices/stop_key.h"
 
 struct gensio;
 struct gensio_os_funcs;
@@ -32,10 +33,10 @@ public:
     NetLine& operator=(const NetLine&) = delete;
     ~NetLine();
 
-    // Connects, and for RFC 2217 sets what params asks for; stop_key (0: none) stops
+    // Connects, and for RFC 2217 sets what params asks for; stop_key (none: nothing) stops
     // the wait. failed: error_text() says why (refused, unknown host, a setting the
     // server didn't take).
-    NetOpen open(const NetAddress& address, const NetLineParams& params, int stop_key);
+    NetOpen open(const NetAddress& address, const NetLineParams& params, StopKey stop_key);
     bool is_open() const { return io_ != nullptr; }
 
     // Hands at most n bytes over without blocking: how many were taken (0: wait for
@@ -44,7 +45,7 @@ public:
     // One wait of up to timeout_ms (0: only a look), capped at 50 ms: until bytes
     // come, gensio takes bytes again after a write found it full, the connection
     // closes, the stop key or a signal.
-    NetReady wait(int timeout_ms, int stop_key);
+    NetReady wait(int timeout_ms, StopKey stop_key);
     // What has come, up to size bytes; 0 when nothing is there.
     size_t read(char* buffer, size_t size);
     // Bytes accepted but not yet taken by the other side's kernel: gensio's own
@@ -87,7 +88,7 @@ private:
     bool writable_ = false;
     int fd_ = -1;
     unsigned baud_ = 0;
-    int stop_key_ = 0;  // for the waits of the open
+    StopKey stop_key_;  // for the waits of the open
     std::string error_;
     // What came from the other side, until read.
     char in_[4096];

@@ -68,7 +68,7 @@ Result<LineMoved> NetworkLine::read(char* buffer, size_t size) {
     return LineMoved{n, n == 0 && line_.closed()};
 }
 
-LineReady NetworkLine::wait(bool /*for_write*/, bool /*for_read*/, int timeout_ms, int stop_key) {
+LineReady NetworkLine::wait(bool /*for_write*/, bool /*for_read*/, int timeout_ms, StopKey stop_key) {
     NetReady got = line_.wait(timeout_ms, stop_key);
     LineReady ready;
     ready.readable = got.readable;

@@ -21,7 +21,7 @@ public:
     bool reads() const override { return true; }
     Result<LineMoved> write(const char* bytes, size_t n) override;
     Result<LineMoved> read(char* buffer, size_t size) override;
-    LineReady wait(bool for_write, bool for_read, int timeout_ms, int stop_key) override;
+    LineReady wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) override;
     long queued() override;
     void drop_queue() override {}
     void close() override { line_.close(); }

@@ -11,6 +11,7 @@
 #include "pc/devices/command.h"
 #include "pc/process/result.h"
 
+class Keyboard;
 class UndoStack;
 
 struct PrinterSettings {
@@ -37,7 +38,7 @@ uint8_t printer_status_from_lp(int lp_status, bool usb);
 class Printer {
 public:
     // undo takes the print command's end when one is started, for an end meanwhile.
-    explicit Printer(UndoStack& undo) : undo_(undo) {}
+    Printer(UndoStack& undo, Keyboard& keys) : undo_(undo), keys_(keys) {}
     ~Printer();
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
@@ -83,6 +84,7 @@ private:
     bool wait_command();
 
     UndoStack& undo_;
+    Keyboard& keys_;  // watched for the stop key
     PrinterSettings settings_;
     int64_t heard_ms_ = 0;  // the command last took bytes or said something
     int fd_ = -1;

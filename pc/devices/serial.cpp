@@ -91,7 +91,7 @@ Result<void> SerialPort::take_flow_bytes() {
 // One wait on the line, the keyboard and the signals. Fails when the stop key ended
 // the transfer, or the line hung up or failed.
 Result<void> SerialPort::wait(bool for_write, int timeout_ms) {
-    LineReady ready = line_->wait(for_write, own_flow_, timeout_ms, settings_.stop_key);
+    LineReady ready = line_->wait(for_write, own_flow_, timeout_ms, StopKey{&keys_, settings_.stop_key});
     if (ready.stop_key) {
         stopped_ = true;
         return Errno(ECANCELED);
@@ -115,7 +115,7 @@ Result<void> SerialPort::open(bool receive) {
     how.stty = settings_.stty;
     how.flow = settings_.flow;
     how.receive = receive;
-    how.stop_key = settings_.stop_key;
+    how.stop_key = StopKey{&keys_, settings_.stop_key};
     if (Result<void> opened = line_->open(path_, how, stty_message_); !opened) {
         // The stop key during a wait of the open (a connection being made).
         if (opened.error() == ECANCELED) stopped_ = true;
@@ -225,7 +225,7 @@ Result<SerialPort::Read> SerialPort::read(char* buffer, size_t size, int timeout
             if (left <= 0) return Read::Quiet;
             if (left < wait_ms) wait_ms = int(left);
         }
-        LineReady ready = line_->wait(false, true, wait_ms, settings_.stop_key);
+        LineReady ready = line_->wait(false, true, wait_ms, StopKey{&keys_, settings_.stop_key});
         if (ready.stop_key) {
             stopped_ = true;
             return Read::Stopped;

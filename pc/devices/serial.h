@@ -14,6 +14,7 @@
 #include "pc/devices/line_io.h"
 #include "pc/process/result.h"
 
+class Keyboard;
 class UndoStack;
 
 struct SerialSettings {
@@ -43,7 +44,7 @@ struct SerialObserver {
 class SerialPort {
 public:
     // undo takes the line's giving back when a line is opened, for an end meanwhile.
-    explicit SerialPort(UndoStack& undo) : undo_(undo) {}
+    SerialPort(UndoStack& undo, Keyboard& keys) : undo_(undo), keys_(keys) {}
     ~SerialPort() { close(); }
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -104,6 +105,7 @@ private:
     Result<void> open(bool receive);
 
     UndoStack& undo_;
+    Keyboard& keys_;  // watched for the stop key
     SerialSettings settings_;
     SerialObserver* observer_ = nullptr;
     std::unique_ptr<LineIo> given_;  // the line a caller chose for the next open

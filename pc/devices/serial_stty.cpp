@@ -42,7 +42,7 @@ Result<void> serial_run_stty(int fd, const std::string& words_text, std::string&
     // Its message, until it closes its end. The wait watches the signals, so an
     // interrupt still ends the program.
     while (stty.errors_fd() >= 0)
-        if (device_wait(stty.errors_fd(), POLLIN, -1, 0).revents) stty.read_errors();
+        if (device_wait(stty.errors_fd(), POLLIN, -1, StopKey{}).revents) stty.read_errors();
     Result<int> status = io_wait_child(stty.pid());
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
     message = stty.first_line();

@@ -137,7 +137,7 @@ Result<LineMoved> TtyLine::read(char* buffer, size_t size) {
     return Errno::last();
 }
 
-LineReady TtyLine::wait(bool for_write, bool for_read, int timeout_ms, int stop_key) {
+LineReady TtyLine::wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) {
     short events = short((for_write ? POLLOUT : 0) | (for_read && reading_ ? POLLIN : 0));
     // A terminal is watched for its hang-up in every wait.
     int fd = events || tty_ ? fd_ : -1;

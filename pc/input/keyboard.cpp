@@ -4,161 +4,107 @@
 // key is ever waiting.
 //
 // A key word with character code 0 is read by the character-code calls as 0 and then
-// its scan code; that pending scan code counts as a waiting key. keyboard_read_word()
-// with one pending returns it as the word scan << 8.
+// its scan code; that pending scan code counts as a waiting key. read_word() with one
+// pending returns it as the word scan << 8.
 #include "pc/input/keyboard.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <functional>
-#include <string>
-#include <unistd.h>
 
-#include "pc/input/keyboard_fd.h"
 #include "pc/process/tty.h"
 
 namespace {
-KeySource* g_installed = nullptr;
-int g_test_fd = -1;
-KeyboardFd g_terminal{true};
-KeyboardFd g_pipe{false};
-int g_pending_scan = -1;
-std::deque<uint16_t> g_ahead;  // keys read past while looking for Esc
 constexpr size_t AHEAD_MAX = 16;
-std::function<void()> g_end_handler;
-void (*g_before_wait)() = nullptr;
-KeyOrigin g_origin = KeyOrigin::StandardInput;
-bool terminal_only() { return g_origin == KeyOrigin::TerminalOnly; }
+}
 
-// Keys from the terminal only, and there is none: no key ever comes, and a wait for one
-// ends at once.
-struct NoKeys : KeySource {
-    bool wait(int) override { return false; }
-    uint16_t read() override { return 0; }
-    bool ended() override { return true; }
-} g_no_keys;
+bool Keyboard::no_keys() const { return !script_ && key_fd_ < 0 && terminal_only() && tty_.fd() < 0; }
 
-bool no_keys() { return !g_installed && g_test_fd < 0 && terminal_only() && tty_fd() < 0; }
-
-KeyboardLineSource kind() {
-    if (g_installed) return KeyboardLineSource::Keys;
-    if (g_test_fd < 0 && (tty_stdin_is_terminal() || terminal_only())) return KeyboardLineSource::Terminal;
+KeyboardLineSource Keyboard::kind() const {
+    if (script_) return KeyboardLineSource::Keys;
+    if (key_fd_ < 0 && (tty_.stdin_is_terminal() || terminal_only())) return KeyboardLineSource::Terminal;
     return KeyboardLineSource::Pipe;
 }
 
-// The descriptor the terminal's or the pipe's keys are read from.
-int terminal_fd() { return tty_fd() >= 0 ? tty_fd() : 0; }
-int pipe_fd() { return g_test_fd >= 0 ? g_test_fd : 0; }
+// The descriptor the terminal's keys are read from.
+int Keyboard::terminal_fd() const { return tty_.fd() >= 0 ? tty_.fd() : 0; }
 
-KeySource& source() {
-    if (no_keys()) return g_no_keys;
+KeySource& Keyboard::source() {
+    if (no_keys()) return no_keys_;
     switch (kind()) {
-    case KeyboardLineSource::Keys: return *g_installed;
-    case KeyboardLineSource::Terminal: g_terminal.use(terminal_fd()); return g_terminal;
+    case KeyboardLineSource::Keys: return *script_;
+    case KeyboardLineSource::Terminal: terminal_.use(terminal_fd()); return terminal_;
     case KeyboardLineSource::Pipe: break;
     }
-    g_pipe.use(pipe_fd());
-    return g_pipe;
+    pipe_.use(pipe_fd());
+    return pipe_;
 }
 
-void before_wait() {
-    if (g_before_wait) g_before_wait();
-}
-
-[[noreturn]] void input_ended() {
-    if (g_end_handler) g_end_handler();
+void Keyboard::input_ended() {
+    if (end_handler_) end_handler_();
     std::abort();  // the runtime always sets a handler that ends the program
 }
 
-uint16_t next_word() {
-    if (!g_ahead.empty()) {
-        uint16_t w = g_ahead.front();
-        g_ahead.pop_front();
+uint16_t Keyboard::next_word() {
+    if (!ahead_.empty()) {
+        uint16_t w = ahead_.front();
+        ahead_.pop_front();
         return w;
     }
-    if (!keyboard_wait(-1)) input_ended();
+    if (!wait(-1)) input_ended();
     return source().read();
 }
-}  // namespace
 
-void keyboard_install(KeySource* source) {
-    g_installed = source;
-    g_pending_scan = -1;
-    g_ahead.clear();
-}
-
-void keyboard_set_before_wait(void (*hook)()) { g_before_wait = hook; }
-
-void keyboard_set_origin(KeyOrigin origin) { g_origin = origin; }
-
-bool keyboard_keys_can_come() { return !no_keys(); }
-
-void keyboard_use_fd(int fd) {
-    g_test_fd = fd;
-    g_pipe.reset();
-    g_pending_scan = -1;
-    g_ahead.clear();
-}
-
-bool keyboard_wait(int timeout_ms) {
-    before_wait();
-    if (g_pending_scan >= 0 || !g_ahead.empty()) return true;
+bool Keyboard::wait(int timeout_ms) {
+    if (before_wait_) before_wait_();
+    if (pending_scan_ >= 0 || !ahead_.empty()) return true;
     return source().wait(timeout_ms);
 }
 
-bool keyboard_take_key(int code) {
+bool Keyboard::take_key(int code) {
     KeySource& keys = source();
     while (keys.wait(0)) {
         uint16_t w = keys.read();
         if ((w & 0xFF) == code) return true;
-        if (g_ahead.size() < AHEAD_MAX) g_ahead.push_back(w);
+        if (ahead_.size() < AHEAD_MAX) ahead_.push_back(w);
     }
     return false;
 }
 
-int keyboard_poll_fd() {
+int Keyboard::poll_fd() {
     if (kind() == KeyboardLineSource::Keys) return -1;
     KeySource& keys = source();
     if (keys.ended()) return -1;
     return kind() == KeyboardLineSource::Terminal ? terminal_fd() : pipe_fd();
 }
 
-bool keyboard_hit() { return keyboard_wait(0); }
-
-uint16_t keyboard_read_word() {
-    if (g_pending_scan >= 0) {
-        uint16_t w = key_extended(uint8_t(g_pending_scan));
-        g_pending_scan = -1;
+uint16_t Keyboard::read_word() {
+    if (pending_scan_ >= 0) {
+        uint16_t w = key_extended(uint8_t(pending_scan_));
+        pending_scan_ = -1;
         return w;
     }
     return next_word();
 }
 
-int keyboard_getch() {
-    if (g_pending_scan >= 0) {
-        int scan = g_pending_scan;
-        g_pending_scan = -1;
+int Keyboard::getch() {
+    if (pending_scan_ >= 0) {
+        int scan = pending_scan_;
+        pending_scan_ = -1;
         return scan;
     }
     uint16_t w = next_word();
-    if ((w & 0xFF) == 0) g_pending_scan = w >> 8;
+    if ((w & 0xFF) == 0) pending_scan_ = w >> 8;
     return w & 0xFF;
 }
 
-bool keyboard_scan_pending() { return g_pending_scan >= 0; }
-
-KeyboardLineSource keyboard_begin_line() {
-    g_pending_scan = -1;
+KeyboardLineSource Keyboard::begin_line() {
+    pending_scan_ = -1;
     return kind();
 }
 
-void keyboard_flush() {
+void Keyboard::flush() {
     if (kind() != KeyboardLineSource::Terminal || no_keys()) return;
     source();
-    g_terminal.flush();
-    g_pending_scan = -1;
-    g_ahead.clear();
+    terminal_.flush();
+    pending_scan_ = -1;
+    ahead_.clear();
 }
-
-void keyboard_set_end_handler(std::function<void()> handler) { g_end_handler = std::move(handler); }

@@ -73,7 +73,7 @@ void KeyboardFd::decode(bool timed_out) {
 bool KeyboardFd::wait(int timeout_ms) {
     int64_t deadline = timeout_ms < 0 ? -1 : io_monotonic_ms() + timeout_ms;
     if (terminal_ && !key_mode_) {
-        tty_key_mode();
+        tty_.key_mode();
         key_mode_ = true;
     }
     for (;;) {

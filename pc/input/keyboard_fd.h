@@ -7,9 +7,12 @@
 
 #include "pc/input/key_source.h"
 
+class Tty;
+
 class KeyboardFd : public KeySource {
 public:
-    explicit KeyboardFd(bool terminal) : terminal_(terminal) {}
+    // terminal: the terminal's keys, read in its key mode; else a pipe's bytes.
+    KeyboardFd(bool terminal, Tty& tty) : terminal_(terminal), tty_(tty) {}
 
     // Reads from fd from now on; a new fd starts with nothing queued.
     void use(int fd);
@@ -29,6 +32,7 @@ private:
 
     static constexpr size_t CAPACITY = 256;
     bool terminal_;
+    Tty& tty_;
     int fd_ = -1;
     bool eof_ = false;
     bool key_mode_ = false;

@@ -1,28 +1,54 @@
 // The process's controlling terminal and its modes: standard output when that is a
-// terminal, else /dev/tty; without one every call here does nothing.
+// terminal, else /dev/tty; without one every call here does nothing. The settings
+// found at open are kept so every way out can put them back exactly.
 #pragma once
+#include <termios.h>
 
-// Finds and opens the terminal (once). False when there is none.
-bool tty_open();
-// The run acts as if it had no terminal (--no-screen): tty_open() finds none, and
-// standard input counts as no terminal. Call before tty_open().
-void tty_forgo();
-bool tty_forgone();
-// The same once the terminal is open (one that can't show the screen): its settings
-// back, and from now on the run has none.
-void tty_give_up();
-bool tty_present();
-int tty_fd();  // -1 without a terminal
+#include "pc/process/tty_mode.h"
 
-// True when standard input is the terminal, so keys come from tty_fd().
-bool tty_stdin_is_terminal();
+class Tty {
+public:
+    Tty() = default;
+    ~Tty();
+    Tty(const Tty&) = delete;
+    Tty& operator=(const Tty&) = delete;
 
-// Key mode: no canonical editing, no echo; signals (Ctrl-C) stay on.
-void tty_key_mode();
-// Line mode: the terminal's own line editing and echo, as the shell leaves it.
-void tty_line_mode();
-// Back to the settings found at tty_open().
-void tty_restore();
+    // Finds and opens the terminal (once). False when there is none.
+    bool open();
+    // The run acts as if it had no terminal (--no-screen): open() finds none, and
+    // standard input counts as no terminal. Call before open().
+    void forgo() { forgone_ = true; }
+    bool forgone() const { return forgone_; }
+    // The same once the terminal is open (one that can't show the screen): its settings
+    // back, and from now on the run has none.
+    void give_up();
+    bool present() const { return fd_ >= 0; }
+    int fd() const { return fd_; }  // -1 without a terminal
 
-// Writes all bytes to the terminal, retrying short writes. False on failure.
-bool tty_write(const char* bytes, unsigned long n);
+    // True when standard input is the terminal, so keys come from fd().
+    bool stdin_is_terminal() const;
+
+    // Key mode: no canonical editing, no echo; signals (Ctrl-C) stay on.
+    void key_mode();
+    // Line mode: the terminal's own line editing and echo, as the shell leaves it.
+    void line_mode();
+    // Back to the settings found at open().
+    void restore();
+    // Which mode is in force, so a stop can give the terminal back and the continue put
+    // the same mode in force again.
+    TtyMode mode() const { return mode_; }
+    void set_mode(TtyMode mode);
+
+    // Writes all bytes to the terminal, retrying short writes. False on failure.
+    bool write(const char* bytes, unsigned long n);
+
+private:
+    void apply(const termios& t);
+
+    int fd_ = -1;
+    bool tried_ = false;
+    bool own_fd_ = false;
+    bool forgone_ = false;  // --no-screen: no terminal for this run
+    termios saved_{};
+    TtyMode mode_ = TtyMode::Saved;
+};

@@ -5,32 +5,69 @@
 // stream gets exactly the bytes written.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 
-void console_write(int fd, const char* bytes, size_t n);
-void console_puts(int fd, const char* text);
-// Formatted console text; the format is always one of the program's fixed texts.
-void console_printf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+class Display;
+class Keyboard;
+class Tty;
+class Video;
 
-// Standard error as a log: when it is neither the screen nor a terminal (a file, a
-// pipe; or any stream in a run with --no-screen), each line written there from now on begins with prefix ("kordix: part.nc: "),
-// so a loop's log says what each line is about. A line left open is ended before
-// standard output writes when both streams are the
-// same file, so the two never share a line. console_end_log() ends an open line and
-// the prefixing (the program's end).
-void console_log_lines(const std::string& prefix);
-void console_end_log();
+class Console {
+public:
+    // The keyboard is the console's too (pc/term/console_input). screen, when given, is
+    // asked whether streams 1 and 2 count as the screen without a terminal (a test looks
+    // at the text's effect on the model).
+    Console(Video& video, Display& display, Tty& tty, Keyboard& keys, std::function<bool()> screen = {})
+        : video_(video), display_(display), tty_(tty), keys_(keys), screen_(std::move(screen)) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
-// Standard output carries data (a program written there): from now on console text
-// meant for it goes to standard error instead.
-void console_keep_stdout();
+    void write(int fd, const char* bytes, size_t n);
+    void puts(int fd, const char* text);
+    // Formatted console text; the format is always one of the program's fixed texts.
+    void printf(int fd, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// True when that stream reaches the screen.
-bool console_is_screen(int fd);
+    // Standard error as a log: when it is neither the screen nor a terminal (a file, a
+    // pipe; or any stream in a run with --no-screen), each line written there from now
+    // on begins with prefix ("kordix: part.nc: "), so a loop's log says what each line
+    // is about. A line left open is ended before standard output writes when both
+    // streams are the same file, so the two never share a line. end_log() ends an open
+    // line and the prefixing (the program's end).
+    void log_lines(const std::string& prefix);
+    void end_log();
 
-// The stream whose text lands on the screen (1, else 2); -1 when neither does.
-int console_screen_fd();
+    // Standard output carries data (a program written there): from now on console text
+    // meant for it goes to standard error instead.
+    void keep_stdout() { stdout_kept_ = true; }
 
-// For tests: streams 1 and 2 count as the screen without a terminal, so the text's
-// effect on the model can be checked.
-void console_force_screen(bool on);
+    // True when that stream reaches the screen.
+    bool is_screen(int fd) const;
+
+    // The stream whose text lands on the screen (1, else 2); -1 when neither does.
+    int screen_fd() const;
+
+    Video& video() { return video_; }
+    Keyboard& keys() { return keys_; }
+
+private:
+    void to_model(const char* bytes, size_t n);
+    void log_write(const char* bytes, size_t n);
+    bool same_terminal(int fd) const;
+
+    // Standard error as a log (log_lines).
+    struct LogLines {
+        bool on = false;
+        std::string prefix;
+        bool open = false;  // a line begun and not yet ended
+    };
+
+    Video& video_;
+    Display& display_;
+    Tty& tty_;
+    Keyboard& keys_;
+    const std::function<bool()> screen_;
+    bool stdout_kept_ = false;  // standard output carries data
+    LogLines log_;
+};

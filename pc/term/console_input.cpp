@@ -21,15 +21,16 @@ constexpr uint8_t CTRL_U = 21;
 // stood there before the echo covered it comes back.
 class LineEcho {
 public:
-    explicit LineEcho(bool shown)
-        : fd_(shown ? console_screen_fd() : -1), row_(video_cursor_row()), col_(video_cursor_col()) {}
+    LineEcho(Console& console, bool shown)
+        : console_(console), video_(console.video()), fd_(shown ? console.screen_fd() : -1),
+          row_(video_.cursor_row()), col_(video_.cursor_col()) {}
 
     // The character at index `at` of the line.
     void put(size_t at, uint8_t c) {
         if (fd_ < 0) return;
-        if (at == covered_.size()) covered_ += char(video_get(row_of(at), col_of(at)).ch);
+        if (at == covered_.size()) covered_ += char(video_.get(row_of(at), col_of(at)).ch);
         char ch = char(c);
-        console_write(fd_, &ch, 1);
+        console_.write(fd_, &ch, 1);
     }
     // Takes back the characters from index `from` up to `to`; the cursor stays at `from`.
     void erase(size_t from, size_t to) {
@@ -40,19 +41,21 @@ public:
             char c = row_of(at) == row_ ? ' ' : covered_[at];
             under += uint8_t(c) < ' ' ? ' ' : c;  // console text would act on a control code
         }
-        console_write(fd_, under.data(), under.size());
+        console_.write(fd_, under.data(), under.size());
         place(from);
     }
     void end() {
-        if (fd_ >= 0) console_write(fd_, "\r\n", 2);
+        if (fd_ >= 0) console_.write(fd_, "\r\n", 2);
     }
 
 private:
     size_t cell(size_t at) const { return size_t(col_) + at; }
     int row_of(size_t at) const { return row_ + int(cell(at) / VIDEO_COLS); }
     int col_of(size_t at) const { return int(cell(at) % VIDEO_COLS); }
-    void place(size_t at) { video_set_cursor(row_of(at), col_of(at)); }
+    void place(size_t at) { video_.set_cursor(row_of(at), col_of(at)); }
 
+    Console& console_;
+    Video& video_;
     int fd_;
     int row_, col_;
     std::string covered_;  // what the echo's characters were written over
@@ -63,9 +66,9 @@ private:
 // with a '«' (CP437 0xAE) when it is longer.
 class FieldEcho {
 public:
-    FieldEcho(bool shown, size_t width)
-        : fd_(shown ? console_screen_fd() : -1), row_(video_cursor_row()), col_(video_cursor_col()),
-          width_(width < 3 ? 3 : width) {}
+    FieldEcho(Console& console, bool shown, size_t width)
+        : console_(console), video_(console.video()), fd_(shown ? console.screen_fd() : -1),
+          row_(video_.cursor_row()), col_(video_.cursor_col()), width_(width < 3 ? 3 : width) {}
 
     // `shown` is the name as the screen's codes.
     void show(std::string shown) {
@@ -74,13 +77,15 @@ public:
         if (shown.size() > room) shown = "\xAE" + shown.substr(shown.size() - (room - 1));
         for (char& c : shown)
             if (uint8_t(c) < ' ') c = ' ';  // console text would act on a control code
-        video_set_cursor(row_, col_);
+        video_.set_cursor(row_, col_);
         std::string cells = shown + std::string(width_ - shown.size(), ' ');
-        console_write(fd_, cells.data(), cells.size());
-        video_set_cursor(row_, col_ + int(shown.size()));
+        console_.write(fd_, cells.data(), cells.size());
+        video_.set_cursor(row_, col_ + int(shown.size()));
     }
 
 private:
+    Console& console_;
+    Video& video_;
     int fd_;
     int row_, col_;
     size_t width_;
@@ -96,28 +101,30 @@ void drop_last(std::string& text, bool utf8) {
 }
 }  // namespace
 
-int console_getche() {
-    bool half = keyboard_scan_pending();
-    int c = keyboard_getch();
+int console_getche(Console& console) {
+    Keyboard& keys = console.keys();
+    bool half = keys.scan_pending();
+    int c = keys.getch();
     if (!half && c != 0) {
         char ch = char(c);
-        console_write(1, &ch, 1);
+        console.write(1, &ch, 1);
     }
     return c;
 }
 
 namespace {
-bool read_line(TypedLine& line, size_t limit, const NameField* field) {
+bool read_line(Console& console, TypedLine& line, size_t limit, const NameField* field) {
+    Keyboard& keys = console.keys();
     line = TypedLine{};
     // Keys are typed and echoed; a pipe's bytes are the text as they are, as before
     // without an echo. In a UTF-8 locale a character beyond ASCII comes as its UTF-8
     // bytes, a key each: they go into the text as they are, and the echo shows the
     // character once it is whole, as its CP437 code. Bytes that make no character are
     // no text.
-    bool typed = keyboard_begin_line() != KeyboardLineSource::Pipe;
+    bool typed = keys.begin_line() != KeyboardLineSource::Pipe;
     bool utf8 = typed && cp437_locale_is_utf8();
-    LineEcho echo(typed && field == nullptr);
-    FieldEcho field_echo(typed && field != nullptr, field ? field->width : 0);
+    LineEcho echo(console, typed && field == nullptr);
+    FieldEcho field_echo(console, typed && field != nullptr, field ? field->width : 0);
     bool tab_before = false;  // the key before was a Tab
     size_t length = 0;   // in characters, as the echo shows them
     size_t pending = 0;  // bytes of a character not yet whole, at the text's end
@@ -131,9 +138,9 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
         field_echo.show(utf8 ? cp437_from_utf8(whole.c_str()) : whole);
     };
     bool any = false;
-    while (keyboard_wait(-1)) {
+    while (keys.wait(-1)) {
         any = true;
-        uint8_t c = uint8_t(keyboard_read_word());
+        uint8_t c = uint8_t(keys.read_word());
         bool tab_again = tab_before;
         tab_before = false;
         if (c == key_char::ENTER) {
@@ -208,8 +215,10 @@ bool read_line(TypedLine& line, size_t limit, const NameField* field) {
 }
 }  // namespace
 
-bool console_read_line(TypedLine& line, size_t limit) { return read_line(line, limit, nullptr); }
+bool console_read_line(Console& console, TypedLine& line, size_t limit) {
+    return read_line(console, line, limit, nullptr);
+}
 
-bool console_read_name(TypedLine& line, size_t limit, const NameField& field) {
-    return read_line(line, limit, &field);
+bool console_read_name(Console& console, TypedLine& line, size_t limit, const NameField& field) {
+    return read_line(console, line, limit, &field);
 }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
+class Console;
+
 // One character code, echoed at the cursor (a scan code half is not echoed).
-int console_getche();
+int console_getche(Console& console);
 
 // A typed line as DOS's buffered line input took it: characters echoed at the cursor,
 // Backspace takes back the last one, Esc clears the line typed so far, Enter ends it.
@@ -24,7 +26,7 @@ struct TypedLine {
 // at most `limit` bytes of text. A line that is too long leaves the screen as it was
 // and the cursor where the line began. False when input ended before any key; a line
 // that input ended in the middle of counts.
-bool console_read_line(TypedLine& line, size_t limit);
+bool console_read_line(Console& console, TypedLine& line, size_t limit);
 
 // A name typed into a field of `width` cells on its row: the field shows the end being
 // typed, cut at the left with a '«' when the name is longer, and never wraps. Ctrl-U
@@ -36,4 +38,4 @@ struct NameField {
 };
 
 // As console_read_line, the echo kept within the field.
-bool console_read_name(TypedLine& line, size_t limit, const NameField& field);
+bool console_read_name(Console& console, TypedLine& line, size_t limit, const NameField& field);

@@ -21,38 +21,50 @@ struct VideoScreen {
     bool cursor_visible = true;
 };
 
-// The live screen. Tests read it directly.
-VideoScreen& video_screen();
-
 // Whether two screens show the same: every cell and the cursor's place.
 bool video_same_cells(const VideoScreen& a, const VideoScreen& b);
 
-// Video mode (3 colour, 7 monochrome, ...). Setting a mode blanks the screen and
-// homes the cursor, as the BIOS mode change does.
-uint8_t video_get_mode();
-void video_set_mode(uint8_t mode);
+class Video {
+public:
+    // The live screen. Tests read it directly.
+    VideoScreen& screen() { return screen_; }
+    const VideoScreen& screen() const { return screen_; }
 
-// Cell access; positions outside 25 x 80 are ignored (reads give a blank).
-void video_put(int row, int col, uint8_t ch, uint8_t attr);
-VideoCell video_get(int row, int col);
+    // Video mode (3 colour, 7 monochrome, ...). Setting a mode blanks the screen and
+    // homes the cursor, as the BIOS mode change does.
+    uint8_t mode() const { return mode_; }
+    void set_mode(uint8_t mode);
 
-void video_set_cursor(int row, int col);
-int video_cursor_row();
-int video_cursor_col();
-// The hardware cursor can be switched off (a window that doesn't follow it).
-void video_show_cursor(bool visible);
-bool video_cursor_visible();
+    // Cell access; positions outside 25 x 80 are ignored (reads give a blank).
+    void put(int row, int col, uint8_t ch, uint8_t attr);
+    VideoCell get(int row, int col) const;
 
-// BIOS scroll-up of a rectangle (inclusive corners): lines == 0 blanks it whole.
-// The rectangle is clipped to the screen; the cursor does not move.
-void video_scroll_up(int lines, int top, int left, int bottom, int right, uint8_t attr);
+    void set_cursor(int row, int col);
+    int cursor_row() const { return screen_.cursor_row; }
+    int cursor_col() const { return screen_.cursor_col; }
+    // The hardware cursor can be switched off (a window that doesn't follow it).
+    void show_cursor(bool visible);
+    bool cursor_visible() const { return screen_.cursor_visible; }
 
-// The bell: counted here, sounded by the display on its next frame.
-void video_bell();
-unsigned video_bell_count();
+    // BIOS scroll-up of a rectangle (inclusive corners): lines == 0 blanks it whole.
+    // The rectangle is clipped to the screen; the cursor does not move.
+    void scroll_up(int lines, int top, int left, int bottom, int right, uint8_t attr);
 
-// Bumped by every change, so the display knows when a frame is due.
-unsigned long video_generation();
+    // The bell: counted here, sounded by the display on its next frame.
+    void bell();
+    unsigned bell_count() const { return bells_; }
 
-// Back to power-on state (blank, cursor home, mode 3, no bells). For tests.
-void video_reset();
+    // Bumped by every change, so the display knows when a frame is due.
+    unsigned long generation() const { return generation_; }
+    // The whole screen replaced (a saved screen put back): a change like any other.
+    void assign(const VideoScreen& screen);
+
+    // Back to power-on state (blank, cursor home, mode 3, no bells).
+    void reset();
+
+private:
+    VideoScreen screen_;
+    uint8_t mode_ = 3;
+    unsigned bells_ = 0;
+    unsigned long generation_ = 0;
+};

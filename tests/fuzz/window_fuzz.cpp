@@ -48,8 +48,8 @@ struct Frame {
     }
 };
 
-void check_screen(const VideoScreen& before, const VideoScreen& opened, const Frame& f) {
-    const VideoScreen& now = video_screen();
+void check_screen(const Video& video, const VideoScreen& before, const VideoScreen& opened, const Frame& f) {
+    const VideoScreen& now = video.screen();
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int c = 0; c < VIDEO_COLS; ++c) {
             if (!f.inside(r, c)) FUZZ_CHECK(now.cells[r][c] == before.cells[r][c]);
@@ -93,7 +93,7 @@ void entry_field(wcb* wn, Input& in, ScriptKeys& keys) {
         if (r < 0 || r >= wn->height || c < 0 || c >= wn->width) continue;
         int sr = wn->row + 1 + r, sc = wn->col + 1 + c;
         if (sr < 0 || sr >= VIDEO_ROWS || sc < 0 || sc >= VIDEO_COLS) continue;
-        FUZZ_CHECK(video_get(sr, sc).ch == shown);
+        FUZZ_CHECK(wn->kit->video.get(sr, sc).ch == shown);
     }
 }
 
@@ -102,21 +102,21 @@ void entry_field(wcb* wn, Input& in, ScriptKeys& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     ScriptKeysScope scope;
-    video_reset();
-    if (in.byte() & 1) video_set_mode(7);
+    Runtime& rt = scope.rt;
+    if (in.byte() & 1) rt.video.set_mode(7);
     for (int r = 0; r < VIDEO_ROWS; ++r)
-        for (int c = 0; c < VIDEO_COLS; ++c) video_put(r, c, uint8_t('a' + (r + c) % 26), uint8_t(r * 7 + c));
-    video_set_cursor(in.byte() % 25, in.byte() % 80);
-    const VideoScreen before = video_screen();
+        for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(r, c, uint8_t('a' + (r + c) % 26), uint8_t(r * 7 + c));
+    rt.video.set_cursor(in.byte() % 25, in.byte() % 80);
+    const VideoScreen before = rt.video.screen();
 
     int row = in.byte() % 32 - 4, col = in.byte() % 90 - 4;
     int width = in.byte() % 90, height = in.byte() % 30;
-    wcb* wn = wn_open(800, row, col, width, height, 0x17, 0x1F);
+    wcb* wn = wn_open(rt.windows, 800, row, col, width, height, 0x17, 0x1F);
     FUZZ_CHECK(wn != nullptr);
     wn_sync(wn, in.byte() & 1);
-    const VideoScreen opened = video_screen();
+    const VideoScreen opened = rt.video.screen();
     const Frame frame{row, col, row + height + 1, col + width + 1};
-    check_screen(before, opened, frame);
+    check_screen(rt.video, before, opened, frame);
 
     for (int step = 0; step < 32 && !in.empty(); ++step) {
         switch (in.byte() % 5) {
@@ -130,14 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: wn_clr(wn); break;
         case 4: wn_printf(wn, "%d\n%c%s\r", int(in.byte()) - 128, char(in.byte() | 1), "  "); break;
         }
-        check_screen(before, opened, frame);
+        check_screen(rt.video, before, opened, frame);
     }
 
     wn_close(wn);
-    const VideoScreen& after = video_screen();
+    const VideoScreen& after = rt.video.screen();
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int c = 0; c < VIDEO_COLS; ++c) FUZZ_CHECK(after.cells[r][c] == before.cells[r][c]);
     FUZZ_CHECK(after.cursor_row == before.cursor_row && after.cursor_col == before.cursor_col);
-    FUZZ_CHECK(wn_top() == nullptr);
+    FUZZ_CHECK(wn_top(rt.windows) == nullptr);
     return 0;
 }

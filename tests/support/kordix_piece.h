@@ -42,12 +42,12 @@ struct KordixPiece {
 namespace kordix_piece_detail {
 inline KordixShot shot(Runtime& rt, const ScriptKeys& keys) {
     KordixShot s{};
-    const VideoScreen& v = video_screen();
+    const VideoScreen& v = rt.video.screen();
     for (int r = 0; r < VIDEO_ROWS; ++r)
         for (int c = 0; c < VIDEO_COLS; ++c) s.cells[r][c] = char(v.cells[r][c].ch);
     s.cursor_row = v.cursor_row;
     s.cursor_col = v.cursor_col;
-    s.bells = video_bell_count();
+    s.bells = rt.video.bell_count();
     s.ms = rt.clock.now_ms() - keys.start;
     return s;
 }
@@ -60,13 +60,12 @@ inline KordixPiece run_piece(Runtime& rt, ScriptKeys& keys, const std::function<
     KordixPiece result;
     keys.on_read = [&](uint16_t) { result.keys.push_back(d::shot(rt, keys)); };
     rt.undo.clear();
-    keyboard_set_end_handler([&rt] { exit_program(rt, 1); });
+    rt.keyboard.set_end_handler([&rt] { exit_program(rt, 1); });
     try {
         body();
     } catch (const ProcessEnded& ended) {
         result.status = ended.status;
     }
-    keyboard_set_end_handler(nullptr);
     keys.on_read = nullptr;
     result.end = d::shot(rt, keys);
     return result;

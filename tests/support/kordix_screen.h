@@ -21,11 +21,9 @@ protected:
         char cwd[4096];
         old_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        video_reset();
-        console_force_screen(true);
+        keys_.test.console_screen = true;
     }
     void TearDown() override {
-        console_force_screen(false);
         EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
     }
 

@@ -60,13 +60,10 @@ struct ScriptKeys : KeySource {
     bool ended() override { return keys.empty(); }
 };
 
-// Scripted keys on the fake clock, with a runtime on that clock whose end is an
-// exception (ProcessEnded); the keys are installed for the life of the object.
+// Scripted keys on the fake clock, with a test's runtime on those keys and that clock.
 struct ScriptKeysScope {
     FakeClockScope time;
     ScriptKeys keys{time.clock};
-    ThrowingEnd end;
-    Runtime rt{RuntimeOptions{"test", &end, &time.clock}};
-    ScriptKeysScope() { keyboard_install(&keys); }
-    ~ScriptKeysScope() { keyboard_install(nullptr); }
+    TestRuntime test{&keys, &time.clock};
+    Runtime& rt = test.rt;
 };

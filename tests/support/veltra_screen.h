@@ -47,26 +47,24 @@ protected:
         char cwd[4096];
         old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        video_reset();
+        rt.video.reset();
         settings = veltra::Settings{};
         rt.veltra.blue = 1;
-        wn_init();
-        rt.veltra.main_window = wn_open(800, 0, 0, 78, 23, 0x17, 0x1F);
+        wn_init(rt.windows);
+        rt.veltra.main_window = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x17, 0x1F);
         ASSERT_NE(rt.veltra.main_window, nullptr);
         wn_titla(rt.veltra.main_window, veltra::msg_title, 0x1F);
         wn_sync(rt.veltra.main_window, 1);
         // As the program's own handler does: the keys ran out, so the run ends with 1.
-        keyboard_set_end_handler([this] { exit_with_message(rt, 1, 2, "(test) no more keys\n"); });
-        console_force_screen(true);  // bells written to the console reach the model
+        rt.keyboard.set_end_handler([this] { exit_with_message(rt, 1, 2, "(test) no more keys\n"); });
+        keys.test.console_screen = true;  // bells written to the console reach the model
     }
     void TearDown() override {
         rt.undo.clear();
         veltra::forget_kept_message();
-        keyboard_set_end_handler(nullptr);
-        console_force_screen(false);
-        if (wn_top()) {
-            while (wcb* top = wn_top()) wn_close(top);
-            wn_exit();
+        if (wn_top(rt.windows)) {
+            while (wcb* top = wn_top(rt.windows)) wn_close(top);
+            wn_exit(rt.windows);
         }
         rt.veltra.main_window = nullptr;
         if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd;
@@ -74,8 +72,8 @@ protected:
 
     void snap_at_each_key() {
         keys.keys.on_read = [this](uint16_t) {
-            shots.push_back(video_screen());
-            bells.push_back(video_bell_count());
+            shots.push_back(rt.video.screen());
+            bells.push_back(rt.video.bell_count());
         };
     }
     void touch(const std::string& name) { write_file(dir.file(name), "%\nN10\n%\n"); }
