@@ -131,16 +131,11 @@ RunFiles::Refusal RunFiles::place_backup() {
 }
 
 FileCopy RunFiles::copy_source(DosReader& source, DosWriter& backup) {
-    FileCopy copy = file_copy(source.descriptor(), backup);
-    // The kernel's copy passes no byte through here: the source is read for its digest.
-    if (copy.end == FileCopy::End::Done) {
-        if (Result<FileDigest> digest = file_digest(source.descriptor()); digest) {
-            backup_digest_ = *digest;
-        } else {
-            copy.end = FileCopy::End::ReadFailed;
-            copy.error = digest.error();
-        }
-    }
+    // The kernel's copy passes no byte through here: the source is read for its digest
+    // as it goes.
+    Digester digest;
+    FileCopy copy = file_copy(source.descriptor(), backup, &digest);
+    backup_digest_ = digest.digest();
     return copy;
 }
 

@@ -1,6 +1,7 @@
 // The whole-file copy: every byte of files of any size, after what the writer already
 // holds, into a regular file (inside the kernel) and into a pipe (by reads and
-// writes); a failed write and a failed read are told apart.
+// writes), with the source's digest taken on the way; a failed write and a failed
+// read are told apart.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,9 +33,12 @@ TEST(FileCopy, EveryByteAfterWhatTheWriterHolds) {
             DosWriter out;
             ASSERT_TRUE(out.open(dir.file("to").c_str()));
             out.write_raw(head.data(), head.size());
-            FileCopy copy = file_copy(from, out);
+            Digester digest, expected;
+            expected.add(bytes.data(), bytes.size());
+            FileCopy copy = file_copy(from, out, &digest);
             EXPECT_EQ(copy.end, FileCopy::End::Done) << size;
             EXPECT_EQ(copy.bytes, size);
+            EXPECT_EQ(digest.digest(), expected.digest()) << size << " bytes: the digest is the source's";
             out.write_raw("!", 1);
             EXPECT_TRUE(out.close());
             EXPECT_EQ(lseek(from, 0, SEEK_CUR), 0) << "the source's position moved";
@@ -62,7 +66,9 @@ TEST(FileCopy, IntoAPipeByReadsAndWrites) {
     how.follow_links = true;  // the descriptor's name is a link to the pipe
     bool opened = out.open(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), how).ok();
     close(ends[1]);
-    FileCopy copy = opened ? file_copy(from, out) : FileCopy{};
+    Digester digest, expected;
+    expected.add(bytes.data(), bytes.size());
+    FileCopy copy = opened ? file_copy(from, out, &digest) : FileCopy{};
     EXPECT_TRUE(out.close());
     reader.join();
     close(ends[0]);
@@ -71,6 +77,7 @@ TEST(FileCopy, IntoAPipeByReadsAndWrites) {
     EXPECT_EQ(copy.end, FileCopy::End::Done);
     EXPECT_EQ(copy.bytes, bytes.size());
     EXPECT_TRUE(got == bytes);
+    EXPECT_EQ(digest.digest(), expected.digest());
 }
 
 TEST(FileCopy, AFailedWriteAndAFailedReadAreToldApart) {

@@ -35,29 +35,53 @@ bool clone(int from, int to, uint64_t& bytes) {
     return true;
 }
 
+// Reads from's bytes [at, at + n) into the digest through block; false on a read error.
+bool digest_range(int from, off_t at, size_t n, char* block, Digester& digest, FileCopy& copy) {
+    while (n > 0) {
+        ssize_t got = ::pread(from, block, n < BLOCK ? n : BLOCK, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            copy.end = FileCopy::End::ReadFailed;
+            copy.error = errno;
+            return false;
+        }
+        if (got == 0) return true;  // the file got shorter: the digest tells
+        digest.add(block, size_t(got));
+        at += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
 }  // namespace
 
-FileCopy file_copy(int from, DosWriter& out) {
+FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
     FileCopy copy;
     if (!out.flush()) {
         copy.end = FileCopy::End::WriteFailed;
         copy.error = out.error();
         return copy;
     }
+    std::unique_ptr<char[]> block(new char[BLOCK]);
     int to = out.descriptor();
-    if (clone(from, to, copy.bytes)) return copy;
+    if (clone(from, to, copy.bytes)) {
+        if (digest) digest_range(from, 0, copy.bytes, block.get(), *digest, copy);
+        return copy;
+    }
+    // Digested, a piece is read back at once, while it is still in the processor's caches.
+    const size_t piece = digest ? BLOCK : KERNEL_PIECE;
     loff_t at = 0;
     for (;;) {
         look_at_signals();
-        ssize_t n = copy_file_range(from, &at, to, nullptr, KERNEL_PIECE, 0);
+        ssize_t n = copy_file_range(from, &at, to, nullptr, piece, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) return copy;
             break;  // not possible here, or a failure: the reads and writes say which
         }
+        if (digest && !digest_range(from, off_t(copy.bytes), size_t(n), block.get(), *digest, copy)) return copy;
         copy.bytes += uint64_t(n);
     }
-    std::unique_ptr<char[]> block(new char[BLOCK]);
     for (;;) {
         look_at_signals();
         ssize_t n = ::pread(from, block.get(), BLOCK, off_t(copy.bytes));
@@ -68,6 +92,7 @@ FileCopy file_copy(int from, DosWriter& out) {
             return copy;
         }
         if (n == 0) break;
+        if (digest) digest->add(block.get(), size_t(n));
         out.write_raw(block.get(), size_t(n));
         if (out.failed()) break;
         copy.bytes += uint64_t(n);

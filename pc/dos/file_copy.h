@@ -17,5 +17,7 @@ struct FileCopy {
 // Every byte of the file behind from, from its start, appended to out's file, which
 // holds nothing buffered afterwards (from's position stays). A failure of the kernel's
 // copy is copied on by reads and writes, so that a failed read and a failed write are
-// told apart. out is not synced.
-FileCopy file_copy(int from, DosWriter& out);
+// told apart. out is not synced. With digest, every byte of from copied also goes into
+// it: read back a piece at a time right after the kernel copied the piece, while it
+// is still in the processor's caches (its read failing is a failed read).
+FileCopy file_copy(int from, DosWriter& out, Digester* digest = nullptr);
