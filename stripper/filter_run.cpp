@@ -51,20 +51,64 @@ const char msg_bad_flow[] = "   VELTRA_FLOW must be xonxoff, rtscts or none.";
 const char msg_cannot_restart[] = "   VELTRA cannot restart the program at ";
 const char msg_no_prompt_window[] = "\nUnable to open Prompt Window.  Program aborted.\n";
 
-DosReader source_file;
-DosWriter target_file;
-const char* run_source_name = nullptr;  // the program the run's windows are about
-// A target that is a regular file (or none yet) is written as a new file and put in
-// place only when it is whole; a failed run leaves the old one as it was.
-NewFile target_new;
+// The two lines of a fatal window. The texts are the program's own; names and
+// reasons are shown as they are.
+struct FatalText {
+    const char* fixed1;
+    const char* fixed1b;
+    const char* value1;
+    const char* fixed2;
+    const char* value2;
+};
 
-void drop_target() {
+// The send under way, for its line in the transfer log: written when the send ends,
+// or, when a signal ends the program first, by the exit action as "stopped".
+struct SendUnderWay {
+    const char* log_path = nullptr;
+    const char* source_name = nullptr;
+    std::string restart;  // where a restarted send began, for its log line
+    std::string machine;  // the profile's name
+    int64_t started_ms = 0;
+    bool logged = true;
+};
+
+// One run of the filter: its files, the program its windows are about and the send
+// under way, held here for each step of the run instead of at file scope.
+class FilterRun {
+public:
+    explicit FilterRun(Runtime& runtime) : rt(runtime) {}
+    [[noreturn]] void run(const Settings& settings);
+
+private:
+    void drop_target();
+    void end_unless_opened(const MessageWindow& wn);
+    [[noreturn]] void fatal(const FatalText& text);
+    [[noreturn]] void write_failed(const char* name, int error);
+    Result<void> open_target(const char* name);
+    void place_target(const char* name);
+    [[noreturn]] void serial_failed();
+    void refuse_aux_on(const SerialSettings& line, const char* name);
+    void log_send(bool interrupted);
+    void begin_send_log(const char* log_path, const char* source_name, std::string restart, std::string machine);
+    void confirm_send(int64_t started_ms);
+
+    Runtime& rt;
+    DosReader source_file;
+    DosWriter target_file;
+    const char* run_source_name = nullptr;  // the program the run's windows are about
+    // A target that is a regular file (or none yet) is written as a new file and put in
+    // place only when it is whole; a failed run leaves the old one as it was.
+    NewFile target_new;
+    SendUnderWay send_under_way;
+};
+
+void FilterRun::drop_target() {
     target_file.close();
     target_new.abandon();
 }
 
 // The prompt window that can't be opened ends the run at once.
-void end_unless_opened(Runtime& rt, const MessageWindow& wn) {
+void FilterRun::end_unless_opened(const MessageWindow& wn) {
     if (wn.opened()) return;
     source_file.close();
     drop_target();
@@ -80,19 +124,9 @@ void hold_window(Runtime& rt, MessageWindow& wn) {
     delay_seconds(rt, 10);
 }
 
-// The two lines of a fatal window. The texts are the program's own; names and
-// reasons are shown as they are.
-struct FatalText {
-    const char* fixed1;
-    const char* fixed1b;
-    const char* value1;
-    const char* fixed2;
-    const char* value2;
-};
-
-[[noreturn]] void fatal(Runtime& rt, const FatalText& text) {
+void FilterRun::fatal(const FatalText& text) {
     MessageWindow wn(rt, " FATAL ERROR ");
-    end_unless_opened(rt, wn);
+    end_unless_opened(wn);
     if (!text.value1) wn.about(run_source_name);  // a window with a name names its file
     wn.text(1, 0, text.fixed1);
     if (text.fixed1b) wn.text(text.fixed1b);
@@ -116,14 +150,14 @@ const char* reason_text(int error) {
     return reason;
 }
 
-[[noreturn]] void write_failed(Runtime& rt, const char* name, int error) {
-    fatal(rt, {msg_cannot_write, nullptr, name, "     ", reason_text(error)});
+void FilterRun::write_failed(const char* name, int error) {
+    fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
 }
 
 // A new target gets the source's permission bits (under the umask), and its owner
 // where the run may give it, as cp -p gives them; the writer never follows a link at
 // the target's name. A device, a FIFO or a standard stream is written as it is.
-Result<void> open_target(Runtime& rt, const char* name) {
+Result<void> FilterRun::open_target(const char* name) {
     DosWriter::How how;
     Result<FileInfo> source = file_info(source_file.descriptor());
     if (source) how.mode = source->permissions();
@@ -140,11 +174,11 @@ Result<void> open_target(Runtime& rt, const char* name) {
 }
 
 // The whole target on disk, then in place under its name.
-void place_target(Runtime& rt, const char* name) {
+void FilterRun::place_target(const char* name) {
     Result<void> synced = target_file.sync();
-    if (!target_file.close() || !synced) write_failed(rt, name, target_file.error());
+    if (!target_file.close() || !synced) write_failed(name, target_file.error());
     if (target_new.pending())
-        if (Result<void> placed = target_new.place(); !placed) write_failed(rt, name, placed.error());
+        if (Result<void> placed = target_new.place(); !placed) write_failed(name, placed.error());
 }
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
@@ -163,43 +197,31 @@ const char* device_line(Runtime& rt, const char* before, const char* after) {
 }
 
 // Why the serial line failed, or that the user stopped it: a fatal window.
-[[noreturn]] void serial_failed(Runtime& rt) {
+void FilterRun::serial_failed() {
     if (rt.serial.stopped() || rt.serial.line_closed()) {
         std::string count = " after " + std::to_string(rt.serial.bytes_out()) + " bytes.";
         const char* line = rt.serial.stopped() ? device_line(rt, "Transfer to ", (" stopped" + count).c_str())
                                                : device_line(rt, "The line to ", (" closed" + count).c_str());
-        fatal(rt, {"", nullptr, line, nullptr, nullptr});
+        fatal({"", nullptr, line, nullptr, nullptr});
     }
     if (!rt.serial.stty_message().empty())
-        fatal(rt, {msg_line_refused, nullptr, rt.serial.path(), "", rt.serial.stty_message().c_str()});
+        fatal({msg_line_refused, nullptr, rt.serial.path(), "", rt.serial.stty_message().c_str()});
     // A connection's reason (refused, unknown host, ...) says more than its errno.
     static std::string reason;
     reason = rt.serial.reason().substr(0, 55);
     const char* why = !reason.empty() ? reason.c_str() : reason_text(rt.serial.error());
-    if (!rt.serial.is_open()) fatal(rt, {msg_cannot_open, nullptr, rt.serial.path(), "     ", why});
-    fatal(rt, {msg_cannot_write, nullptr, rt.serial.path(), "     ", why});
+    if (!rt.serial.is_open()) fatal({msg_cannot_open, nullptr, rt.serial.path(), "     ", why});
+    fatal({msg_cannot_write, nullptr, rt.serial.path(), "     ", why});
 }
 
 // The serial device must not be one of the run's own files: writing it would destroy
 // the source, or mix the program with its own target.
-void refuse_aux_on(Runtime& rt, const SerialSettings& line, const char* name) {
+void FilterRun::refuse_aux_on(const SerialSettings& line, const char* name) {
     if (file_name_same_file(line.path.c_str(), name) || file_name_same_place(line.path.c_str(), name))
-        fatal(rt, {msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
+        fatal({msg_cannot_open, nullptr, line.path.c_str(), msg_aux_is_a_file, nullptr});
 }
 
-// The send under way, for its line in the transfer log: written when the send ends,
-// or, when a signal ends the program first, by the exit action as "stopped".
-struct SendUnderWay {
-    const char* log_path = nullptr;
-    const char* source_name = nullptr;
-    std::string restart;  // where a restarted send began, for its log line
-    std::string machine;  // the profile's name
-    int64_t started_ms = 0;
-    bool logged = true;
-};
-SendUnderWay send_under_way;
-
-void log_send(Runtime& rt, bool interrupted) {
+void FilterRun::log_send(bool interrupted) {
     SendUnderWay& send = send_under_way;
     if (send.logged) return;
     send.logged = true;
@@ -223,14 +245,14 @@ void log_send(Runtime& rt, bool interrupted) {
     transfer_log_append(send.log_path, record);
 }
 
-void begin_send_log(Runtime& rt, const char* log_path, const char* source_name, std::string restart, std::string machine) {
+void FilterRun::begin_send_log(const char* log_path, const char* source_name, std::string restart, std::string machine) {
     send_under_way = {log_path, source_name, std::move(restart), std::move(machine), rt.clock.now_ms(), false};
-    rt.undo.push_once(&send_under_way, {[&rt] { log_send(rt, true); }});
+    rt.undo.push_once(&send_under_way, {[this] { log_send(true); }});
 }
 
 // The program is on the wire: said on the row under the report, or on standard error
 // without a screen.
-void confirm_send(Runtime& rt, int64_t started_ms) {
+void FilterRun::confirm_send(int64_t started_ms) {
     std::string text = "Sent " + std::to_string(rt.serial.bytes_out()) + " bytes to " + rt.serial.path() + " in " +
                        minutes_seconds((rt.clock.now_ms() - started_ms) / 1000) + ".";
     if (rt.display.active()) {
@@ -244,7 +266,7 @@ void confirm_send(Runtime& rt, int64_t started_ms) {
 
 }  // namespace
 
-void run_filter(Runtime& rt, const Settings& settings) {
+void FilterRun::run(const Settings& settings) {
     const char* source_name = settings.source_name;
     const char* target_name = settings.target_name;
     bool target_file_wanted = writes_target_file(settings);
@@ -255,7 +277,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
     run_source_name = is_stream_name(source_name) ? nullptr : source_name;
     const char* source_path = open_name(source_name, false);
     const char* target_path = open_name(target_name, true);
-    if (!source_file.open(source_path)) fatal(rt, {msg_cannot_open, nullptr, source_name, nullptr, nullptr});
+    if (!source_file.open(source_path)) fatal({msg_cannot_open, nullptr, source_name, nullptr, nullptr});
     // A restart: read the program up to the block first; a refusal sends nothing.
     restart::RestartPlan plan;
     std::string head;
@@ -266,31 +288,31 @@ void run_filter(Runtime& rt, const Settings& settings) {
         write_main_at(rt, 20, 9, msg_a_moment);
         rt.display.present();
         std::string where = settings.restart_where() + ":";
-        if (!source_read_twice(source_file)) fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
+        if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
         if (Result<void> planned = plan_source_restart(source_file, settings, plan); !planned)
-            fatal(rt, {msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
+            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
         if (plan.refused(settings.restart.force))
-            fatal(rt, {msg_cannot_restart, nullptr, where.c_str(), "",
+            fatal({msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});
         for (const std::string& note : skipped_notes(plan)) say_at_the_end(rt, note);
         head = "%\r\n" + restart::preamble_text(plan);
         start = {head, plan.offset};
     }
     if (settings.transmit && line.flow == SerialFlow::Invalid)
-        fatal(rt, {msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
+        fatal({msg_line_refused, nullptr, line.path.c_str(), msg_bad_flow, nullptr});
     if (settings.transmit) {
-        refuse_aux_on(rt, line, source_path);
-        if (target_file_wanted) refuse_aux_on(rt, line, target_path);
+        refuse_aux_on(line, source_path);
+        if (target_file_wanted) refuse_aux_on(line, target_path);
     }
     // The printer is looked at before the target is replaced, as it leads there now.
     const char* print_refused = print_refusal(rt, settings);
     if (target_file_wanted) {  // else COM1: the serial line only
         // Renaming could not part them (links under every new name): opening the
         // target would empty the source.
-        if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal(rt, {msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
-        if (!open_target(rt, target_path)) {
+        if (!is_stream_name(target_name) && file_names_same(target_name, source_name)) fatal({msg_cannot_open, nullptr, target_name, msg_same_file, nullptr});
+        if (!open_target(target_path)) {
             bool link = dosfile_name_kind(target_name) == NameKind::Link;
-            fatal(rt, {msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
+            fatal({msg_cannot_open, nullptr, target_name, link ? msg_is_link : msg_read_only, nullptr});
         }
     }
     write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
@@ -303,7 +325,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
                                            : std::make_unique<WireLine>(settings.wire, line_for_device(line.path)));
     int64_t send_started_ms = rt.clock.now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
-    if (settings.transmit && log_path[0]) begin_send_log(rt, log_path, source_name, restart_log, settings.machine);
+    if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log, settings.machine);
     StripResult result = strip_program(source_file, target_file_wanted ? &target_file : nullptr,
                                        settings.transmit ? &rt.serial : nullptr,
                                        settings.whole_file, restart_at ? &start : nullptr);
@@ -311,26 +333,26 @@ void run_filter(Runtime& rt, const Settings& settings) {
     // Finished means on the wire: the driver's queue empty before any report.
     bool sent = result.end != StripEnd::AuxFailed && (!rt.serial.is_open() || rt.serial.finish().ok());
     progress.clear();
-    log_send(rt, false);
+    log_send(false);
     // A read error is no end of the text: the target is short, never called complete.
     if (result.end == StripEnd::ReadFailed || source_file.failed())
-        fatal(rt, {msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
+        fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
     bool whole = result.end != StripEnd::TargetFailed && result.end != StripEnd::AuxFailed;
-    if (target_file_wanted && whole) place_target(rt, target_name);
-    if (!sent) serial_failed(rt);
-    if (rt.serial.is_open()) confirm_send(rt, send_started_ms);
+    if (target_file_wanted && whole) place_target(target_name);
+    if (!sent) serial_failed();
+    if (rt.serial.is_open()) confirm_send(send_started_ms);
     switch (result.end) {
     case StripEnd::Counted:
         break;
     case StripEnd::EofInBlock:
-        fatal(rt, {msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
+        fatal({msg_unexpected_eof, msg_block_end, nullptr, msg_may_not_transmit, nullptr});
     case StripEnd::EofBeforeClose:
-        fatal(rt, {msg_unexpected_eof, msg_file_end, nullptr,
+        fatal({msg_unexpected_eof, msg_file_end, nullptr,
                percent_count == 0 ? msg_may_not_transmit_no_percent : msg_may_not_transmit, nullptr});
     case StripEnd::TargetFailed:
-        write_failed(rt, target_name, target_file.error());
+        write_failed(target_name, target_file.error());
     case StripEnd::AuxFailed:
-        serial_failed(rt);
+        serial_failed();
     case StripEnd::ReadFailed:
         break;  // told above, with the reason
     }
@@ -347,7 +369,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
         write_main_at(rt, layout::PROMPT_BOTTOM, layout::PROMPT_COL, msg_blank_line);
     } else {
         MessageWindow wn(rt, " WARNING ");
-        end_unless_opened(rt, wn);
+        end_unless_opened(wn);
         wn.about(run_source_name);
         wn.text(1, 0, msg_too_many_percents);
         wn.text(2, 0, msg_may_be_incomplete);
@@ -357,5 +379,7 @@ void run_filter(Runtime& rt, const Settings& settings) {
     bool printed = print_stage(rt, settings, print_refused);
     exit_program(rt, printed && percent_count == 2 ? VeltraStatus::Done : VeltraStatus::Failed);
 }
+
+void run_filter(Runtime& rt, const Settings& settings) { FilterRun(rt).run(settings); }
 
 }  // namespace veltra
