@@ -125,34 +125,28 @@ TEST(DosFiles, OpeningADirectoryFails) {
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST(DosWriter, StoresLfAsCrLfAndRawAsIs) {
+TEST(DosWriter, EmptiesTheOldAndStoresBytesAsTheyAre) {
     TempDir dir;
     write_file(dir.file("out"), "old content that must go");
     DosWriter w;
     ASSERT_TRUE(w.open(dir.file("out").c_str()));
-    w.put('%');
-    w.put('\n');
-    w.write("N1\nN2\r\n\n", 8);
+    w.write_raw("%\r\n", 3);
     w.write_raw("a\nb\r", 4);
     ASSERT_TRUE(w.close());
-    EXPECT_EQ(read_file(dir.file("out")), "%\r\nN1\r\nN2\r\r\n\r\na\nb\r");
+    EXPECT_EQ(read_file(dir.file("out")), "%\r\na\nb\r");
 }
 
 TEST(DosWriter, RunsSpanningBlocksArriveWhole) {
-    std::string text, stored;
-    for (int i = 0; i < 3 * int(kBlock) / 10; ++i) {
-        std::string line = "N" + std::to_string(i) + (i % 7 ? " X1\n" : "\n");
-        text += line;
-        stored += line.substr(0, line.size() - 1) + "\r\n";
-    }
+    std::string text;
+    for (int i = 0; i < 3 * int(kBlock) / 10; ++i) text += "N" + std::to_string(i) + (i % 7 ? " X1\r\n" : "\r\n");
     TempDir dir;
     DosWriter w;
     ASSERT_TRUE(w.open(dir.file("out").c_str()));
-    w.write(text.data(), 5);  // odd pieces, so runs end anywhere in a block
-    w.write(text.data() + 5, text.size() - 5);
+    w.write_raw(text.data(), 5);  // odd pieces, so runs end anywhere in a block
+    w.write_raw(text.data() + 5, text.size() - 5);
     w.write_raw(std::string(kBlock + 3, 'r').data(), kBlock + 3);
     ASSERT_TRUE(w.sync());
-    EXPECT_EQ(read_file(dir.file("out")), stored + std::string(kBlock + 3, 'r'));
+    EXPECT_EQ(read_file(dir.file("out")), text + std::string(kBlock + 3, 'r'));
     EXPECT_TRUE(w.close());
 }
 
@@ -197,17 +191,16 @@ TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {
     DosWriter w;
     ASSERT_TRUE(w.open("/dev/full"));
     std::string big(3 * kBlock, 'x');
-    w.write(big.data(), big.size());  // block flushes fail here
+    w.write_raw(big.data(), big.size());  // block flushes fail here
     EXPECT_TRUE(w.failed());
     EXPECT_EQ(w.error(), ENOSPC);
-    w.put('\n');  // dropped, no crash
-    w.write_raw("abc", 3);
+    w.write_raw("abc", 3);  // dropped, no crash
     EXPECT_FALSE(w.flush());
     EXPECT_FALSE(w.close());
 
     DosWriter small;  // the failure shows at close when it never filled a block
     ASSERT_TRUE(small.open("/dev/full"));
-    small.put('%');
+    small.write_raw("%", 1);
     EXPECT_FALSE(small.close());
     EXPECT_EQ(small.error(), ENOSPC);
 }

@@ -140,7 +140,7 @@ TEST_F(FileNamePath, EveryOpenOfTheNameReachesOneFile) {
 
     DosWriter writer;
     ASSERT_TRUE(writer.open("O1234."));
-    writer.write("new\n", 4);
+    writer.write_raw("new\r\n", 5);
     ASSERT_TRUE(writer.close());
     EXPECT_EQ(read_file("O1234"), "new\r\n");
     EXPECT_FALSE(dosfile_exists("O1234.."));

@@ -285,27 +285,6 @@ void DosWriter::append(const char* bytes, size_t n) {
     }
 }
 
-void DosWriter::put(int c) {
-    if (error_ || fd_ < 0) return;
-    if (len_ + 2 > BLOCK && !flush()) return;
-    if (c == '\n') buf_[len_++] = '\r';
-    buf_[len_++] = char(c);
-}
-
-void DosWriter::write(const char* bytes, size_t n) {
-    const char* end = bytes + n;
-    while (bytes < end && error_ == 0) {
-        auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
-        if (!lf) {
-            append(bytes, size_t(end - bytes));
-            return;
-        }
-        append(bytes, size_t(lf - bytes));
-        append("\r\n", 2);
-        bytes = lf + 1;
-    }
-}
-
 void DosWriter::write_raw(const char* bytes, size_t n) {
     if (error_ == 0) append(bytes, n);
 }

@@ -1,6 +1,6 @@
 // DOS text-mode files. Reading: a CR LF pair gives LF, a lone CR stays, Ctrl-Z ends
-// the file. Writing: every LF is stored as CR LF. Both work on blocks of a fixed size,
-// so memory stays constant whatever the file's size.
+// the file. Writing: the bytes as they are (a pass writes its own CR LF). Both work on
+// blocks of a fixed size, so memory stays constant whatever the file's size.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -135,12 +135,10 @@ public:
     Result<void> empty();
     bool is_open() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
-    // The bytes handed to the file so far (after translation): their count, and their
-    // digest when asked for at the opening.
+    // The bytes handed to the file so far: their count, and their digest when asked for
+    // at the opening.
     FileDigest written() const { return digester_ ? digester_->digest() : FileDigest{written_size_, 0}; }
-    void put(int c);                            // LF stored as CR LF
-    void write(const char* bytes, size_t n);    // the same, for a run of bytes
-    void write_raw(const char* bytes, size_t n);  // no translation
+    void write_raw(const char* bytes, size_t n);  // as they are, no translation
     // Each fails with the first failure of the writer so far.
     Result<void> flush();  // writes the buffered bytes out
     Result<void> sync();   // flush, then fsync (a file that can't be synced, a pipe, is no error)
