@@ -132,26 +132,22 @@ struct Receiving : ReceiveStream::Keeper {
         console_say(line);
     }
     void console_say(const std::string& line);
+    // A signal ends the receive: the program under way is kept as a partial and logged.
+    void interrupted() {
+        if (!under_way) return;
+        under_way = false;
+        if (stream) stream->flush();
+        cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal());
+    }
+
+    bool under_way = false;  // a signal's end keeps and logs what came
+    std::string kept_lines;  // said at the end, once the terminal is the shell's again
 };
-
-// The lines said at the end, once the terminal is the shell's again.
-std::string kept_lines;
-
-Receiving* under_way = nullptr;
 
 void Receiving::console_say(const std::string& line) {
     // With a screen the lines wait for the end, when the terminal is the shell's again.
     if (rt.display.active()) kept_lines += line;
     else std::fputs(line.c_str(), stderr);
-}
-
-// A signal ends the receive: the program under way is kept as a partial and logged.
-void receive_interrupted() {
-    if (!under_way) return;
-    Receiving* r = under_way;
-    under_way = nullptr;
-    if (r->stream) r->stream->flush();
-    r->cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal());
 }
 
 void show_count(Runtime& rt, uint64_t bytes, int64_t started_ms) {
@@ -209,8 +205,8 @@ void run_receive(Runtime& rt, const Settings& settings) {
     receiving.store = &store;
     receiving.started_ms = rt.clock.now_ms();
     int64_t shown_from = receiving.started_ms;
-    under_way = &receiving;
-    rt.undo.push({receive_interrupted});
+    receiving.under_way = true;
+    rt.undo.push({[&receiving] { receiving.interrupted(); }});
 
     rt.serial.configure(settings.line, nullptr);
     if (!rt.serial.open_for_receive()) {
@@ -219,7 +215,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
                           : settings.line.flow == SerialFlow::Invalid
                               ? std::string("VELTRA_FLOW must be xonxoff, rtscts or none")
                               : std::strerror(rt.serial.error());
-        under_way = nullptr;
+        receiving.under_way = false;
         rt.serial.close();
         refuse(rt, settings, name, "cannot open the line: " + why);
     }
@@ -306,7 +302,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
         }
     }
     show_count(rt, receiving.total, shown_from);
-    under_way = nullptr;
+    receiving.under_way = false;
     bool in_program = store.open();
     if (in_program) stream.flush();
     if (in_program) receiving.cut(end, reason);
@@ -326,7 +322,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
         if (!ok) write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, "\a");
         delay_seconds(rt, 2);
     }
-    exit_with_message(rt, ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, kept_lines.c_str());
+    exit_with_message(rt, ok ? VeltraStatus::Done : VeltraStatus::Failed, 2, receiving.kept_lines.c_str());
 }
 
 }  // namespace veltra
