@@ -104,4 +104,32 @@ TEST_F(ExitTest, UnwindingThroughAnActionLeavesWhatLiesBelowForTheEnd) {
     EXPECT_EQ(g_trace, "c b a end2");
 }
 
+// Keys that run out while one is awaited: the stack runs, the program's own name says
+// why on standard error, and the end has status 1.
+TEST(RuntimeEnd, KeysThatRunOutEndTheRunWithOneInTheProgramsName) {
+    struct NoKeys : KeySource {
+        bool wait(int) override { return false; }
+        uint16_t read() override { return 0; }
+        bool ended() override { return true; }
+    } keys;
+    TracedEnd end;
+    RuntimeOptions options;
+    options.program = "kordix";
+    options.end = &end;
+    options.keys = &keys;
+    Runtime rt(options);
+    g_trace.clear();
+    rt.undo.push({undo_a});
+    FdCapture err(2);
+    int status = -1;
+    try {
+        rt.keyboard.getch();
+    } catch (const Ended& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(g_trace, "a end1");
+    EXPECT_EQ(err.text(), "kordix: end of input while waiting for a key\n");
+}
+
 }  // namespace
