@@ -17,11 +17,14 @@ const uint8_t* find_scalar(const ByteSet& set, const uint8_t* p, const uint8_t* 
 
 // start: where the range began (a CR before it is not the range's).
 const uint8_t* find_scalar_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, const uint8_t* start,
-                                      uint32_t& lines) {
+                                      Passed& passed) {
     for (; p < e; ++p) {
-        if (!set.has(*p)) continue;
+        if (!set.has(*p)) {
+            passed.tabs += *p == '\t';
+            continue;
+        }
         if (*p != '\n' || p == start || p[-1] != '\r') break;
-        ++lines;
+        ++passed.lines;
     }
     return p;
 }
@@ -38,12 +41,15 @@ size_t same_line_scalar(const uint8_t* a, const uint8_t* b, size_t k, size_t n) 
 // A stretch at p looked at (a bit for each byte in the set, and for each CR LF's LF):
 // its first hit, with the pairs before it counted, or null with all of them counted.
 template <class Mask>
-inline const uint8_t* first_hit(const uint8_t* p, Mask hit, Mask pairs, uint32_t& lines) {
+inline const uint8_t* first_hit(const uint8_t* p, Mask hit, Mask pairs, Mask tabs, Passed& passed) {
     if (!hit) {
-        lines += uint32_t(std::popcount(pairs));
+        passed.lines += uint32_t(std::popcount(pairs));
+        passed.tabs += uint32_t(std::popcount(tabs));
         return nullptr;
     }
-    lines += uint32_t(std::popcount(Mask(pairs & ((hit & -hit) - 1))));
+    const Mask before = Mask((hit & -hit) - 1);
+    passed.lines += uint32_t(std::popcount(Mask(pairs & before)));
+    passed.tabs += uint32_t(std::popcount(Mask(tabs & before)));
     return p + std::countr_zero(hit);
 }
 
@@ -89,12 +95,15 @@ __attribute__((target("avx2"))) const uint8_t* find_avx2(const ByteSet& set, con
 // From p, one past the range's start (p[-1] can be read).
 __attribute__((target("avx2"))) const uint8_t* find_avx2_past_cr_lf(const ByteSet& set, const uint8_t* start,
                                                                     const uint8_t* p, const uint8_t* e,
-                                                                    uint32_t& lines) {
+                                                                    Passed& passed) {
     const __m256i rows = rows_avx2(set), high = high_avx2();
-    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-    // The LFs of v that follow a CR (before: the same bytes one back).
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'), tab = _mm256_set1_epi8('\t');
+    // The LFs of v that follow a CR (before: the same bytes one back), and its tabs.
     auto pairs_of = [&](__m256i v, __m256i before) __attribute__((target("avx2"))) {
         return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(before, cr))));
+    };
+    auto tabs_of = [&](__m256i v) __attribute__((target("avx2"))) {
+        return uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, tab)));
     };
     for (; e - p >= 64; p += 64) {  // two at a time: one test for 64 bytes
         __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -102,14 +111,15 @@ __attribute__((target("avx2"))) const uint8_t* find_avx2_past_cr_lf(const ByteSe
         uint64_t pairs = pairs_of(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1))) |
                          uint64_t(pairs_of(v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 31)))) << 32;
         uint64_t hit = (in_set_avx2(v0, rows, high) | uint64_t(in_set_avx2(v1, rows, high)) << 32) & ~pairs;
-        if (const uint8_t* at = first_hit(p, hit, pairs, lines)) return at;
+        uint64_t tabs = tabs_of(v0) | uint64_t(tabs_of(v1)) << 32;
+        if (const uint8_t* at = first_hit(p, hit, pairs, tabs, passed)) return at;
     }
     for (; e - p >= 32; p += 32) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         uint32_t pairs = pairs_of(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)));
-        if (const uint8_t* at = first_hit(p, in_set_avx2(v, rows, high) & ~pairs, pairs, lines)) return at;
+        if (const uint8_t* at = first_hit(p, in_set_avx2(v, rows, high) & ~pairs, pairs, tabs_of(v), passed)) return at;
     }
-    return find_scalar_past_cr_lf(set, p, e, start, lines);
+    return find_scalar_past_cr_lf(set, p, e, start, passed);
 }
 
 __attribute__((target("ssse3"))) const uint8_t* find_ssse3(const ByteSet& set, const uint8_t* p, const uint8_t* e) {
@@ -122,16 +132,17 @@ __attribute__((target("ssse3"))) const uint8_t* find_ssse3(const ByteSet& set, c
 
 __attribute__((target("ssse3"))) const uint8_t* find_ssse3_past_cr_lf(const ByteSet& set, const uint8_t* start,
                                                                       const uint8_t* p, const uint8_t* e,
-                                                                      uint32_t& lines) {
+                                                                      Passed& passed) {
     const __m128i rows = rows_ssse3(set), high = high_ssse3();
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
     for (; e - p >= 16; p += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
         uint32_t pairs = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(before, cr))));
-        if (const uint8_t* at = first_hit(p, in_set_ssse3(v, rows, high) & ~pairs, pairs, lines)) return at;
+        uint32_t tabs = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+        if (const uint8_t* at = first_hit(p, in_set_ssse3(v, rows, high) & ~pairs, pairs, tabs, passed)) return at;
     }
-    return find_scalar_past_cr_lf(set, p, e, start, lines);
+    return find_scalar_past_cr_lf(set, p, e, start, passed);
 }
 
 __attribute__((target("avx2"))) size_t same_line_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
@@ -222,15 +233,16 @@ const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e
     return find_scalar(set, p, e);
 }
 
-const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, uint32_t& lines, Scan how) {
+const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, Passed& passed, Scan how) {
     if (p == e || set.has(*p)) return p;  // the first byte has no CR before it in the range
+    passed.tabs += *p == '\t';
     const uint8_t* start = p++;
     if (how == Scan::Best) how = best_scan();
 #if PROGRAM_X86
-    if (how == Scan::Avx2) return find_avx2_past_cr_lf(set, start, p, e, lines);
-    if (how == Scan::Ssse3) return find_ssse3_past_cr_lf(set, start, p, e, lines);
+    if (how == Scan::Avx2) return find_avx2_past_cr_lf(set, start, p, e, passed);
+    if (how == Scan::Ssse3) return find_ssse3_past_cr_lf(set, start, p, e, passed);
 #endif
-    return find_scalar_past_cr_lf(set, p, e, start, lines);
+    return find_scalar_past_cr_lf(set, p, e, start, passed);
 }
 
 }  // namespace program

@@ -36,10 +36,16 @@ enum class Scan { Best, Avx2, Ssse3, Scalar };
 // The first byte of [p, e) in the set, or e.
 const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
 
+// What a run of text passed over holds, counted in the same look at its bytes: its CR
+// LF line ends and its tabs.
+struct Passed {
+    uint32_t lines = 0;
+    uint32_t tabs = 0;
+};
+
 // The same, passing over the LF of every CR LF pair in [p, e) even when the set holds
-// LF; lines grows by the pairs passed (the line ends of a run of text, counted in the
-// same look at its bytes).
-const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, uint32_t& lines,
+// LF; passed grows by the pairs and the tabs before the byte found.
+const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, Passed& passed,
                                Scan how = Scan::Best);
 
 // The length of the line at a (its bytes through the first LF) when b, which has nb

@@ -15,6 +15,7 @@ namespace {
 constexpr uint8_t CTRL_Z = 26;
 
 constexpr ByteSet BODY_STOPS{'\n', '%', '$', '{', '(', '\t'};
+constexpr ByteSet SPAN_STOPS_PAST_TABS{'\n', '%', '$', '{', '('};
 constexpr ByteSet WORD_STOPS = [] {
     ByteSet s = BODY_STOPS;
     s.add_letters();
@@ -59,6 +60,7 @@ ProgramReader::ProgramReader(DosReader& in, ReadOptions options, ReadObserver* o
 // The bytes the body's text stops at: with words asked by their letters, those letters
 // (either case) and '[' (a bracket may be a value of a word not asked for).
 ByteSet ProgramReader::stops_for(const ReadOptions& options) {
+    if (options.detail == Detail::Spans && options.tabs_in_text) return SPAN_STOPS_PAST_TABS;
     if (options.detail != Detail::Words) return BODY_STOPS;
     if (!options.word_letters) return WORD_STOPS;
     ByteSet s = BODY_STOPS;
@@ -114,7 +116,7 @@ const Piece& ProgramReader::emit(Kind kind, size_t size) {
     piece_.data = begin();
     piece_.size = size;
     piece_.line = line_;
-    piece_.lines = 0;
+    piece_.lines = piece_.tabs = 0;
     piece_.numbered = piece_.has_digits = piece_.blank_after = piece_.program_start = false;
     piece_.number = 0;
     piece_.first = piece_.letters = 0;
@@ -246,9 +248,9 @@ const Piece& ProgramReader::in_block() {
         if (colon_word_) return word();
         if (size_t n = line_end_here()) return line_end(n);
         bool spans = options_.detail == Detail::Spans;
-        uint32_t lines = 0;  // Spans: the CR LF line ends passed over
+        Passed passed;  // Spans: the CR LF line ends and tabs passed over
         size_t k = asked_only_ ? past_unasked_words(0)
-                   : spans     ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), lines) - begin())
+                   : spans     ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
                                : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
@@ -263,8 +265,9 @@ const Piece& ProgramReader::in_block() {
             if (text == 0 && fill(avail() + 1)) continue;  // a CR at the block's end: its LF may follow
             emit(Kind::Text, text ? text : k);
             if (spans) {
-                piece_.lines = lines;
-                line_ += lines;
+                piece_.lines = passed.lines;
+                piece_.tabs = passed.tabs;
+                line_ += passed.lines;
             }
             return piece_;
         }

@@ -38,7 +38,7 @@ enum class Detail : uint8_t { Spans, Blocks, Words };
 enum class Kind : uint8_t {
     Head,     // bytes before the opening '%'
     Open,     // the opening '%'
-    Text,     // body bytes without a meaning of their own, never a tab; line ends: see lines
+    Text,     // body bytes without a meaning of their own, never a tab (see tabs_in_text); line ends: see lines
     Tab,      // one tab of the body
     LineEnd,  // "\n" or "\r\n"
     Comment,  // bytes of a comment (comment says which), its opener and closer included
@@ -67,6 +67,7 @@ struct Piece {
     // ends (a bare LF is a LineEnd piece); in Blocks detail a text runs on to the end
     // of its line, its line end included; in Words detail it holds none.
     uint32_t lines = 0;
+    uint32_t tabs = 0;  // Text in Spans detail with tabs_in_text: the tabs it holds
 
     // Block
     bool numbered = false;       // it starts with an N word (data holds it)
@@ -88,6 +89,9 @@ struct ReadOptions {
     // Words: only the words whose first letter (upper case) is in the set are pieces;
     // the others are read as text, each taken whole as a word. Null: every word.
     const ByteSet* word_letters = nullptr;
+    // Spans: tabs are text (Text pieces hold them; no Tab pieces), for a consumer that
+    // looks at a text's bytes anyway.
+    bool tabs_in_text = false;
 };
 
 // Told before the reader takes more of the file: what was gathered from the pieces

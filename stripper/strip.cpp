@@ -81,9 +81,8 @@ private:
 };
 
 // A run of body text; tabs become single blanks.
-void emit_text(StripOutput& out, const Piece& piece) {
-    const char* p = piece.text();
-    const char* e = p + piece.size;
+void emit_text(StripOutput& out, const char* p, size_t n) {
+    const char* e = p + n;
     while (p < e) {
         auto* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(e - p)));
         const char* stop = tab ? tab : e;
@@ -99,7 +98,9 @@ void emit_text(StripOutput& out, const Piece& piece) {
 StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux, bool whole_file,
                           const StripStart* start) {
     StripOutput out(target, aux);
-    program::ProgramReader reader(source, {program::Detail::Spans, whole_file}, &out);
+    program::ReadOptions how{program::Detail::Spans, whole_file};
+    how.tabs_in_text = true;  // a text's tabs become blanks as it is copied
+    program::ProgramReader reader(source, how, &out);
     // Counted wide and saturated: a count that wrapped back to 2 would pass for a
     // clean program.
     uint64_t percents = 0;
@@ -124,7 +125,7 @@ StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux,
             skipping = false;
             out.emit(start->head.data(), start->head.size());
             const size_t from = size_t(start->offset - at);
-            out.emit(piece.text() + from, piece.size - from);
+            emit_text(out, piece.text() + from, piece.size - from);
             continue;
         }
         if (skipping && piece.kind != Kind::End && piece.kind != Kind::Failed && piece.kind != Kind::Close) continue;
@@ -138,7 +139,8 @@ StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux,
             out.emit(piece.size ? "%" : "%\r\n", piece.size ? 1 : 3);
             break;
         case Kind::Text:
-            out.emit(piece.text(), piece.size);
+            if (piece.tabs) emit_text(out, piece.text(), piece.size);
+            else out.emit(piece.text(), piece.size);
             break;
         case Kind::Tab:
             out.emit(" ", 1);
@@ -147,7 +149,7 @@ StripResult strip_program(DosReader& source, DosWriter* target, SerialPort* aux,
             if (piece.comment != Comment::Brace && piece.comment != Comment::Dollar) out.emit("\r\n", 2);
             break;
         case Kind::Comment:
-            if (piece.comment == Comment::Paren) emit_text(out, piece);
+            if (piece.comment == Comment::Paren) emit_text(out, piece.text(), piece.size);
             // The line comment's place is taken by its line end.
             if (piece.comment == Comment::Dollar && piece.opens) out.emit("\r\n", 2);
             break;

@@ -3,6 +3,7 @@
 // pieces are always the file's bytes, in every detail and across block boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -165,17 +166,23 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             std::string text = "%" + std::string(lead, 'X');
             size_t len = rng() % 120;
             for (size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
-            std::string structure[4], words[2];
+            std::string structure[5], words[2];
             const program::ByteSet asked{'G', 'P'};
-            for (int d : {0, 1, 2, 3}) {  // Spans, Blocks, Words, Words of G and P
+            for (int d : {0, 1, 2, 3, 4}) {  // Spans, Blocks, Words, Words of G and P, Spans with tabs
                 TempDir dir;
                 write_file(dir.file("p"), text);
                 DosReader in;
                 ASSERT_TRUE(in.open(dir.file("p").c_str()));
-                ProgramReader reader(in, {d == 3 ? W : Detail(d), false, d == 3 ? &asked : nullptr});
+                ReadOptions how{d == 3 ? W : d == 4 ? S : Detail(d), false, d == 3 ? &asked : nullptr};
+                how.tabs_in_text = d == 4;
+                ProgramReader reader(in, how);
                 std::string bytes;
                 for (;;) {
                     const Piece& p = reader.next();
+                    if (d == 4 && p.kind == Kind::Text) {
+                        ASSERT_EQ(p.tabs, std::count(p.data, p.data + p.size, '\t')) << bytes.size();
+                    }
+                    ASSERT_FALSE(d == 4 && p.kind == Kind::Tab);
                     if (p.kind == Kind::Word && d >= 2 && asked.has(p.first))
                         words[d - 2] += describe(p) + "@" + std::to_string(bytes.size()) + " ";
                     if (p.kind == Kind::Close || p.kind == Kind::End || p.kind == Kind::LineEnd ||
@@ -193,6 +200,7 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             ASSERT_EQ(structure[1], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(structure[2], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(structure[3], structure[0]) << ::testing::PrintToString(text.substr(lead));
+            ASSERT_EQ(structure[4], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(words[1], words[0]) << ::testing::PrintToString(text.substr(lead, 60));
         }
     }
@@ -273,30 +281,35 @@ TEST(ProgramReader, PlainLinesLeaveTheReadingWhereTheirPiecesWould) {
 TEST(ByteClass, EveryWayFindsTheSameByte) {
     program::ByteSet set{'\n', '%', '$', '{', '(', '\t'};
     set.add_letters();
+    program::ByteSet past_tabs{'\n', '%', '$', '{', '('};
+    past_tabs.add_letters();
     std::mt19937 rng(3);
     std::vector<program::Scan> ways = {program::Scan::Scalar};
     if (program::best_scan() != program::Scan::Scalar) ways.push_back(program::Scan::Ssse3);
     if (program::best_scan() == program::Scan::Avx2) ways.push_back(program::Scan::Avx2);
     for (int n = 0; n < 4000; ++n) {
         std::vector<uint8_t> bytes(rng() % 140);
-        for (uint8_t& b : bytes) b = rng() % 4 ? uint8_t('0' + rng() % 10) : "\r\n\r\n%"[rng() % 5];
+        for (uint8_t& b : bytes) b = rng() % 4 ? uint8_t('0' + rng() % 10) : "\r\n\r\n%\t"[rng() % 6];
         if (n % 2 && !bytes.empty()) bytes[rng() % bytes.size()] = uint8_t(rng());
         const uint8_t *begin = bytes.data(), *end = begin + bytes.size();
         const uint8_t* want = begin;
         while (want < end && !set.has(*want)) ++want;
-        // Past CR LF: the first byte of the set that is no CR LF pair's LF, and the pairs before it.
+        // Past CR LF (in a set without the tab): the first byte of the set that is no CR
+        // LF pair's LF, and the pairs and tabs before it.
         const uint8_t* want_past = begin;
-        uint32_t want_lines = 0;
+        uint32_t want_lines = 0, want_tabs = 0;
         for (; want_past < end; ++want_past) {
             bool pair = *want_past == '\n' && want_past > begin && want_past[-1] == '\r';
-            if (set.has(*want_past) && !pair) break;
+            if (past_tabs.has(*want_past) && !pair) break;
             want_lines += pair;
+            want_tabs += *want_past == '\t';
         }
         for (program::Scan way : ways) {
             ASSERT_EQ(program::find_first(set, begin, end, way), want) << int(way);
-            uint32_t lines = 5;
-            ASSERT_EQ(program::find_past_cr_lf(set, begin, end, lines, way), want_past) << int(way);
-            ASSERT_EQ(lines, 5 + want_lines) << int(way);
+            program::Passed passed{5, 7};
+            ASSERT_EQ(program::find_past_cr_lf(past_tabs, begin, end, passed, way), want_past) << int(way);
+            ASSERT_EQ(passed.lines, 5 + want_lines) << int(way);
+            ASSERT_EQ(passed.tabs, 7 + want_tabs) << int(way);
         }
     }
     // Bytes from 0x80 are never in a set, whatever their low nibble.
