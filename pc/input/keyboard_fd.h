@@ -16,7 +16,6 @@ public:
 
     // Reads from fd from now on; a new fd starts with nothing queued.
     void use(int fd);
-    void reset();
 
     bool wait(int timeout_ms) override;
     uint16_t read() override;
@@ -26,6 +25,7 @@ public:
     void flush();
 
 private:
+    void reset();  // no fd, nothing read or queued
     bool fill(int timeout_ms);
     void decode(bool timed_out);
     bool partial() const { return head_ < tail_; }
