@@ -288,12 +288,12 @@ PassResult read_pass(DosReader& in, const PassSettings& settings, References* re
     return Pass(in, nullptr, settings, refs, false, observer).run();
 }
 
-Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs) {
+Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs, PassObserver* observer) {
     if (!refs) return file_digest(in.descriptor());  // the bytes alone, in large blocks
     Digester digester;
     in.digest_to(&digester);
     if (refs) {
-        read_pass(in, settings, refs);
+        read_pass(in, settings, refs, observer);
         if (!refs->sealed()) refs->seal();
     }
     do {

@@ -73,7 +73,8 @@ PassResult read_pass(DosReader& in, const PassSettings& settings, References* re
 // The read that checks a copy: the digest of every byte of in's file (a Ctrl-Z and
 // what follows it too), while the text is read as read_pass reads it when refs is
 // given (references not yet sealed are collected and sealed, sealed ones learn their
-// blocks' new numbers). Fails on a read error.
-Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs);
+// blocks' new numbers), observer told the blocks. Fails on a read error.
+Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs,
+                              PassObserver* observer = nullptr);
 
 }  // namespace kordix

@@ -283,16 +283,20 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     DosReader backup;
     bool follow = settings.follow_references;
     // The backup is read whole before the source is touched: it must hold exactly the
-    // source's bytes. Following references takes their collection on the way, then a
-    // read of its own: the new number of each block they name, forward jumps too (the
-    // backup checked again). Without following, the rewrite collects them itself.
+    // source's bytes. Following references takes their collection on the way, and the
+    // new number of each block they name, forward jumps too, from the blocks the read
+    // indexed (or else from a read of its own, the backup checked again). Without
+    // following, the rewrite collects them itself.
     bool reopened = files.reopen_backup(backup_name, backup);
+    BlockIndex targets(BLOCK_RUNS_KEPT);
     if (reopened) {
-        Result<FileDigest> held = check_pass(backup, pass, follow ? &refs : nullptr);
+        Result<FileDigest> held = check_pass(backup, pass, follow ? &refs : nullptr, follow ? &targets : nullptr);
         reopened = held && files.backup_holds(*held);
         (void)backup.close();
     }
-    if (reopened && follow) {
+    if (reopened && follow && targets.complete()) {
+        targets.teach(refs);
+    } else if (reopened && follow) {
         reopened = files.reopen_backup(backup_name, backup);
         if (reopened) {
             Result<FileDigest> held = check_pass(backup, pass, &refs);

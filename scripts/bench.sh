@@ -99,14 +99,24 @@ compare "veltra --from $near_end vs /G" ":" \
 fig[restart]="$a_us $b_us"
 rm -f big.274
 
-# kordix following a thousand references (two reads of the backup) against the plain
-# run, which copies the program twice (backup, rewrite).
+# kordix following a thousand references (the backup read for them and their blocks,
+# then rewritten) against the plain run, which reads the text once (the rewrite), on
+# tmpfs and on the disk.
 "$gen" refs.nc "$size" 1000
-cat refs.nc >/dev/null
-compare "kordix --targets vs /R, 1000 refs" "cp refs.nc big.nc" \
-    "run_quiet $kordix big.nc /S100 /I5 /R" \
-    "run_quiet $kordix --targets big.nc /S100 /I5 /R"
-fig[targets]="$a_us $b_us"
+cp refs.nc "$disk/refs.nc"
+for where in mem disk; do
+    cd "${!where}"
+    cat refs.nc >/dev/null
+    label="kordix --targets vs /R, 1000 refs"
+    [ "$where" = disk ] && label="$label (disk)"
+    compare "$label" "cp refs.nc big.nc" \
+        "run_quiet $kordix big.nc /S100 /I5 /R" \
+        "run_quiet $kordix --targets big.nc /S100 /I5 /R"
+    fig[targets_$where]="$a_us $b_us"
+    rm -f big.nc big.org
+done
+rm -f "$disk/refs.nc"
+cd "$mem"
 cp refs.nc big.nc
 run_quiet "$peak_rss" rss.t "$kordix" --targets big.nc /S100 /I5 /R
 printf '  %-44s %s KiB peak resident   target <= 8192\n' "kordix --targets" "$(cat rss.t)"
@@ -136,16 +146,23 @@ fig[rss_compare]=$(cat rss.cmp)
 rm -f big.nc same.nc renum.nc renum.org rss.cmp
 
 echo "== peak resident size (KiB)"
-peak() {  # peak FILE: both programs on it, and kordix --check (block numbers kept as runs)
+peak() {  # peak FILE: both programs on it, kordix --check (block numbers kept as runs),
+          # kordix --targets, and veltra --compare of the program and its renumbering
     cp "$1" big.nc
     run_quiet "$peak_rss" rss.v "$veltra" big.nc big.274 /G
     rm -f big.274
     run_quiet "$peak_rss" rss.c "$kordix" --check big.nc || true  # notes and faults aside
     run_quiet "$peak_rss" rss.k "$kordix" big.nc /R
+    # big.org is the program now, big.nc its renumbering.
+    "$peak_rss" rss.m "$veltra" --compare big.org big.nc >/dev/null || true
+    cp "$1" big.nc
+    run_quiet "$peak_rss" rss.t "$kordix" --targets big.nc /S100 /I5 /R || true
     rm -f big.org
     printf '  %-10s veltra %6s   kordix %6s   kordix --check %6s\n' "$2" "$(cat rss.v)" "$(cat rss.k)" "$(cat rss.c)"
+    printf '  %-10s kordix --targets %6s   veltra --compare, renumbered %6s\n' "$2" "$(cat rss.t)" "$(cat rss.m)"
     fig[rss_$2]="$(cat rss.v) $(cat rss.k)"
     fig[rss_check_$2]=$(cat rss.c)
+    fig[rss_more_$2]="$(cat rss.t) $(cat rss.m)"
 }
 peak pristine.nc "$size"
 if [ "$big_size" != 0 ]; then
@@ -225,9 +242,10 @@ printf '  %-34s %s\n' \
     "--check / cp (tmpfs, disk)" "$(ratio ${fig[check_mem]#* } ${fig[check_mem]% *}) $(ratio ${fig[check_disk]#* } ${fig[check_disk]% *})   target <= 1" \
     "restart near the end / stripping" "$(ratio ${fig[restart]#* } ${fig[restart]% *})   target <= 1.5" \
     "compare / cmp (same bytes, renumbered); peak RSS KiB" "$(ratio ${fig[compare_same]#* } ${fig[compare_same]% *}) $(ratio ${fig[compare_renum]#* } ${fig[compare_renum]% *}); ${fig[rss_compare]}   target <= 2, <= 8192" \
-    "--targets / plain run; peak RSS KiB" "$(ratio ${fig[targets]#* } ${fig[targets]% *}); ${fig[rss_targets]}   target <= 1.5, <= 8192" \
+    "--targets / plain run (tmpfs, disk); peak RSS KiB" "$(ratio ${fig[targets_mem]#* } ${fig[targets_mem]% *}) $(ratio ${fig[targets_disk]#* } ${fig[targets_disk]% *}); ${fig[rss_targets]}   target <= 1.5, <= 8192" \
     "peak RSS KiB veltra, kordix" "${fig[rss_$size]}${fig[rss_$big_size]:+ / ${fig[rss_$big_size]}}   target <= 8192" \
     "peak RSS KiB kordix --check" "${fig[rss_check_$size]}${fig[rss_check_$big_size]:+ / ${fig[rss_check_$big_size]}}   target <= 8192" \
+    "peak RSS KiB --targets, --compare" "${fig[rss_more_$size]}${fig[rss_more_$big_size]:+ / ${fig[rss_more_$big_size]}}   target <= 8192" \
     "serial / 115200 baud" "$(awk -v r="$rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "serial, own XON/XOFF / 115200 baud" "$(awk -v r="$flow_rate" 'BEGIN { printf "%.0f", r / 11520 }')   target >= 50" \
     "first frame, update (bytes)" "$first $update   target <= 8192, <= 256" \

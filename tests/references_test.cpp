@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "renumber/block_index.h"
 #include "renumber/reference_report.h"
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
@@ -22,35 +23,60 @@ struct Outcome {
     kordix::ReferenceReport report;
 };
 
-// What kordix's run does with the program: the read that checks the backup collects,
-// then (following) a read learns, then the rewrite. lathe: --targets=lathe rather than --targets.
-Outcome run_references(const std::string& program, bool follow, bool lathe, bool per_program = false) {
+// What kordix's run does with the program. Following: the read that checks the backup
+// collects the references and indexes the blocks, their new numbers come from the
+// index, then the rewrite follows them. Without: the rewrite collects them and indexes
+// the blocks, then the index tells. by_reads: the way a run takes when the index gives
+// up, reads that learn the blocks instead (after the collecting read when following,
+// after the rewrite else). lathe: --targets=lathe rather than --targets.
+Outcome run_references(const std::string& program, bool follow, bool lathe, bool per_program = false,
+                       bool by_reads = false) {
     TempDir dir;
     write_file(dir.file("source"), program);
+    write_file(dir.file("backup"), program);
     kordix::Settings run;
     run.follow_references = follow;
     run.lathe_references = lathe;
     run.per_program = per_program;
     PassSettings settings = kordix::pass_settings(run);
     kordix::References refs;
-    write_file(dir.file("backup"), program);
-    {
+    kordix::BlockIndex blocks;
+    auto read_backup = [&](kordix::PassObserver* observer) {
         DosReader in;
         EXPECT_TRUE(in.open(dir.file("backup").c_str()));
-        EXPECT_TRUE(kordix::check_pass(in, settings, &refs));
-    }
+        EXPECT_TRUE(kordix::check_pass(in, settings, &refs, observer));
+    };
     if (follow) {
-        DosReader in;
-        EXPECT_TRUE(in.open(dir.file("backup").c_str()));
-        EXPECT_TRUE(kordix::check_pass(in, settings, &refs));
+        read_backup(by_reads ? nullptr : &blocks);
+        if (by_reads)
+            read_backup(nullptr);
+        else
+            blocks.teach(refs);
     }
     DosReader in;
     DosWriter out;
     EXPECT_TRUE(in.open(dir.file("backup").c_str()));
     EXPECT_TRUE(out.open(dir.file("source").c_str()));
-    EXPECT_EQ(kordix::renumber_pass(in, out, settings, &refs, follow).end, PassEnd::Complete);
+    EXPECT_EQ(kordix::renumber_pass(in, out, settings, &refs, follow, follow ? nullptr : &blocks).end,
+              PassEnd::Complete);
     EXPECT_TRUE(out.close());
+    if (!follow) {
+        refs.seal();
+        if (by_reads)
+            read_backup(nullptr);
+        else
+            blocks.teach(refs);
+    }
     return {read_file(dir.file("source")), kordix::reference_report(refs, kordix::following(run))};
+}
+
+// The index and the reads that learn agree.
+void expect_same_by_reads(const Outcome& got, const std::string& program, bool follow, bool lathe,
+                          bool per_program = false) {
+    Outcome by_reads = run_references(program, follow, lathe, per_program, true);
+    EXPECT_EQ(by_reads.output, got.output);
+    EXPECT_EQ(by_reads.report.lines, got.report.lines);
+    EXPECT_EQ(by_reads.report.status, got.report.status);
 }
 
 struct RefCase {
@@ -70,6 +96,8 @@ TEST_P(ReferenceForms, FollowTheirBlocks) {
     Outcome got = run_references(c.program, true, c.lathe);
     EXPECT_EQ(got.output, c.followed) << c.what;
     EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
+    expect_same_by_reads(got, c.program, true, c.lathe);
+    expect_same_by_reads(run_references(c.program, false, c.lathe), c.program, false, c.lathe);
     // A warning alone leaves the status 0; a reference that can't be followed doesn't.
     bool left = false;
     for (const std::string& line : c.unfollowed) left |= line.rfind("Warning: ", 0) != 0;
@@ -143,6 +171,9 @@ TEST_P(ProgramScopeForms, ReferencesStayInTheirPrograms) {
     Outcome got = run_references(c.program, true, false, c.per_program);
     EXPECT_EQ(got.output, c.followed) << c.what;
     EXPECT_EQ(got.report.lines, c.unfollowed) << c.what;
+    expect_same_by_reads(got, c.program, true, false, c.per_program);
+    expect_same_by_reads(run_references(c.program, false, false, c.per_program), c.program, false, false,
+                         c.per_program);
     EXPECT_EQ(int(got.report.status), c.unfollowed.empty() ? 0 : 13) << c.what;
 }
 

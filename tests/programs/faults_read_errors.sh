@@ -46,13 +46,27 @@ kordix, the copy, after the body|$KORDIX tl.nc /R|tl.nc|||90000|4|Error in closi
 kordix, the backup's digest|$KORDIX tl.nc /R|tl.org|pread|1|30000|7|Unable to reopen backup file tl.org for reading.|orig
 kordix --targets, the read that checks the backup, in the body|$KORDIX tl.nc /R --targets|tl.org|read|1|30000|7|Unable to reopen backup file tl.org for reading.|orig
 kordix --targets, the read that checks the backup, after the body|$KORDIX tl.nc /R --targets|tl.org|read|1|90000|7|Unable to reopen backup file tl.org for reading.|orig
-kordix, the learning read of --targets|$KORDIX tl.nc /R --targets|tl.org|read|2|30000|7|Error in reading backup file tl.org: Input/output error.|orig
 kordix, the rewrite, in the body|$KORDIX tl.nc /R|tl.org|read|1|30000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
 kordix, the rewrite, after the body|$KORDIX tl.nc /R|tl.org|read|1|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
-kordix --targets, the rewrite|$KORDIX tl.nc /R --targets|tl.org|read|3|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
+kordix --targets, the rewrite|$KORDIX tl.nc /R --targets|tl.org|read|2|90000|12|Error in writing source file tl.nc.  Source restored from tl.org|orig
 veltra, in the body|$VELTRA tl.nc tl.274 /G|tl.nc|||30000|1|VELTRA unable to read file tl.nc Input/output error|old
 veltra, after the body|$VELTRA tl.nc tl.274 /G|tl.nc|||90000|1|VELTRA unable to read file tl.nc Input/output error|old
 EOT
+
+# --targets on a program whose block numbers are out of step all over (too many runs of
+# numbers to keep from the read that checks the backup): a read of its own learns the
+# references' blocks, and its read error ends the run with nothing changed.
+rm -f tl.*
+awk 'BEGIN { print "%"; for (i = 1; i <= 40000; ++i) print "N" (i * 100 + i * i % 97) (i == 7 ? " GOTO 500" : " X1"); print "%" }' > tl.nc
+cp tl.nc scattered.nc
+status=0
+env LD_PRELOAD="$READ_ERROR_SHIM" VK_EIO_FILE=tl.org VK_EIO_CALL=read VK_EIO_OPEN=2 VK_EIO_AFTER=30000 \
+  timeout 60 setsid "$KORDIX" tl.nc /R --targets </dev/null >/dev/null 2>err || status=$?
+[ "$status" = 7 ] || vk_fail "the learning read of --targets: status $status: $(cat err)"
+grep -qF "Error in reading backup file tl.org: Input/output error." err || vk_fail "the learning read of --targets: $(cat err)"
+cmp -s tl.nc scattered.nc || vk_fail "the learning read of --targets: the source changed"
+cmp -s tl.org scattered.nc || vk_fail "the learning read of --targets: the backup is not the original"
+rm -f tl.* scattered.nc
 
 # veltra's listing of the source (its second read) cut short by the error: said in the
 # printer's window, and the run keeps the stripping's status.
