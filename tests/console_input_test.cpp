@@ -101,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineInputScreen, EchoOnTheRowBelowGivesBackWhatItCovered) {
     ScriptKeysScope keys;
     Runtime& rt = keys.rt;
-    rt.video.reset();
     keys.test.console_screen = true;
     rt.video.set_cursor(4, 0);
     rt.console.puts(1, "<B>ackup filename");
@@ -133,7 +132,6 @@ TEST(LineInputScreen, TypedCharacterBeyondAsciiIsUtf8InTheText) {
     setenv("LC_ALL", "C.UTF-8", 1);
     ScriptKeysScope keys;
     Runtime& rt = keys.rt;
-    rt.video.reset();
     keys.test.console_screen = true;
     keys.keys.type_text("p\xc3\xa9").type(BACKSPACE).type_text("\xa9\xc3\xc3\xa9.\xe2\x82n").type(ENTER);
     rt.video.set_cursor(14, 49);
@@ -205,7 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameFieldScreen, TooLongBlanksTheField) {
     ScriptKeysScope keys;
     Runtime& rt = keys.rt;
-    rt.video.reset();
     keys.test.console_screen = true;
     keys.keys.type_text("0123456789abc").type(ENTER);
     rt.video.set_cursor(14, 49);

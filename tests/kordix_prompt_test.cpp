@@ -40,10 +40,6 @@ protected:
         // Keys that run out are the test's fault: fail it rather than end the binary.
         rt.keyboard.set_end_handler([] { throw std::runtime_error("no more keys"); });
     }
-    void TearDown() override {
-        rt.keyboard.set_end_handler(nullptr);
-        KordixScreen::TearDown();
-    }
     void type(const std::vector<uint16_t>& words) {
         for (uint16_t w : words) keys_.keys.type(w);
     }

@@ -68,7 +68,6 @@ protected:
     VideoScreen before;
 
     void SetUp() override {
-        rt.video.reset();
         for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(21, c, 'm', 0x17);  // something under the window
         before = rt.video.screen();
         status_reads = 0;
@@ -79,7 +78,6 @@ protected:
     }
     void TearDown() override {
         while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
-        rt.video.reset();
     }
     void status(std::initializer_list<uint8_t> s) { statuses = s; }
     void type(std::initializer_list<uint16_t> words) {

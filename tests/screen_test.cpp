@@ -11,12 +11,10 @@ struct ScreenTest : ::testing::Test {
     TestRuntime test;
     Runtime& rt = test.rt;
     void SetUp() override {
-        rt.video.reset();
         for (int r = 0; r < VIDEO_ROWS; ++r)
             for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(r, c, 'x', 0x1E);
         rt.video.set_cursor(5, 6);
     }
-    void TearDown() override { rt.video.reset(); }
 };
 
 constexpr VideoCell BLANK{' ', 0x07};

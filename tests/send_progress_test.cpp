@@ -58,7 +58,6 @@ protected:
     TestRuntime test;
     Runtime& rt = test.rt;
     void SetUp() override {
-        rt.video.reset();
         wn_init(rt.windows);
         window = wn_open(rt.windows, 800, 0, 0, 78, 23, 0x17, 0x1F);
         ASSERT_NE(window, nullptr);

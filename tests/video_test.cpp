@@ -4,7 +4,6 @@
 
 TEST(Video, ScrollUpBlanksOnlyTheRectangle) {
     Video video;
-    video.reset();
     for (int r = 0; r < VIDEO_ROWS; ++r) video.put(r, 5, uint8_t('A' + r), 0x1F);
     video.scroll_up(1, 2, 5, 4, 5, 0x07);
     EXPECT_EQ(video.get(1, 5).ch, 'B');

@@ -45,7 +45,6 @@ struct WindowInputTest : ::testing::Test {
     }
     void TearDown() override {
         while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
-        rt.video.reset();
     }
     void script(const std::vector<uint16_t>& words) {
         for (uint16_t w : words) keys.type(w);

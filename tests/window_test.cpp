@@ -13,15 +13,12 @@ struct WindowTest : ::testing::Test {
     TestRuntime test;
     Runtime& rt = test.rt;
     void SetUp() override {
-        while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
-        rt.video.reset();
         for (int r = 0; r < VIDEO_ROWS; ++r)
             for (int c = 0; c < VIDEO_COLS; ++c) rt.video.put(r, c, uint8_t('a' + (r + c) % 26), 0x1E);
         rt.video.set_cursor(12, 34);
     }
     void TearDown() override {
         while (wn_top(rt.windows)) wn_close(wn_top(rt.windows));
-        rt.video.reset();
     }
 };
 

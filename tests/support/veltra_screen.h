@@ -47,7 +47,6 @@ protected:
         char cwd[4096];
         old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        rt.video.reset();
         settings = veltra::Settings{};
         rt.veltra.blue = 1;
         wn_init(rt.windows);
