@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/devices/printer.h"
 #include "pc/devices/serial.h"
@@ -21,11 +22,15 @@
 #include "pc/term/video.h"
 #include "window/window.h"
 
-// veltra's part: its main window, open from start-up to the end, and the background
-// colour of its own windows (1 blue, 0 on a monochrome screen).
+// veltra's part: its main window, open from start-up to the end, the background
+// colour of its own windows (1 blue, 0 on a monochrome screen), and the lines said on
+// standard error once the screen is given back.
 struct VeltraWindows {
     wcb* main_window = nullptr;
     int blue = 1;
+    std::string kept_line;                // the line of a window left standing at the end
+    std::vector<std::string> kept_notes;  // notes of the run, said before it
+    std::string log_warning;              // the transfer log that could not be written
 };
 
 struct RuntimeOptions {

@@ -242,7 +242,7 @@ void FilterRun::log_send(bool interrupted) {
     else if (rt.serial.error()) record.result = std::string("error: ") + std::strerror(rt.serial.error());
     else record.result = "ok";
     record.restart = send.restart;
-    transfer_log_append(send.log_path, record);
+    transfer_log_append(rt, send.log_path, record);
 }
 
 void FilterRun::begin_send_log(const char* log_path, const char* source_name, std::string restart, std::string machine) {

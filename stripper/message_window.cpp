@@ -13,11 +13,6 @@ namespace veltra {
 
 namespace {
 
-std::string& kept_line() {
-    static std::string line;
-    return line;
-}
-
 // A fixed text as the formatter showed it: "%%" is one '%'.
 std::string shown_fixed(const char* fixed) {
     std::string shown;
@@ -121,7 +116,7 @@ bool MessageWindow::answered_without_terminal(const char* answer) {
 }
 
 void MessageWindow::keep_for_the_end() {
-    if (window_ != nullptr && message_windows_seen(rt)) kept_line() = told_ ? told_line_ : named_line();
+    if (window_ != nullptr && message_windows_seen(rt)) rt.veltra.kept_line = told_ ? told_line_ : named_line();
 }
 
 void MessageWindow::close() {
@@ -136,24 +131,17 @@ void MessageWindow::close() {
     window_ = nullptr;
 }
 
-static std::vector<std::string>& kept_notes() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-
 void say_at_the_end(Runtime& rt, const std::string& line) {
-    if (message_windows_seen(rt)) kept_notes().push_back(line);
+    if (message_windows_seen(rt)) rt.veltra.kept_notes.push_back(line);
     else write_line(rt, line);
 }
 
 void say_kept_message(Runtime& rt) {
-    for (const std::string& note : kept_notes()) write_line(rt, note);
-    kept_notes().clear();
-    if (kept_line().empty()) return;
-    write_line(rt, kept_line());
-    kept_line().clear();
+    for (const std::string& note : rt.veltra.kept_notes) write_line(rt, note);
+    rt.veltra.kept_notes.clear();
+    if (rt.veltra.kept_line.empty()) return;
+    write_line(rt, rt.veltra.kept_line);
+    rt.veltra.kept_line.clear();
 }
-
-void forget_kept_message() { kept_line().clear(); }
 
 }  // namespace veltra

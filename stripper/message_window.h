@@ -89,7 +89,5 @@ void say_kept_message(Runtime& rt);
 // A note for standard error: at once without a screen, else kept with the window's line
 // until the screen is given back.
 void say_at_the_end(Runtime& rt, const std::string& line);
-// Forgets a kept line (tests, between runs).
-void forget_kept_message();
 
 }  // namespace veltra

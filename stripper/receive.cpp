@@ -125,7 +125,7 @@ struct Receiving : ReceiveStream::Keeper {
                         : end == ReceiveEnd::Complete ? "ok"
                         : end == ReceiveEnd::Stopped  ? "stopped: Esc"
                                                       : "error: " + why;
-        transfer_log_append(settings->log_path.c_str(), record);
+        transfer_log_append(rt, settings->log_path.c_str(), record);
         std::string kept = name.empty() ? ", nothing kept" : " into " + name;
         std::string line = "veltra: received " + std::to_string(n) + " bytes from " + settings->line.path +
                            kept + ": " + why + "\n";
@@ -167,7 +167,7 @@ void show_count(Runtime& rt, uint64_t bytes, int64_t started_ms) {
     record.started_ms = record.ended_ms = rt.clock.now_ms();
     record.machine = settings.machine;
     record.result = "error: " + why;
-    transfer_log_append(settings.log_path.c_str(), record);
+    transfer_log_append(rt, settings.log_path.c_str(), record);
     std::string line = "veltra: received 0 bytes from " + settings.line.path + " into " + name + ": " + why + "\n";
     exit_with_message(rt, VeltraStatus::Failed, 2, line.c_str());
 }

@@ -18,8 +18,6 @@ namespace veltra {
 
 namespace {
 
-std::string g_warning;
-
 std::string iso_time(int64_t ms) {
     time_t t = time_t(ms / 1000);
     struct tm local {};
@@ -70,7 +68,7 @@ std::string transfer_log_line(const TransferRecord& record) {
     return line;
 }
 
-void transfer_log_append(const char* path, const TransferRecord& record) {
+void transfer_log_append(Runtime& rt, const char* path, const TransferRecord& record) {
     if (!path || !*path) return;
     std::string line = transfer_log_line(record);
     Result<int> fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::NonBlocking);
@@ -80,13 +78,13 @@ void transfer_log_append(const char* path, const TransferRecord& record) {
         if (::close(*fd) != 0 && err == 0) err = errno;
     }
     if (err == 0) return;
-    g_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";
+    rt.veltra.log_warning = "veltra: the transfer log " + std::string(path) + " could not be written: " + std::strerror(err) + "\n";
 }
 
 void transfer_log_say_warning(Runtime& rt) {
-    if (g_warning.empty()) return;
-    rt.console.puts(2, g_warning.c_str());
-    g_warning.clear();
+    if (rt.veltra.log_warning.empty()) return;
+    rt.console.puts(2, rt.veltra.log_warning.c_str());
+    rt.veltra.log_warning.clear();
 }
 
 }  // namespace veltra

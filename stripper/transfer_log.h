@@ -32,7 +32,7 @@ std::string transfer_log_line(const TransferRecord& record);
 // Appends the record's line to the log at path (nothing when path is null or empty).
 // A log that can't be written gives one warning line on standard error when the
 // program ends (transfer_log_say_warning); the run's status is not changed.
-void transfer_log_append(const char* path, const TransferRecord& record);
+void transfer_log_append(Runtime& rt, const char* path, const TransferRecord& record);
 // Writes that warning, if there is one, once; one of the lines said at the end.
 void transfer_log_say_warning(Runtime& rt);
 

@@ -60,7 +60,6 @@ protected:
     }
     void TearDown() override {
         rt.undo.clear();
-        veltra::forget_kept_message();
         if (wn_top(rt.windows)) {
             while (wcb* top = wn_top(rt.windows)) wn_close(top);
             wn_exit(rt.windows);
