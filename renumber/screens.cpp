@@ -1,7 +1,6 @@
 // KORDIX's fixed screens: the title lines and the usage text, placed by moving the
 // cursor and then writing, as on the plain console; plain text lines where standard
 // output is not the screen.
-#include <span>
 #include <string>
 
 #include "pc/term/console.h"
@@ -53,9 +52,7 @@ void show_help(Runtime& rt) {
         "\t   -h, --help:\tThis help; -V, --version: the version",
     };
     constexpr size_t TEXT_ONLY = 9;
-    std::span<const char* const> shown(lines);
-    show_usage(rt, "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]",
-               help_as_text(rt) ? shown : shown.first(shown.size() - TEXT_ONLY),
+    show_usage(rt, "USAGE: KORDIX [source.ext] [backup.ext] [/Ival] [/M(+/-)] [/Sval] [/R] [?]", lines, TEXT_ONLY,
                "More options (--targets, --check, --no-screen): kordix --help | less");
 }
 

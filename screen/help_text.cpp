@@ -30,7 +30,8 @@ void show_banner_lines(Runtime& rt, int fd, std::span<const BannerLine> lines, b
     }
 }
 
-void show_usage(Runtime& rt, const char* usage, std::span<const char* const> lines, const char* more) {
+void show_usage(Runtime& rt, const char* usage, std::span<const char* const> lines, size_t text_only,
+                const char* more) {
     if (help_as_text(rt)) {
         text_line(rt, usage);
         for (const char* line : lines) text_line(rt, line);
@@ -42,5 +43,5 @@ void show_usage(Runtime& rt, const char* usage, std::span<const char* const> lin
     pos_cursor(rt, 9, 2);
     rt.console.puts(STDOUT_FILENO, usage);
     pos_cursor(rt, 10, 2);
-    for (const char* line : lines) rt.console.puts(STDOUT_FILENO, line);
+    for (const char* line : lines.first(lines.size() - text_only)) rt.console.puts(STDOUT_FILENO, line);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class Runtime;
+#include <cstddef>
 #include <span>
 
 // True when help goes out as plain text: standard output is not the screen (a pipe,
@@ -20,6 +21,8 @@ void show_banner_lines(Runtime& rt, int fd, std::span<const BannerLine> lines, b
 
 // The usage line at row 9, column 2, then the option lines from row 10, column 2 (the
 // first is their heading), on standard output; the lines hold their own line ends
-// and tabs. On the screen, `more` (where the text help is) stands on the top row,
-// which the banner leaves free; the text help has all the lines itself.
-void show_usage(Runtime& rt, const char* usage, std::span<const char* const> lines, const char* more);
+// and tabs. The last `text_only` lines are for the text help alone: the screen has no
+// row left for them, and there `more` (where the text help is) stands on the top row,
+// which the banner leaves free.
+void show_usage(Runtime& rt, const char* usage, std::span<const char* const> lines, size_t text_only,
+                const char* more);

@@ -1,8 +1,6 @@
 // VELTRA's fixed screens: the banner and the help text on the plain console (plain
 // text lines where standard output is not the screen), and the warning for an
 // illegal command-line switch.
-#include <span>
-
 #include "pc/term/console.h"
 #include "screen/help_text.h"
 #include "screen/screen.h"
@@ -45,10 +43,7 @@ void show_help(Runtime& rt) {
         "\t   -h, --help:\tThis help; -V, --version: the version",
     };
     constexpr size_t TEXT_ONLY = 10;
-    std::span<const char* const> shown(lines);
-    show_usage(rt, msg_usage,
-               help_as_text(rt) ? shown : shown.first(shown.size() - TEXT_ONLY),
-               "More options (--receive, --no-screen, -): veltra --help | less");
+    show_usage(rt, msg_usage, lines, TEXT_ONLY, "More options (--receive, --no-screen, -): veltra --help | less");
 }
 
 bool warn_illegal_switch(Runtime& rt, char letter) {
