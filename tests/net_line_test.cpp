@@ -130,14 +130,14 @@ private:
 TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     Listener server;
     NetLine line;
-    ASSERT_EQ(line.open(server.address(), {}, StopKey{}), NetOpen::Ok) << line.error_text();
+    ASSERT_TRUE(line.open(server.address(), {}, StopKey{}).ok()) << line.error_text();
     ASSERT_GE(server.accept_peer(), 0);
     std::string sent = "%\r\nN10 G01 X1.\r\n%\r\n";
     size_t off = 0;
     for (int i = 0; off < sent.size() && i < 100; ++i) {
-        long k = line.write(sent.data() + off, sent.size() - off);
-        ASSERT_GE(k, 0);
-        off += size_t(k);
+        Result<size_t> k = line.write(sent.data() + off, sent.size() - off);
+        ASSERT_TRUE(k.ok());
+        off += *k;
         if (off < sent.size()) line.wait(50, StopKey{});
     }
     std::string got(sent.size(), '\0');
@@ -160,7 +160,7 @@ TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     bool closed = false;
     for (int i = 0; i < 100 && !closed; ++i) closed = line.wait(50, StopKey{}).closed;
     EXPECT_TRUE(closed);
-    EXPECT_LT(line.write("x", 1), 0);
+    EXPECT_FALSE(line.write("x", 1).ok());
 }
 
 TEST(NetLine, RefusedConnectionSaysSo) {
@@ -168,7 +168,7 @@ TEST(NetLine, RefusedConnectionSaysSo) {
     NetAddress address = server.address();
     server.stop_listening();
     NetLine line;
-    EXPECT_EQ(line.open(address, {}, StopKey{}), NetOpen::Failed);
+    EXPECT_EQ(line.open(address, {}, StopKey{}).error(), ECONNREFUSED);
     EXPECT_NE(line.error_text().find("refused"), std::string::npos) << line.error_text();
     EXPECT_FALSE(line.is_open());
 }

@@ -161,7 +161,7 @@ void NetLine::refused_by_server() {
 }
 
 // Runs gensio's loop until flag is set, the limit passes or the user stops.
-bool NetLine::wait_for(bool& flag, int limit_ms, NetOpen& how) {
+bool NetLine::wait_for(bool& flag, int limit_ms, NetLine::NetOpen& how) {
     int64_t deadline = clock_now_ms() + limit_ms;
     while (!flag) {
         if (closed_) {
@@ -214,7 +214,15 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
     return true;
 }
 
-NetOpen NetLine::open(const NetAddress& address, const NetLineParams& params, StopKey stop_key) {
+Result<void> NetLine::open(const NetAddress& address, const NetLineParams& params, StopKey stop_key) {
+    switch (connect(address, params, stop_key)) {
+    case NetOpen::Ok: return {};
+    case NetOpen::Stopped: return Errno(ECANCELED);
+    default: return Errno(ECONNREFUSED);
+    }
+}
+
+NetLine::NetOpen NetLine::connect(const NetAddress& address, const NetLineParams& params, StopKey stop_key) {
     close();
     stop_key_ = stop_key;
     error_.clear();
@@ -303,17 +311,17 @@ int NetLine::socket_fd() {
     return -1;
 }
 
-long NetLine::write(const char* bytes, size_t n) {
-    if (!io_ || closed_) return -1;
+Result<size_t> NetLine::write(const char* bytes, size_t n) {
+    if (!io_ || closed_) return Errno(EPIPE);
     gensiods count = 0;
     int err = gensio_write(io_, &count, bytes, n, nullptr);
     if (err) {
         closed_ = true;
         if (err != GE_REMCLOSE) fail(err, "the connection failed");
-        return -1;
+        return Errno(EPIPE);
     }
     if (count < n) writable_ = false;
-    return long(count);
+    return size_t(count);
 }
 
 size_t NetLine::read(char* buffer, size_t size) {

@@ -12,12 +12,12 @@
 #include "pc/devices/net_address.h"
 #include "pc/devices/net_stty.h"
 #include "pc/devices/stop_key.h"
+#include "pc/process/result.h"
 
 struct gensio;
 struct gensio_os_funcs;
 struct gensio_waiter;
 
-enum class NetOpen { Ok, Failed, Stopped };
 
 struct NetReady {
     bool stop_key = false;  // the caller's stop key was typed; other keys stay typed ahead
@@ -34,14 +34,14 @@ public:
     ~NetLine();
 
     // Connects, and for RFC 2217 sets what params asks for; stop_key (none: nothing) stops
-    // the wait. failed: error_text() says why (refused, unknown host, a setting the
-    // server didn't take).
-    NetOpen open(const NetAddress& address, const NetLineParams& params, StopKey stop_key);
+    // the wait (ECANCELED). Any other failure is ECONNREFUSED, and error_text() says
+    // why (refused, unknown host, a setting the server didn't take).
+    Result<void> open(const NetAddress& address, const NetLineParams& params, StopKey stop_key);
     bool is_open() const { return io_ != nullptr; }
 
     // Hands at most n bytes over without blocking: how many were taken (0: wait for
-    // writable), or -1 when the connection failed.
-    long write(const char* bytes, size_t n);
+    // writable). Fails (EPIPE) when the connection failed; error_text() says why.
+    Result<size_t> write(const char* bytes, size_t n);
     // One wait of up to timeout_ms (0: only a look), capped at 50 ms: until bytes
     // come, gensio takes bytes again after a write found it full, the connection
     // closes, the stop key or a signal.
@@ -70,6 +70,8 @@ public:
     void closed_done();
 
 private:
+    enum class NetOpen { Ok, Failed, Stopped };
+    NetOpen connect(const NetAddress& address, const NetLineParams& params, StopKey stop_key);
     void fail(int gensio_err, const char* what);
     void refused_by_server();
     bool wait_for(bool& flag, int limit_ms, NetOpen& how);

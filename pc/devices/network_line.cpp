@@ -32,9 +32,7 @@ Result<void> NetworkLine::open(const std::string& device, const LineOpen& how, s
     NetLineParams params;
     if (!net_stty_parse(how.stty, params, message)) return Errno(EINVAL);
     params.flow = server_flow(how.flow, params.flow);
-    NetOpen result = line_.open(address, params, how.stop_key);
-    if (result == NetOpen::Stopped) return Errno(ECANCELED);
-    if (result == NetOpen::Failed) return Errno(ECONNREFUSED);
+    if (Result<void> opened = line_.open(address, params, how.stop_key); !opened) return opened;
     watch_flow_ = how.flow == SerialFlow::XonXoff && !how.receive;
     if (line_.baud()) chars_per_s_ = double(line_.baud()) / net_bits_per_char(params);
     written_ = 0;
@@ -44,12 +42,13 @@ Result<void> NetworkLine::open(const std::string& device, const LineOpen& how, s
 }
 
 Result<LineMoved> NetworkLine::write(const char* bytes, size_t n) {
-    long k = line_.write(bytes, n);
+    Result<size_t> taken = line_.write(bytes, n);
     // A connection closed or failed is a line that hung up; reason() says which.
-    if (k < 0) return LineMoved{0, true};
+    if (!taken) return LineMoved{0, true};
+    size_t k = *taken;
     if (k > 0 && first_byte_ms_ < 0) first_byte_ms_ = clock_now_ms();
     written_ += uint64_t(k);
-    return LineMoved{size_t(k), false};
+    return LineMoved{k, false};
 }
 
 void NetworkLine::watch_flow(const char* bytes, size_t n) {
