@@ -13,33 +13,6 @@
 
 namespace {
 
-// The temporary files not yet placed, removed should the program end first (an
-// interrupt during the copy): a run never leaves one behind.
-constexpr int PENDING_MAX = 4;
-char g_pending[PENDING_MAX][4096];
-
-void remove_pending() {
-    for (auto& path : g_pending)
-        if (path[0]) {
-            unlink(path);
-            path[0] = '\0';
-        }
-}
-
-void add_pending(UndoStack& undo, const std::string& path) {
-    undo.push_once(undo_key(remove_pending), {remove_pending});
-    for (auto& slot : g_pending)
-        if (!slot[0] && path.size() < sizeof slot) {
-            std::snprintf(slot, sizeof slot, "%s", path.c_str());
-            return;
-        }
-}
-
-void drop_pending(const std::string& path) {
-    for (auto& slot : g_pending)
-        if (path == slot) slot[0] = '\0';
-}
-
 // ".NAME.XXXXXX" beside path: hidden, and never a name a user gives.
 std::string temp_name(const std::string& path) {
     static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -65,7 +38,10 @@ Result<void> NewFile::create(UndoStack& undo, const char* name, DosWriter& out, 
         Result<void> opened = out.open(temp.c_str(), how);
         if (opened) {
             temp_ = temp;
-            add_pending(undo, temp_);
+            // Removed should the program end first (an interrupt during the copy): a
+            // run never leaves one behind.
+            undo_ = &undo;
+            undo.push_once(this, {[this] { abandon(); }});
             break;
         }
         if (opened.error() != EEXIST) return opened;
@@ -90,16 +66,20 @@ Result<void> NewFile::place(VersionControl control) {
         abandon();
         return placed;
     }
-    drop_pending(temp_);
-    temp_.clear();
+    forget();
     return {};
 }
 
 void NewFile::abandon() {
     if (temp_.empty()) return;
     unlink(temp_.c_str());
-    drop_pending(temp_);
+    forget();
+}
+
+void NewFile::forget() {
     temp_.clear();
+    if (undo_) undo_->drop(this);
+    undo_ = nullptr;
 }
 
 Result<void> new_file_may_replace(const char* name) {

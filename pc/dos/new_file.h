@@ -31,7 +31,11 @@ public:
     bool pending() const { return !temp_.empty(); }
 
 private:
+    // No temporary file any more: nothing for the end to remove.
+    void forget();
+
     std::string path_, temp_;
+    UndoStack* undo_ = nullptr;  // holds the removal of the temporary file
 };
 
 // A name at which an existing file would be replaced by a new one: fails when it is a

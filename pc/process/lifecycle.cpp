@@ -22,6 +22,11 @@ void UndoStack::unwind(size_t count) {
 
 void UndoStack::run_exit() { unwind(actions_.size()); }
 
+void UndoStack::drop(const void* key) {
+    if (!key) return;
+    std::erase_if(actions_, [key](const Entry& e) { return e.key == key; });
+}
+
 void UndoStack::unwind_through(const void* key) {
     if (!key) return;
     for (size_t i = actions_.size(); i-- > 0;)

@@ -34,6 +34,9 @@ public:
     // including the newest action pushed with key (nothing when there is none); what
     // lies below stays for the end.
     void unwind_through(const void* key);
+    // Takes the actions pushed with key off without running them: what they undo is
+    // undone already (a temporary file put in place).
+    void drop(const void* key);
     // Takes every action off without running it (between runs).
     void clear() { actions_.clear(); }
     size_t size() const { return actions_.size(); }
