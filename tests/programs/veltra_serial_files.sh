@@ -43,8 +43,8 @@ cmp -s aux.txt target.orig || fail "the file standing for the device holds more 
 
 # Parallel sends to one log: one whole line each.
 for i in $(seq 1 8); do
+  : > aux$i  # the file standing for the device is there before the send opens it
   VELTRA_LOG=transfers.log VELTRA_AUX=aux$i setsid "$VELTRA" part.nc COM1 /G </dev/null >/dev/null 2>&1 &
-  : > aux$i
 done
 wait
 size=$(stat -c %s target.orig)
