@@ -144,14 +144,10 @@ void FilterRun::fatal(const FatalText& text) {
 }
 
 // Why a write failed, on the window's second line.
-const char* reason_text(int error) {
-    static char reason[80];
-    std::snprintf(reason, sizeof reason, "%.55s", std::strerror(error));
-    return reason;
-}
+std::string reason_text(int error) { return std::string(std::strerror(error)).substr(0, 55); }
 
 void FilterRun::write_failed(const char* name, int error) {
-    fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error)});
+    fatal({msg_cannot_write, nullptr, name, "     ", reason_text(error).c_str()});
 }
 
 // A new target gets the source's permission bits (under the umask), and its owner
@@ -183,8 +179,7 @@ void FilterRun::place_target(const char* name) {
 
 // "BEFORE DEVICE AFTER" in the prompt window's 60 columns: a long device name is
 // shortened at its start, the rest (the count) always shows whole.
-const char* device_line(Runtime& rt, const char* before, const char* after) {
-    static std::string line;
+std::string device_line(Runtime& rt, const char* before, const char* after) {
     constexpr size_t WIDTH = layout::PROMPT_WIDTH;
     std::string device = rt.serial.path();
     size_t fixed = std::strlen(before) + std::strlen(after);
@@ -192,26 +187,24 @@ const char* device_line(Runtime& rt, const char* before, const char* after) {
         size_t keep = WIDTH > fixed + 3 ? WIDTH - fixed - 3 : 0;
         device = "..." + device.substr(device.size() - std::min(keep, device.size()));
     }
-    line = before + device + after;
-    return line.c_str();
+    return before + device + after;
 }
 
 // Why the serial line failed, or that the user stopped it: a fatal window.
 void FilterRun::serial_failed() {
     if (rt.serial.stopped() || rt.serial.line_closed()) {
         std::string count = " after " + std::to_string(rt.serial.bytes_out()) + " bytes.";
-        const char* line = rt.serial.stopped() ? device_line(rt, "Transfer to ", (" stopped" + count).c_str())
+        std::string line = rt.serial.stopped() ? device_line(rt, "Transfer to ", (" stopped" + count).c_str())
                                                : device_line(rt, "The line to ", (" closed" + count).c_str());
-        fatal({"", nullptr, line, nullptr, nullptr});
+        fatal({"", nullptr, line.c_str(), nullptr, nullptr});
     }
     if (!rt.serial.stty_message().empty())
         fatal({msg_line_refused, nullptr, rt.serial.path(), "", rt.serial.stty_message().c_str()});
     // A connection's reason (refused, unknown host, ...) says more than its errno.
-    static std::string reason;
-    reason = rt.serial.reason().substr(0, 55);
-    const char* why = !reason.empty() ? reason.c_str() : reason_text(rt.serial.error());
-    if (!rt.serial.is_open()) fatal({msg_cannot_open, nullptr, rt.serial.path(), "     ", why});
-    fatal({msg_cannot_write, nullptr, rt.serial.path(), "     ", why});
+    std::string why = rt.serial.reason().substr(0, 55);
+    if (why.empty()) why = reason_text(rt.serial.error());
+    if (!rt.serial.is_open()) fatal({msg_cannot_open, nullptr, rt.serial.path(), "     ", why.c_str()});
+    fatal({msg_cannot_write, nullptr, rt.serial.path(), "     ", why.c_str()});
 }
 
 // The serial device must not be one of the run's own files: writing it would destroy
@@ -290,7 +283,7 @@ void FilterRun::run(const Settings& settings) {
         std::string where = settings.restart_where() + ":";
         if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});
         if (Result<void> planned = plan_source_restart(source_file, settings, plan); !planned)
-            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error())});
+            fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(planned.error()).c_str()});
         if (plan.refused(settings.restart.force))
             fatal({msg_cannot_restart, nullptr, where.c_str(), "",
                    first_refusal(plan, settings.restart.force).text.c_str()});
@@ -336,7 +329,7 @@ void FilterRun::run(const Settings& settings) {
     log_send(false);
     // A read error is no end of the text: the target is short, never called complete.
     if (result.end == StripEnd::ReadFailed || source_file.failed())
-        fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error())});
+        fatal({msg_cannot_read, nullptr, source_name, "     ", reason_text(source_file.error()).c_str()});
     bool whole = result.end != StripEnd::TargetFailed && result.end != StripEnd::AuxFailed;
     if (target_file_wanted && whole) place_target(target_name);
     if (!sent) serial_failed();
