@@ -118,7 +118,7 @@ BENCHMARK(BM_RenumberPass)->Unit(benchmark::kMillisecond);
 void BM_RenumberPassCollecting(benchmark::State& state) {
     run_pass(state, "renumber did not finish", [](DosReader& in, DosWriter& out) {
         kordix::References refs;
-        kordix::BlockIndex blocks(16384);
+        kordix::BlockIndex blocks(8192);
         kordix::PassResult r = kordix::renumber_pass(in, out, kordix::PassSettings{}, &refs, false, &blocks);
         benchmark::DoNotOptimize(r);
         return r.end == kordix::PassEnd::Complete && blocks.complete();

@@ -202,9 +202,9 @@ Status backup_copy(Runtime& rt, const MessageLine& line, RunFiles& files, const 
     return Status::Done;
 }
 
-// The rewrite's index of the blocks keeps at most this many runs of numbers (about
-// 2 MiB); past them the references' blocks are learnt by a read of the backup.
-constexpr size_t BLOCK_RUNS_KEPT = 16384;
+// An index of the blocks keeps at most this many runs of numbers (about 1 MiB); past
+// them the references' blocks are learnt by a read of the backup of its own.
+constexpr size_t BLOCK_RUNS_KEPT = 8192;
 
 // The new numbers of the blocks the sealed references name, from a read of the backup
 // after the rewrite; empty, or why they could not be read.
