@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -91,6 +93,45 @@ Death in_child(Body body) {
         d.status = WEXITSTATUS(raw);
     }
     return d;
+}
+
+// Every way out runs the undo stack once: a plain std::exit, a fault of the program, a
+// signal from outside, and an end that runs the stack itself before exiting.
+TEST(Signals, EveryWayOutRunsTheUndoStackOnce) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        int signal;  // 0: exited
+        int status;
+    } cases[] = {
+        {"std::exit", [] { std::exit(3); }, 0, 3},
+        {"a fault",
+         [] {
+             rlimit no_core{0, 0};
+             setrlimit(RLIMIT_CORE, &no_core);
+             raise(SIGILL);
+         },
+         SIGILL, -1},
+        {"an ending signal",
+         [] {
+             raise(SIGTERM);
+             signals_dispatch();
+         },
+         SIGTERM, -1},
+        {"the stack, then std::exit",
+         [] {
+             g_undo.run_exit();
+             std::exit(4);
+         },
+         0, 4},
+    };
+    for (const Case& c : cases) {
+        std::fflush(nullptr);
+        Death d = in_child(c.body);
+        EXPECT_EQ(d.signal, c.signal) << c.what;
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_EQ(d.said, "restored") << c.what;
+    }
 }
 
 TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
