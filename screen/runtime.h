@@ -65,8 +65,8 @@ public:
     WindowKit windows;
     VeltraWindows veltra;
     // The devices: the serial line (COM1) and the printer (LPT1).
-    SerialPort serial{undo, keyboard};
-    Printer printer{undo, keyboard};
+    SerialPort serial{undo, keyboard, clock};
+    Printer printer{undo, keyboard, clock};
 
 private:
     ExitProcess exit_process_;

@@ -63,7 +63,7 @@ std::string WireLine::transform(const char* bytes, size_t n) {
 
 Result<WireLine::Flushed> WireLine::flush_pending() {
     while (!pending_.empty()) {
-        if (clock_now_ms() < next_ms_) return Flushed::NotNow;
+        if (clock_.now_ms() < next_ms_) return Flushed::NotNow;
         bool paced = format_.char_delay_ms || format_.line_delay_ms;
         // Paced, a byte at a time, so each delay follows its byte.
         size_t chunk = paced ? 1 : pending_.size();
@@ -78,7 +78,7 @@ Result<WireLine::Flushed> WireLine::flush_pending() {
             unsigned ms = format_.char_delay_ms;
             if ((last == '\n' || (last == '\r' && format_.end_of_block == WireFormat::EndOfBlock::Cr)))
                 ms += format_.line_delay_ms;
-            next_ms_ = clock_now_ms() + ms;
+            next_ms_ = clock_.now_ms() + ms;
         }
     }
     return Flushed::Gone;
@@ -99,7 +99,7 @@ Result<LineMoved> WireLine::write(const char* bytes, size_t n) {
 }
 
 LineReady WireLine::wait(bool for_write, bool for_read, int timeout_ms, StopKey stop_key) {
-    int64_t left = next_ms_ - clock_now_ms();
+    int64_t left = next_ms_ - clock_.now_ms();
     LineReady ready;
     if (!pending_.empty() && left > 0) {
         // A delay: the line is watched for its hang-up and the keys meanwhile.

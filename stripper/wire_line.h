@@ -12,7 +12,8 @@ namespace veltra {
 
 class WireLine final : public LineIo {
 public:
-    WireLine(const WireFormat& format, std::unique_ptr<LineIo> inner) : format_(format), inner_(std::move(inner)) {}
+    WireLine(const WireFormat& format, std::unique_ptr<LineIo> inner, const Clock& clock)
+        : format_(format), inner_(std::move(inner)), clock_(clock) {}
 
     Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override {
         return inner_->open(device, how, message);
@@ -41,6 +42,7 @@ private:
     Result<Flushed> flush_pending();
     WireFormat format_;
     std::unique_ptr<LineIo> inner_;
+    const Clock& clock_;  // the delays
     std::string pending_;   // made, not yet taken by the line
     bool started_ = false;  // the leader has gone
     bool in_parens_ = false;

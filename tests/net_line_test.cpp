@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "pc/devices/net_address.h"
+#include "pc/dos/clock.h"
 #include "pc/devices/net_line.h"
 #include "pc/devices/net_stty.h"
 
@@ -129,7 +130,8 @@ private:
 
 TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     Listener server;
-    NetLine line;
+    Clock clock;
+    NetLine line(clock);
     ASSERT_TRUE(line.open(server.address(), {}, StopKey{}).ok()) << line.error_text();
     ASSERT_GE(server.accept_peer(), 0);
     std::string sent = "%\r\nN10 G01 X1.\r\n%\r\n";
@@ -167,7 +169,8 @@ TEST(NetLine, RefusedConnectionSaysSo) {
     Listener server;
     NetAddress address = server.address();
     server.stop_listening();
-    NetLine line;
+    Clock clock;
+    NetLine line(clock);
     EXPECT_EQ(line.open(address, {}, StopKey{}).error(), ECONNREFUSED);
     EXPECT_NE(line.error_text().find("refused"), std::string::npos) << line.error_text();
     EXPECT_FALSE(line.is_open());

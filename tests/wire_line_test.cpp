@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pc/dos/clock.h"
 #include "stripper/wire_line.h"
 
 using namespace veltra;
@@ -43,7 +44,8 @@ TEST(WireLine, TheTargetsBytesAsTheControlWantsThem) {
     const std::string target = "%\r\nN10 (a) x1\r\r\nN20\r\n%\r\n";
     for (const Case& c : cases) {
         std::string got;
-        WireLine line(c.format, std::make_unique<Kept>(&got));
+        Clock clock;
+        WireLine line(c.format, std::make_unique<Kept>(&got), clock);
         // In pieces, cut between CR and LF and inside the comment too.
         for (size_t at = 0; at < target.size(); at += 5) {
             size_t n = std::min<size_t>(5, target.size() - at);

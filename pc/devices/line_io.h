@@ -21,6 +21,8 @@ enum class SerialFlow {
 };
 
 // What an open asks for.
+class Clock;
+
 struct LineOpen {
     std::string stty;                  // words for stty; empty: none
     SerialFlow flow = SerialFlow::Line;
@@ -76,4 +78,4 @@ public:
 
 // The line for a device name: tcp:HOST:PORT or rfc2217:HOST:PORT (a device server),
 // else a path (a terminal, a file, a FIFO).
-std::unique_ptr<LineIo> line_for_device(const std::string& device);
+std::unique_ptr<LineIo> line_for_device(const std::string& device, const Clock& clock);

@@ -162,7 +162,7 @@ void NetLine::refused_by_server() {
 
 // Runs gensio's loop until flag is set, the limit passes or the user stops.
 bool NetLine::wait_for(bool& flag, int limit_ms, NetLine::NetOpen& how) {
-    int64_t deadline = clock_now_ms() + limit_ms;
+    int64_t deadline = clock_.now_ms() + limit_ms;
     while (!flag) {
         if (closed_) {
             refused_by_server();
@@ -176,7 +176,7 @@ bool NetLine::wait_for(bool& flag, int limit_ms, NetLine::NetOpen& how) {
             how = NetOpen::Stopped;
             return false;
         }
-        if (clock_now_ms() >= deadline) {
+        if (clock_.now_ms() >= deadline) {
             fail(GE_TIMEDOUT, "no answer");
             how = NetOpen::Failed;
             return false;
@@ -347,8 +347,8 @@ void NetLine::close() {
         close_done_ = false;
         if (gensio_close(io_, on_close, this) == 0) {
             // A close that waits on a peer that never answers is cut short.
-            int64_t deadline = clock_now_ms() + 1000;
-            while (!close_done_ && clock_now_ms() < deadline) {
+            int64_t deadline = clock_.now_ms() + 1000;
+            while (!close_done_ && clock_.now_ms() < deadline) {
                 gensio_time t = {0, 20 * 1000000};
                 gensio_os_funcs_wait(os_, waiter_, 1, &t);
             }

@@ -14,6 +14,7 @@
 #include "pc/devices/stop_key.h"
 #include "pc/process/result.h"
 
+class Clock;
 struct gensio;
 struct gensio_os_funcs;
 struct gensio_waiter;
@@ -28,7 +29,7 @@ struct NetReady {
 
 class NetLine {
 public:
-    NetLine() = default;
+    explicit NetLine(const Clock& clock) : clock_(clock) {}
     NetLine(const NetLine&) = delete;
     NetLine& operator=(const NetLine&) = delete;
     ~NetLine();
@@ -92,6 +93,7 @@ private:
     unsigned baud_ = 0;
     StopKey stop_key_;  // for the waits of the open
     std::string error_;
+    const Clock& clock_;  // the connect and close time limits
     // What came from the other side, until read.
     char in_[4096];
     size_t in_len_ = 0;

@@ -46,16 +46,16 @@ Result<LineMoved> NetworkLine::write(const char* bytes, size_t n) {
     // A connection closed or failed is a line that hung up; reason() says which.
     if (!taken) return LineMoved{0, true};
     size_t k = *taken;
-    if (k > 0 && first_byte_ms_ < 0) first_byte_ms_ = clock_now_ms();
+    if (k > 0 && first_byte_ms_ < 0) first_byte_ms_ = clock_.now_ms();
     written_ += uint64_t(k);
     return LineMoved{k, false};
 }
 
 void NetworkLine::watch_flow(const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        if (bytes[i] == DC3 && xoff_since_ms_ < 0) xoff_since_ms_ = clock_now_ms();
+        if (bytes[i] == DC3 && xoff_since_ms_ < 0) xoff_since_ms_ = clock_.now_ms();
         else if (bytes[i] == DC1 && xoff_since_ms_ >= 0) {
-            xoff_total_ms_ += clock_now_ms() - xoff_since_ms_;
+            xoff_total_ms_ += clock_.now_ms() - xoff_since_ms_;
             xoff_since_ms_ = -1;
         }
     }
@@ -88,7 +88,7 @@ int64_t NetworkLine::held_by_server(int64_t now_ms) const {
 
 long NetworkLine::queued() {
     long socket = line_.queued();
-    int64_t held = held_by_server(clock_now_ms());
+    int64_t held = held_by_server(clock_.now_ms());
     int64_t total = (socket > 0 ? socket : 0) + held;
     // What the server holds was in the socket before: never more than was written.
     if (uint64_t(total) > written_) total = int64_t(written_);

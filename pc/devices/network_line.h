@@ -17,6 +17,7 @@
 
 class NetworkLine final : public LineIo {
 public:
+    explicit NetworkLine(const Clock& clock) : line_(clock), clock_(clock) {}
     Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override;
     bool reads() const override { return true; }
     Result<LineMoved> write(const char* bytes, size_t n) override;
@@ -34,6 +35,7 @@ private:
     void watch_flow(const char* bytes, size_t n);
 
     NetLine line_;
+    const Clock& clock_;
     bool watch_flow_ = false;  // the program's own XON/XOFF: the DC3 pauses are timed
     double chars_per_s_ = 0;   // 0: the speed is unknown
     uint64_t written_ = 0;

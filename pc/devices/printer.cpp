@@ -102,7 +102,7 @@ void Printer::end_command() {
 }
 
 bool Printer::start_command(const char* command) {
-    heard_ms_ = clock_now_ms();
+    heard_ms_ = clock_.now_ms();
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return fail_errno("cannot start", errno);
     char sh[] = "/bin/sh", dash_c[] = "-c";
@@ -143,7 +143,7 @@ bool Printer::watch(int fd, short events, bool& ready) {
     std::string why;
     int err = 0;
     if (r.stop_key) why = "print stopped by Esc", err = ECANCELED;
-    else if (s.silence_ms > 0 && clock_now_ms() - heard_ms_ > s.silence_ms)
+    else if (s.silence_ms > 0 && clock_.now_ms() - heard_ms_ > s.silence_ms)
         why = "print command silent for " + std::to_string(s.silence_ms / 1000) + " s, ended", err = ETIMEDOUT;
     if (why.empty()) return true;
     end_command();
@@ -162,7 +162,7 @@ bool Printer::send(const char* bytes, size_t n) {
         if (!ready) continue;
         size_t k = n < PIPE_BUF ? n : PIPE_BUF;
         if (auto sent = io_write_all(fd_, bytes, k); !sent) return fail_errno("write failed", sent.error());
-        heard_ms_ = clock_now_ms();
+        heard_ms_ = clock_.now_ms();
         bytes += k;
         n -= k;
     }
@@ -178,7 +178,7 @@ bool Printer::wait_command() {
         bool ready = false;
         if (!watch(command_.errors_fd(), POLLIN, ready)) return false;
         if (!ready) continue;
-        heard_ms_ = clock_now_ms();
+        heard_ms_ = clock_.now_ms();
         command_.read_errors();
     }
     command_.close_errors();

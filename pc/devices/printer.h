@@ -11,6 +11,7 @@
 #include "pc/devices/command.h"
 #include "pc/process/result.h"
 
+class Clock;
 class Keyboard;
 class UndoStack;
 
@@ -38,7 +39,7 @@ uint8_t printer_status_from_lp(int lp_status, bool usb);
 class Printer {
 public:
     // undo takes the print command's end when one is started, for an end meanwhile.
-    Printer(UndoStack& undo, Keyboard& keys) : undo_(undo), keys_(keys) {}
+    Printer(UndoStack& undo, Keyboard& keys, const Clock& clock) : undo_(undo), keys_(keys), clock_(clock) {}
     ~Printer();
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
@@ -85,6 +86,7 @@ private:
 
     UndoStack& undo_;
     Keyboard& keys_;  // watched for the stop key
+    const Clock& clock_;
     PrinterSettings settings_;
     int64_t heard_ms_ = 0;  // the command last took bytes or said something
     int fd_ = -1;

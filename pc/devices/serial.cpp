@@ -55,7 +55,7 @@ void SerialPort::abandon() {
 
 void SerialPort::report(bool force, int64_t queued) {
     if (!observer_) return;
-    int64_t now = clock_now_ms();
+    int64_t now = clock_.now_ms();
     if (!force && last_status_ >= 0 && now - last_status_ < STATUS_EVERY_MS) return;
     last_status_ = now;
     SerialStatus st;
@@ -78,7 +78,7 @@ Result<void> SerialPort::take_flow_bytes() {
         if (got->bytes == 0) return {};
         for (size_t i = 0; i < got->bytes; ++i) {
             if (bytes[i] == DC3 && xoff_since_ < 0) {
-                xoff_since_ = clock_now_ms();
+                xoff_since_ = clock_.now_ms();
                 report(true);
             } else if (bytes[i] == DC1 && xoff_since_ >= 0) {
                 xoff_since_ = -1;
@@ -110,7 +110,7 @@ Result<void> SerialPort::open(bool receive) {
     // A reader that went away gives a write error (the start routine's signal setup
     // ignores SIGPIPE); an interrupt gives the line's settings back.
     undo_.push_once(this, {[this] { abandon(); }});
-    line_ = given_ ? std::move(given_) : line_for_device(path_);
+    line_ = given_ ? std::move(given_) : line_for_device(path_, clock_);
     LineOpen how;
     how.stty = settings_.stty;
     how.flow = settings_.flow;
@@ -163,7 +163,7 @@ Result<void> SerialPort::write(const char* bytes, size_t n) {
         if (k == 0) {
             if (own_flow_ && line_->held()) {
                 // The machine had said DC3 before we came.
-                xoff_since_ = clock_now_ms();
+                xoff_since_ = clock_.now_ms();
                 report(true);
                 continue;
             }
@@ -206,7 +206,7 @@ Result<void> SerialPort::open_for_receive() {
 Result<SerialPort::Read> SerialPort::read(char* buffer, size_t size, int timeout_ms, size_t* got) {
     *got = 0;
     if (!line_ || error_) return Errno(error_ ? error_ : EBADF);
-    int64_t deadline = timeout_ms < 0 ? -1 : clock_now_ms() + timeout_ms;
+    int64_t deadline = timeout_ms < 0 ? -1 : clock_.now_ms() + timeout_ms;
     for (;;) {
         Result<LineMoved> read = line_->read(buffer, size);
         if (!read) return Errno(fail(read.error()).error());
@@ -221,7 +221,7 @@ Result<SerialPort::Read> SerialPort::read(char* buffer, size_t size, int timeout
         }
         int wait_ms = DEVICE_WAIT_MAX_MS;
         if (deadline >= 0) {
-            int64_t left = deadline - clock_now_ms();
+            int64_t left = deadline - clock_.now_ms();
             if (left <= 0) return Read::Quiet;
             if (left < wait_ms) wait_ms = int(left);
         }

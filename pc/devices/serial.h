@@ -14,6 +14,7 @@
 #include "pc/devices/line_io.h"
 #include "pc/process/result.h"
 
+class Clock;
 class Keyboard;
 class UndoStack;
 
@@ -44,7 +45,7 @@ struct SerialObserver {
 class SerialPort {
 public:
     // undo takes the line's giving back when a line is opened, for an end meanwhile.
-    SerialPort(UndoStack& undo, Keyboard& keys) : undo_(undo), keys_(keys) {}
+    SerialPort(UndoStack& undo, Keyboard& keys, const Clock& clock) : undo_(undo), keys_(keys), clock_(clock) {}
     ~SerialPort() { close(); }
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -106,6 +107,7 @@ private:
 
     UndoStack& undo_;
     Keyboard& keys_;  // watched for the stop key
+    const Clock& clock_;
     SerialSettings settings_;
     SerialObserver* observer_ = nullptr;
     std::unique_ptr<LineIo> given_;  // the line a caller chose for the next open

@@ -2,7 +2,8 @@
 
 #include <time.h>
 
-int64_t clock_now_ms() {
+int64_t Clock::now_ms() const {
+    if (source_) return source_->now_ms();
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;

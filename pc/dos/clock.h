@@ -8,14 +8,11 @@ struct ClockSource {
     virtual int64_t now_ms() = 0;  // calendar time in milliseconds
 };
 
-// The real calendar time in milliseconds.
-int64_t clock_now_ms();
-
 class Clock {
 public:
     // nullptr: the real clock.
     explicit Clock(ClockSource* source = nullptr) : source_(source) {}
-    int64_t now_ms() const { return source_ ? source_->now_ms() : clock_now_ms(); }
+    int64_t now_ms() const;
     // Whole seconds, as the PC's time-of-day clock gives them.
     int64_t seconds() const;
 
