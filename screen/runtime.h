@@ -65,8 +65,8 @@ public:
     WindowKit windows;
     VeltraWindows veltra;
     // The devices: the serial line (COM1) and the printer (LPT1).
-    SerialPort serial{undo, keyboard, clock};
-    Printer printer{undo, keyboard, clock};
+    SerialPort serial{undo, keyboard, clock, signals};
+    Printer printer{undo, keyboard, clock, signals};
 
 private:
     ExitProcess exit_process_;

@@ -315,7 +315,7 @@ void FilterRun::run(const Settings& settings) {
     // A machine's own habits on the wire go in over the line its device names.
     rt.serial.configure(line, &progress,
                      settings.wire.plain() ? nullptr
-                                           : std::make_unique<WireLine>(settings.wire, line_for_device(line.path, rt.clock), rt.clock));
+                                           : std::make_unique<WireLine>(settings.wire, line_for_device(line.path, rt.clock, rt.signals), rt.clock));
     int64_t send_started_ms = rt.clock.now_ms();
     std::string restart_log = restart_at ? restart_log_text(plan, settings.restart.force) : std::string();
     if (settings.transmit && log_path[0]) begin_send_log(log_path, source_name, restart_log, settings.machine);

@@ -275,7 +275,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
             last_byte_ms = -1;
             rt.serial.close();
             for (;;) {
-                device_wait(-1, 0, REOPEN_MS, StopKey{});
+                device_wait(rt.signals, -1, 0, REOPEN_MS, StopKey{});
                 rt.serial.configure(settings.line, nullptr);
                 if (rt.serial.open_for_receive()) break;
                 rt.serial.close();

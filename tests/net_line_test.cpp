@@ -8,6 +8,8 @@
 
 #include "pc/devices/net_address.h"
 #include "pc/dos/clock.h"
+#include "pc/process/lifecycle.h"
+#include "pc/process/signals.h"
 #include "pc/devices/net_line.h"
 #include "pc/devices/net_stty.h"
 
@@ -131,7 +133,9 @@ private:
 TEST(NetLine, BytesBothWaysThenThePeerCloses) {
     Listener server;
     Clock clock;
-    NetLine line(clock);
+    UndoStack undo;
+    Signals signals{undo};
+    NetLine line(clock, signals);
     ASSERT_TRUE(line.open(server.address(), {}, StopKey{}).ok()) << line.error_text();
     ASSERT_GE(server.accept_peer(), 0);
     std::string sent = "%\r\nN10 G01 X1.\r\n%\r\n";
@@ -170,7 +174,9 @@ TEST(NetLine, RefusedConnectionSaysSo) {
     NetAddress address = server.address();
     server.stop_listening();
     Clock clock;
-    NetLine line(clock);
+    UndoStack undo;
+    Signals signals{undo};
+    NetLine line(clock, signals);
     EXPECT_EQ(line.open(address, {}, StopKey{}).error(), ECONNREFUSED);
     EXPECT_NE(line.error_text().find("refused"), std::string::npos) << line.error_text();
     EXPECT_FALSE(line.is_open());

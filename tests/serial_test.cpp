@@ -124,7 +124,7 @@ protected:
         SerialSettings line;
         line.path = pty.path;
         line.stop_key = 27;
-        rt.serial.configure(line, observer, std::make_unique<TtyLine>([this](int) {
+        rt.serial.configure(line, observer, std::make_unique<TtyLine>(rt.signals, [this](int) {
                              return stuck || queue <= 0 ? queue : queue--;
                          }));
     }

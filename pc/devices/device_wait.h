@@ -4,6 +4,8 @@
 #pragma once
 #include "pc/devices/stop_key.h"
 
+class Signals;
+
 struct DeviceReady {
     short revents = 0;      // the device's poll result (POLLIN, POLLOUT, POLLHUP, ...)
     bool stop_key = false;  // the caller's stop key was typed; other keys stay typed ahead
@@ -15,4 +17,4 @@ struct DeviceReady {
 // DEVICE_WAIT_MAX_MS, so a half-typed escape sequence is decoded in time and the
 // caller can redraw its progress.
 constexpr int DEVICE_WAIT_MAX_MS = 50;
-DeviceReady device_wait(int fd, short events, int timeout_ms, StopKey stop_key);
+DeviceReady device_wait(Signals& signals, int fd, short events, int timeout_ms, StopKey stop_key);

@@ -22,6 +22,7 @@ enum class SerialFlow {
 
 // What an open asks for.
 class Clock;
+class Signals;
 
 struct LineOpen {
     std::string stty;                  // words for stty; empty: none
@@ -78,4 +79,4 @@ public:
 
 // The line for a device name: tcp:HOST:PORT or rfc2217:HOST:PORT (a device server),
 // else a path (a terminal, a file, a FIFO).
-std::unique_ptr<LineIo> line_for_device(const std::string& device, const Clock& clock);
+std::unique_ptr<LineIo> line_for_device(const std::string& device, const Clock& clock, Signals& signals);

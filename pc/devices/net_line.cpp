@@ -136,7 +136,7 @@ NetReady NetLine::wait(int timeout_ms, StopKey stop_key) {
             gensio_os_funcs_wait_intr(os_, waiter_, 1, &t);
         }
     }
-    DeviceReady keys = device_wait(-1, 0, io_ && !closed_ ? 0 : timeout_ms, stop_key);
+    DeviceReady keys = device_wait(signals_, -1, 0, io_ && !closed_ ? 0 : timeout_ms, stop_key);
     ready.stop_key = keys.stop_key;
     ready.readable = in_len_ > 0;
     ready.writable = writable_;
@@ -172,7 +172,7 @@ bool NetLine::wait_for(bool& flag, int limit_ms, NetLine::NetOpen& how) {
         gensio_time t = {0, DEVICE_WAIT_MAX_MS * 1000000};
         gensio_os_funcs_wait_intr(os_, waiter_, 1, &t);
         if (flag) break;
-        if (device_wait(-1, 0, 0, stop_key_).stop_key) {
+        if (device_wait(signals_, -1, 0, 0, stop_key_).stop_key) {
             how = NetOpen::Stopped;
             return false;
         }

@@ -15,6 +15,7 @@
 #include "pc/process/result.h"
 
 class Clock;
+class Signals;
 struct gensio;
 struct gensio_os_funcs;
 struct gensio_waiter;
@@ -29,7 +30,7 @@ struct NetReady {
 
 class NetLine {
 public:
-    explicit NetLine(const Clock& clock) : clock_(clock) {}
+    NetLine(const Clock& clock, Signals& signals) : clock_(clock), signals_(signals) {}
     NetLine(const NetLine&) = delete;
     NetLine& operator=(const NetLine&) = delete;
     ~NetLine();
@@ -94,6 +95,7 @@ private:
     StopKey stop_key_;  // for the waits of the open
     std::string error_;
     const Clock& clock_;  // the connect and close time limits
+    Signals& signals_;    // dispatched in the waits
     // What came from the other side, until read.
     char in_[4096];
     size_t in_len_ = 0;

@@ -17,7 +17,7 @@
 
 class NetworkLine final : public LineIo {
 public:
-    explicit NetworkLine(const Clock& clock) : line_(clock), clock_(clock) {}
+    NetworkLine(const Clock& clock, Signals& signals) : line_(clock, signals), clock_(clock) {}
     Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override;
     bool reads() const override { return true; }
     Result<LineMoved> write(const char* bytes, size_t n) override;

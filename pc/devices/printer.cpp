@@ -138,7 +138,7 @@ bool Printer::open() {
 // command silent for longer than allowed; it is then ended and the fault kept.
 bool Printer::watch(int fd, short events, bool& ready) {
     const PrinterSettings& s = settings_;
-    DeviceReady r = device_wait(fd, events, ERRORS_POLL_MS, StopKey{&keys_, s.stop_key});
+    DeviceReady r = device_wait(signals_, fd, events, ERRORS_POLL_MS, StopKey{&keys_, s.stop_key});
     ready = r.revents != 0;
     std::string why;
     int err = 0;

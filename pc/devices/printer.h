@@ -12,6 +12,7 @@
 #include "pc/process/result.h"
 
 class Clock;
+class Signals;
 class Keyboard;
 class UndoStack;
 
@@ -39,7 +40,8 @@ uint8_t printer_status_from_lp(int lp_status, bool usb);
 class Printer {
 public:
     // undo takes the print command's end when one is started, for an end meanwhile.
-    Printer(UndoStack& undo, Keyboard& keys, const Clock& clock) : undo_(undo), keys_(keys), clock_(clock) {}
+    Printer(UndoStack& undo, Keyboard& keys, const Clock& clock, Signals& signals)
+        : undo_(undo), keys_(keys), clock_(clock), signals_(signals) {}
     ~Printer();
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
@@ -87,6 +89,7 @@ private:
     UndoStack& undo_;
     Keyboard& keys_;  // watched for the stop key
     const Clock& clock_;
+    Signals& signals_;  // dispatched in the waits
     PrinterSettings settings_;
     int64_t heard_ms_ = 0;  // the command last took bytes or said something
     int fd_ = -1;

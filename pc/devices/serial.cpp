@@ -110,7 +110,7 @@ Result<void> SerialPort::open(bool receive) {
     // A reader that went away gives a write error (the start routine's signal setup
     // ignores SIGPIPE); an interrupt gives the line's settings back.
     undo_.push_once(this, {[this] { abandon(); }});
-    line_ = given_ ? std::move(given_) : line_for_device(path_, clock_);
+    line_ = given_ ? std::move(given_) : line_for_device(path_, clock_, signals_);
     LineOpen how;
     how.stty = settings_.stty;
     how.flow = settings_.flow;
@@ -174,7 +174,7 @@ Result<void> SerialPort::write(const char* bytes, size_t n) {
         bytes += k;
         n -= k;
         written_ += uint64_t(k);
-        if (!own_flow_ && signals_pending()) signals_dispatch();
+        if (!own_flow_ && signals_.pending()) signals_.dispatch();
         report(false);
     }
     // Between writes a look for the stop key and a hang-up, so a fast line can be

@@ -15,6 +15,7 @@
 #include "pc/process/result.h"
 
 class Clock;
+class Signals;
 class Keyboard;
 class UndoStack;
 
@@ -45,7 +46,8 @@ struct SerialObserver {
 class SerialPort {
 public:
     // undo takes the line's giving back when a line is opened, for an end meanwhile.
-    SerialPort(UndoStack& undo, Keyboard& keys, const Clock& clock) : undo_(undo), keys_(keys), clock_(clock) {}
+    SerialPort(UndoStack& undo, Keyboard& keys, const Clock& clock, Signals& signals)
+        : undo_(undo), keys_(keys), clock_(clock), signals_(signals) {}
     ~SerialPort() { close(); }
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -108,6 +110,7 @@ private:
     UndoStack& undo_;
     Keyboard& keys_;  // watched for the stop key
     const Clock& clock_;
+    Signals& signals_;  // dispatched in the waits
     SerialSettings settings_;
     SerialObserver* observer_ = nullptr;
     std::unique_ptr<LineIo> given_;  // the line a caller chose for the next open

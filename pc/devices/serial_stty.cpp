@@ -26,7 +26,7 @@ std::vector<std::string> stty_words(const std::string& text) {
 
 }  // namespace
 
-Result<void> serial_run_stty(int fd, const std::string& words_text, std::string& message) {
+Result<void> serial_run_stty(Signals& signals, int fd, const std::string& words_text, std::string& message) {
     std::vector<std::string> words = stty_words(words_text);
     if (words.empty()) return {};
     std::vector<char*> argv;
@@ -42,7 +42,7 @@ Result<void> serial_run_stty(int fd, const std::string& words_text, std::string&
     // Its message, until it closes its end. The wait watches the signals, so an
     // interrupt still ends the program.
     while (stty.errors_fd() >= 0)
-        if (device_wait(stty.errors_fd(), POLLIN, -1, StopKey{}).revents) stty.read_errors();
+        if (device_wait(signals, stty.errors_fd(), POLLIN, -1, StopKey{}).revents) stty.read_errors();
     Result<int> status = io_wait_child(stty.pid());
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
     message = stty.first_line();

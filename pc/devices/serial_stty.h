@@ -4,6 +4,8 @@
 
 #include "pc/process/result.h"
 
+class Signals;
+
 // Done when stty accepted the words. Else EINVAL with the first line of its message
 // (or why it couldn't run) in message.
-Result<void> serial_run_stty(int fd, const std::string& words, std::string& message);
+Result<void> serial_run_stty(Signals& signals, int fd, const std::string& words, std::string& message);

@@ -71,14 +71,14 @@ Result<void> TtyLine::open(const std::string& device, const LineOpen& how, std::
     reading_ = reading && (tty_ || how.receive);
     if (!tty_) {
         // stty says what it thinks of a file or pipe standing for the line.
-        if (!how.stty.empty()) return serial_run_stty(fd, how.stty, message);
+        if (!how.stty.empty()) return serial_run_stty(signals_, fd, how.stty, message);
         return {};
     }
     if (tcgetattr(fd, &old_) != 0) return Errno::last();
     saved_ = true;
     if (!set_line(how)) return Errno::last();
     if (!how.stty.empty()) {
-        if (Result<void> set = serial_run_stty(fd, how.stty, message); !set) return set;
+        if (Result<void> set = serial_run_stty(signals_, fd, how.stty, message); !set) return set;
         // stty may have cleared the shared O_NONBLOCK flag; every wait here is a poll.
         int fl = fcntl(fd, F_GETFL);
         if (fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0) return Errno::last();
@@ -141,7 +141,7 @@ LineReady TtyLine::wait(bool for_write, bool for_read, int timeout_ms, StopKey s
     short events = short((for_write ? POLLOUT : 0) | (for_read && reading_ ? POLLIN : 0));
     // A terminal is watched for its hang-up in every wait.
     int fd = events || tty_ ? fd_ : -1;
-    DeviceReady ready = device_wait(fd, events, timeout_ms, stop_key);
+    DeviceReady ready = device_wait(signals_, fd, events, timeout_ms, stop_key);
     LineReady out;
     out.readable = ready.revents & POLLIN;
     out.writable = ready.revents & POLLOUT;

@@ -10,11 +10,13 @@
 
 #include "pc/devices/line_io.h"
 
+class Signals;
+
 class TtyLine final : public LineIo {
 public:
     // How many bytes the driver still holds; empty: ask it (TIOCOUTQ).
     using QueueProbe = std::function<long(int fd)>;
-    explicit TtyLine(QueueProbe probe = {}) : probe_(std::move(probe)) {}
+    explicit TtyLine(Signals& signals, QueueProbe probe = {}) : signals_(signals), probe_(std::move(probe)) {}
     ~TtyLine() override { close(); }
 
     Result<void> open(const std::string& device, const LineOpen& how, std::string& message) override;
@@ -31,6 +33,7 @@ public:
 private:
     bool set_line(const LineOpen& how);
     void give_back();
+    Signals& signals_;  // dispatched in the waits
     QueueProbe probe_;
     int fd_ = -1;
     bool tty_ = false;

@@ -160,6 +160,10 @@ void Signals::dispatch() {
     dispatching_ = false;
 }
 
+int Signals::fd() const { return g_pipe[0]; }
+
+bool Signals::pending() const { return g_any != 0; }
+
 int signals_fd() { return g_pipe[0]; }
 
 bool signals_pending() { return g_any != 0; }

@@ -32,6 +32,11 @@ public:
     // a redraw must wait for the frame to be done.
     void dispatch_end();
 
+    // Read end of the wake-up pipe, for poll(); -1 before install().
+    int fd() const;
+    // Cheap test: any signal recorded and not yet dispatched.
+    bool pending() const;
+
     // The signal that is ending the program while its exit actions run; 0 otherwise.
     int ending() const;
 
@@ -57,8 +62,9 @@ private:
     bool ending_ = false;  // the exit actions run: nothing more is dispatched
 };
 
-// The waits below the runtime (io, the reader, the devices) act on the signals of the
-// installed Signals, as the handlers do; before install these do nothing.
+// The waits of io and the passes between blocks still act on the signals of the
+// installed Signals through these (the devices take the runtime's Signals); before
+// install these do nothing.
 // Read end of the wake-up pipe, for poll(); -1 before install().
 int signals_fd();
 // Cheap test: any signal recorded and not yet dispatched.
