@@ -57,7 +57,7 @@ Status restore_program(Runtime& rt, const Settings& settings) {
     if (Result<FileDigest> held = file_digest(backup.descriptor()); !held || *held != note.digest)
         return said(rt, Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
     // From here on the source is rewritten: an interrupt waits until it is whole.
-    if (signals_pending()) signals_dispatch();
+    if (rt.signals.pending()) rt.signals.dispatch();
     rt.signals.hold_exit(true);
     bool restored = source.empty() && copy_back(backup.descriptor(), source, note.digest);
     if (restored) RewriteRecord::remove_found(name.c_str());

@@ -318,7 +318,7 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     }
     // Up to here an interrupt ends the run with nothing changed; from the moment the
     // source is emptied it waits until the source is whole again.
-    if (signals_pending()) signals_dispatch();
+    if (rt.signals.pending()) rt.signals.dispatch();
     rt.signals.hold_exit(true);
     PassResult result{PassEnd::Complete, 0};
     BlockIndex blocks(BLOCK_RUNS_KEPT);

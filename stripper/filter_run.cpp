@@ -226,7 +226,7 @@ void FilterRun::log_send(bool interrupted) {
     record.bytes = rt.serial.bytes_out();
     record.started_ms = send.started_ms;
     record.ended_ms = rt.clock.now_ms();
-    if (interrupted) record.result = transfer_result_signal();
+    if (interrupted) record.result = transfer_result_signal(rt.signals);
     else if (rt.serial.stopped()) record.result = "stopped: Esc";
     else if (rt.serial.line_closed())
         record.result = rt.serial.reason().empty() ? "error: the line closed" : "error: " + rt.serial.reason();

@@ -137,7 +137,7 @@ struct Receiving : ReceiveStream::Keeper {
         if (!under_way) return;
         under_way = false;
         if (stream) stream->flush();
-        cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal());
+        cut(ReceiveEnd::Stopped, "ended by a signal", transfer_result_signal(rt.signals));
     }
 
     bool under_way = false;  // a signal's end keeps and logs what came

@@ -44,8 +44,8 @@ std::string absolute_name(const std::string& name, bool only_if_there) {
 
 }  // namespace
 
-std::string transfer_result_signal() {
-    int sig = signals_ending();
+std::string transfer_result_signal(const Signals& signals) {
+    int sig = signals.ending();
     const char* name = sig ? sigabbrev_np(sig) : nullptr;
     return name ? "stopped: SIG" + std::string(name) : "stopped: signal";
 }

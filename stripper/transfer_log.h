@@ -8,6 +8,7 @@
 #pragma once
 
 class Runtime;
+class Signals;
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,7 @@ struct TransferRecord {
 };
 
 // The result of a transfer that a signal ended ("stopped: SIGINT").
-std::string transfer_result_signal();
+std::string transfer_result_signal(const Signals& signals);
 
 // The line for a record, its line end included.
 std::string transfer_log_line(const TransferRecord& record);
