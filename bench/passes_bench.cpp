@@ -17,6 +17,7 @@
 #include "renumber/renumber_pass.h"
 #include "stripper/compare.h"
 #include "stripper/strip.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -41,8 +42,8 @@ public:
     explicit Source(const Source& original) {
         fd_ = memfd_create("bench-renumbered", 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
-        DosReader in;
-        DosWriter out;
+        DosReader in{quiet_signals()};
+        DosWriter out{quiet_signals()};
         kordix::PassSettings settings;
         settings.start_value = 100;
         settings.increment = 5;
@@ -78,7 +79,7 @@ const Source& renumbered() {
 template <class Read>
 void read_source(benchmark::State& state, Read read) {
     for (auto _ : state) {
-        DosReader in;
+        DosReader in{quiet_signals()};
         if (!in.open(source().path())) state.SkipWithError("open failed");
         read(in);
     }
@@ -90,7 +91,7 @@ void read_source(benchmark::State& state, Read read) {
 template <class Pass>
 void run_pass(benchmark::State& state, const char* failure, Pass pass) {
     read_source(state, [&](DosReader& in) {
-        DosWriter out;
+        DosWriter out{quiet_signals()};
         if (!out.open("/dev/null")) state.SkipWithError("open failed");
         if (!pass(in, out)) state.SkipWithError(failure);
     });
@@ -131,7 +132,7 @@ BENCHMARK(BM_RenumberPassCollecting)->Unit(benchmark::kMillisecond);
 void BM_BackupCopy(benchmark::State& state) {
     static const std::string copy = "/proc/self/fd/" + std::to_string(memfd_create("bench-copy", 0));
     read_source(state, [&](DosReader& in) {
-        DosWriter out;
+        DosWriter out{quiet_signals()};
         DosWriter::How how;
         how.follow_links = true;  // the memfd's name is a link
         if (!out.open(copy.c_str(), how)) state.SkipWithError("open failed");
@@ -156,7 +157,7 @@ BENCHMARK(BM_BackupCheckReadingReferences)->Unit(benchmark::kMillisecond);
 // every word agrees. Bytes of both files a second.
 void BM_ComparePass(benchmark::State& state) {
     for (auto _ : state) {
-        DosReader a, b;
+        DosReader a{quiet_signals()}, b{quiet_signals()};
         if (!a.open(source().path()) || !b.open(renumbered().path())) state.SkipWithError("open failed");
         veltra::compare::Outcome r =
             veltra::compare::compare_programs(a, b, {}, [](const veltra::compare::Difference&) {});

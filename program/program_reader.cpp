@@ -79,7 +79,7 @@ bool ProgramReader::fill(size_t need) {
     while (avail() < need) {
         if (in_.at_ctrl_z()) return false;
         if (observer_) observer_->before_read();
-        if (signals_pending()) signals_dispatch();
+        if (in_.signals().pending()) in_.signals().dispatch();
         if (!in_.refill()) return avail() >= need;
     }
     return true;
@@ -100,7 +100,7 @@ bool ProgramReader::whole_file_body() {
         const uint8_t* hit = find_first(PERCENT_OR_CTRL_Z, chunk.get(), chunk.get() + n);
         if (hit != chunk.get() + n) return *hit == CTRL_Z;
         at += n;
-        if (signals_pending()) signals_dispatch();
+        if (in_.signals().pending()) in_.signals().dispatch();
     }
     while (fill(avail() + 1)) {
     }

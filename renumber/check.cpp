@@ -87,7 +87,7 @@ Status check_one(Runtime& rt, const char* name, const Settings& settings) {
     // The lines name the file that is read, as an editor must open it (O1234, not O1234.).
     const std::string path = file_name_path(name);
     RunFiles files;
-    DosReader in;
+    DosReader in(rt.signals);
     if (Status opened = open_program(rt, name, path, in, files); opened != Status::Done) return opened;
     PassResult result = read_pass(in, pass, &refs, &blocks);
     bool failed = in.failed();

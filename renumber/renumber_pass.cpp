@@ -289,7 +289,7 @@ PassResult read_pass(DosReader& in, const PassSettings& settings, References* re
 }
 
 Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, References* refs, PassObserver* observer) {
-    if (!refs) return file_digest(in.descriptor());  // the bytes alone, in large blocks
+    if (!refs) return file_digest(in.signals(), in.descriptor());  // the bytes alone, in large blocks
     Digester digester;
     in.digest_to(&digester);
     if (refs) {
@@ -298,7 +298,7 @@ Result<FileDigest> check_pass(DosReader& in, const PassSettings& settings, Refer
     }
     do {
         in.raw_consume(size_t(in.raw_end() - in.raw_begin()));
-        if (signals_pending()) signals_dispatch();
+        if (in.signals().pending()) in.signals().dispatch();
     } while (in.refill());
     Result<void> rest = in.digest_rest();
     in.digest_to(nullptr);

@@ -27,7 +27,7 @@ std::string reason(int error) { return std::string(": ") + std::strerror(error) 
 
 Status restore_program(Runtime& rt, const Settings& settings) {
     const std::string name = settings.source_name;
-    DosWriter source;
+    DosWriter source(rt.signals);
     DosWriter::How how;
     how.follow_links = true;  // the source as the user names it, as the run takes it
     how.create = false;
@@ -51,10 +51,10 @@ Status restore_program(Runtime& rt, const Settings& settings) {
         break;
     }
     const std::string& backup_name = note.backup_name;
-    DosReader backup;
+    DosReader backup(rt.signals);
     if (Result<void> opened = backup.open(note.backup_path.c_str()); !opened)
         return said(rt, Status::CantReopenBackup, "Unable to open backup file " + backup_name + " for reading" + reason(opened.error()));
-    if (Result<FileDigest> held = file_digest(backup.descriptor()); !held || *held != note.digest)
+    if (Result<FileDigest> held = file_digest(backup.signals(), backup.descriptor()); !held || *held != note.digest)
         return said(rt, Status::CantReopenBackup, "Backup file " + backup_name + " is not the original of " + name + ": nothing restored.");
     // From here on the source is rewritten: an interrupt waits until it is whole.
     if (rt.signals.pending()) rt.signals.dispatch();

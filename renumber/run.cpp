@@ -166,8 +166,8 @@ Status number_too_large(Runtime& rt, const MessageLine& line, uint32_t at, const
 // Copy phase (source copied into the backup, the source's digest read). Returns Done
 // when the backup is complete and safe on disk, or the failure's status.
 Status backup_copy(Runtime& rt, const MessageLine& line, RunFiles& files, const char* source_name, const char* backup_name) {
-    DosReader source;
-    DosWriter backup;
+    DosReader source(rt.signals);
+    DosWriter backup(rt.signals);
     if (RunFiles::Refusal refusal = files.open_source(source_name, source); refusal != RunFiles::Refusal::None) {
         if (refusal == RunFiles::Refusal::CutShort) return cut_short(rt, line, source_name, files.cut_short());
         refused(rt, line, source_refusal_text(refusal), source_name, files.error());
@@ -208,8 +208,9 @@ constexpr size_t BLOCK_RUNS_KEPT = 8192;
 
 // The new numbers of the blocks the sealed references name, from a read of the backup
 // after the rewrite; empty, or why they could not be read.
-std::string learn_from_backup(RunFiles& files, const char* backup_name, const PassSettings& pass, References& refs) {
-    DosReader backup;
+std::string learn_from_backup(Signals& signals, RunFiles& files, const char* backup_name, const PassSettings& pass,
+                              References& refs) {
+    DosReader backup(signals);
     int error = EIO;
     if (files.reopen_backup(backup_name, backup)) {
         PassResult learnt = read_pass(backup, pass, &refs);
@@ -225,7 +226,7 @@ std::string learn_from_backup(RunFiles& files, const char* backup_name, const Pa
 Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader& backup, const char* source_name,
                const char* backup_name, const PassSettings& settings, References& refs, bool follow,
                BlockIndex* blocks, PassResult& result) {
-    DosWriter source;
+    DosWriter source(rt.signals);
     if (!files.record_rewrite(source_name, backup_name)) {
         line.clear();
         refused(rt, line, {"Unable to record the rewrite of source file ", ": ", true}, source_name, files.error());
@@ -257,7 +258,7 @@ Status rewrite(Runtime& rt, const MessageLine& line, RunFiles& files, DosReader&
     backup.close();
     Result<void> synced = source.sync();
     bool written = source.close() && synced && read;
-    bool restored = (!written || unfinished) && files.restore_source(source_name);
+    bool restored = (!written || unfinished) && files.restore_source(rt.signals, source_name);
     if ((written && !unfinished) || restored) files.rewrite_done();
     if (result.end == PassEnd::NumberTooLarge) return number_too_large(rt, line, result.last_line, backup_name, restored);
     if (!written) return write_failed(rt, line, source_name, backup_name, restored);
@@ -280,7 +281,7 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
     References refs;
     if (Status status = backup_copy(rt, line, files, source_name, backup_name); status != Status::Done) return status;
 
-    DosReader backup;
+    DosReader backup(rt.signals);
     bool follow = settings.follow_references;
     // The backup is read whole before the source is touched: it must hold exactly the
     // source's bytes. Following references takes their collection on the way, and the
@@ -335,7 +336,7 @@ Status renumber_run(Runtime& rt, const Settings& settings) {
         if (blocks.complete())
             blocks.teach(refs);
         else
-            unread = learn_from_backup(files, backup_name, pass, refs);
+            unread = learn_from_backup(rt.signals, files, backup_name, pass, refs);
     }
     ReferenceReport report = reference_report(refs, following(settings));
     if (!unread.empty()) report.lines.insert(report.lines.begin(), unread);

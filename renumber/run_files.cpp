@@ -82,7 +82,7 @@ RunFiles::Refusal RunFiles::open_backup(UndoStack& undo, const char* name, DosWr
     NameKind kind = dosfile_name_kind(name);
     if (Refusal refusal = kind_refusal(kind); refusal != Refusal::None) return refusal;
     if (kind == NameKind::Regular) {
-        DosReader old;
+        DosReader old(backup.signals());
         if (Result<void> may = new_file_may_replace(name); !may) {
             error_ = may.error();
             return Refusal::CantOpen;
@@ -170,19 +170,19 @@ bool RunFiles::reopen_source(const char* name, DosWriter& source) {
     return source.empty().ok();
 }
 
-bool RunFiles::restore_source(const char* name) {
+bool RunFiles::restore_source(Signals& signals, const char* name) {
     // The backup read afresh: the descriptor of a rewrite that failed reading it may
     // be in a bad way.
-    DosReader backup;
+    DosReader backup(signals);
     if (!backup.open(backup_file_.path().c_str())) return false;
     Result<FileInfo> info = file_info(backup.descriptor());
     if (!info || !info->same_file(backup_info_)) return false;
-    DosWriter source;
+    DosWriter source(signals);
     return reopen_source(name, source) && copy_back(backup.descriptor(), source, backup_digest_);
 }
 
 bool copy_back(int from, DosWriter& to, const FileDigest& expected) {
-    Result<FileDigest> copied = file_digest(from, &to);
+    Result<FileDigest> copied = file_digest(to.signals(), from, &to);
     Result<void> synced = to.sync();
     return to.close() && copied && synced && *copied == expected;
 }

@@ -48,7 +48,7 @@ public:
     bool reopen_source(const char* name, DosWriter& source);
     // After a failed rewrite: the bytes of the backup back into the source, synced.
     // False when that failed too, or the copy is not what was backed up.
-    bool restore_source(const char* name);
+    bool restore_source(Signals& signals, const char* name);
 
     // Why the last refusal or failure happened.
     int error() const { return error_; }

@@ -8,9 +8,10 @@ Runtime::Runtime(RuntimeOptions options)
     : program(options.program.empty() ? std::string(program_invocation_short_name) : std::move(options.program)),
       clock(options.clock),
       end(options.end ? *options.end : exit_process_),
+      tty(signals),
       display(video, tty, undo, program),
-      keyboard(tty, options.keys, options.key_fd),
-      console(video, display, tty, keyboard, std::move(options.console_screen)),
+      keyboard(tty, signals, options.keys, options.key_fd),
+      console(video, display, tty, keyboard, signals, std::move(options.console_screen)),
       windows(video, display, keyboard, std::move(options.window_fails)) {
     // The screen is up to date whenever the program waits for a key; a change of the
     // terminal's size draws it again.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "screen/runtime.h"
 #include "stripper/compare.h"
 #include "stripper/status.h"
 
@@ -74,7 +75,7 @@ void run_compare(Runtime& rt, int argc, char** argv) {
     if (names.size() != 2) refuse(rt, "--compare needs two programs: veltra --compare A B");
     // The same bytes are the same program; anything else is read word by word.
     if (same_bytes_of(names[0], names[1])) exit_program(rt, VeltraStatus::Done);
-    DosReader a, b;
+    DosReader a(rt.signals), b(rt.signals);
     open_program(rt, a, names[0]);
     open_program(rt, b, names[1]);
     compare::Outcome outcome = compare::compare_programs(a, b, options, [&](const compare::Difference& d) {

@@ -93,8 +93,8 @@ private:
     void confirm_send(int64_t started_ms);
 
     Runtime& rt;
-    DosReader source_file;
-    DosWriter target_file;
+    DosReader source_file{rt.signals};
+    DosWriter target_file{rt.signals};
     const char* run_source_name = nullptr;  // the program the run's windows are about
     // A target that is a regular file (or none yet) is written as a new file and put in
     // place only when it is whole; a failed run leaves the old one as it was.

@@ -81,7 +81,7 @@ void print_listing(DosReader& in, const char* name, const PrintSink& sink) {
 }
 
 bool print_file(Runtime& rt, const char* name, const PrintSink& out, const PrinterStatusRead& read_status, int* read_error) {
-    DosReader file;
+    DosReader file(rt.signals);
     if (read_error) *read_error = 0;
     if (!file.open(name)) {
         rt.console.printf(2, "Unable to open file %s\n", name);

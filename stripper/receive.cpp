@@ -199,7 +199,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
         show_name(rt, name);
         write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_waiting);
     }
-    ReceiveStore store(library ? name : "", library ? "" : name, settings.receive_naming);
+    ReceiveStore store(rt.signals, library ? name : "", library ? "" : name, settings.receive_naming);
     Receiving receiving(rt);
     receiving.settings = &settings;
     receiving.store = &store;

@@ -49,7 +49,7 @@ int ReceiveStore::begin(int64_t now_ms) {
 
 int ReceiveStore::write(const char* bytes, size_t n) {
     if (fd_ < 0 || n == 0) return 0;
-    int err = io_write_all(fd_, bytes, n).error();
+    int err = io_write_all(signals_, fd_, bytes, n).error();
     if (!err) bytes_ += n;
     return err;
 }

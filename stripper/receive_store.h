@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <string>
 
+class Signals;
+
 namespace veltra {
 
 enum class ReceiveNaming { ONumber, Time };
 
 class ReceiveStore {
 public:
-    // Into the directory dir, named by the rule; or (file not empty) as that file.
-    ReceiveStore(std::string dir, std::string file, ReceiveNaming naming)
-        : dir_(std::move(dir)), file_(std::move(file)), naming_(naming) {}
+    // Into the directory dir, named by the rule; or (file not empty) as that file. Its
+    // writes watch signals.
+    ReceiveStore(Signals& signals, std::string dir, std::string file, ReceiveNaming naming)
+        : signals_(signals), dir_(std::move(dir)), file_(std::move(file)), naming_(naming) {}
     ~ReceiveStore() { discard(); }
     ReceiveStore(const ReceiveStore&) = delete;
     ReceiveStore& operator=(const ReceiveStore&) = delete;
@@ -39,6 +42,7 @@ public:
 
 private:
     std::string publish(const std::string& base, const std::string& ext, int& err);
+    Signals& signals_;
     std::string dir_, file_;
     ReceiveNaming naming_;
     std::string temp_, hint_;

@@ -17,7 +17,7 @@ bool source_read_twice(const DosReader& source) { return file_info(source.descri
 
 Result<void> plan_source_restart(const DosReader& source, const Settings& settings, restart::RestartPlan& plan) {
     // The open file anew, from its start, whatever name (or standard input) it came by.
-    DosReader again;
+    DosReader again(source.signals());
     std::string path = "/dev/fd/" + std::to_string(source.descriptor());
     if (Result<void> opened = again.open(path.c_str()); !opened) return opened;
     Result<FileInfo> a = file_info(source.descriptor());
@@ -55,7 +55,7 @@ std::string dry_run_text(const restart::RestartPlan& plan) {
 
 void run_dry_run(Runtime& rt, const Settings& settings) {
     const char* name = settings.source_name;
-    DosReader source;
+    DosReader source(rt.signals);
     if (name[0] == '\0') exit_with_message(rt, 1, 2, "veltra: --dry-run needs the source file's name.\n");
     if (Result<void> opened = source.open(open_name(name, false)); !opened) {
         std::string why = "veltra: unable to open file " + std::string(name) + ": " + std::strerror(opened.error()) + "\n";

@@ -74,7 +74,7 @@ void transfer_log_append(Runtime& rt, const char* path, const TransferRecord& re
     Result<int> fd = io_open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY, 0666, IoAfterOpen::NonBlocking);
     int err = fd.error();
     if (fd) {
-        err = io_write_all(*fd, line.data(), line.size()).error();
+        err = io_write_all(rt.signals, *fd, line.data(), line.size()).error();
         if (::close(*fd) != 0 && err == 0) err = errno;
     }
     if (err == 0) return;

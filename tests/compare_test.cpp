@@ -5,6 +5,7 @@
 
 #include "stripper/compare.h"
 #include "support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -19,7 +20,7 @@ Found compare_texts(const std::string& a, const std::string& b, compare::Options
     TempDir dir;
     write_file(dir.file("a.nc"), a);
     write_file(dir.file("b.nc"), b);
-    DosReader ra, rb;
+    DosReader ra{quiet_signals()}, rb{quiet_signals()};
     EXPECT_TRUE(ra.open(dir.file("a.nc").c_str()));
     EXPECT_TRUE(rb.open(dir.file("b.nc").c_str()));
     Found run;

@@ -11,13 +11,14 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 
 std::string read_all_by_get(const std::string& path) {
-    DosReader r;
+    DosReader r{quiet_signals()};
     EXPECT_TRUE(r.open(path.c_str()));
     std::string out;
     for (int c; (c = r.get()) != DOSFILE_EOF;) out += char(c);
@@ -26,7 +27,7 @@ std::string read_all_by_get(const std::string& path) {
 }
 
 std::string read_all_by_lines(const std::string& path, size_t size) {
-    DosReader r;
+    DosReader r{quiet_signals()};
     EXPECT_TRUE(r.open(path.c_str()));
     std::string out, buf(size, '\0');
     while (size_t n = r.get_line(buf.data(), size)) {
@@ -84,7 +85,7 @@ TEST(DosReader, GetLineStopsAfterLfOrAt127) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dir.file("in"), c.file);
-        DosReader r;
+        DosReader r{quiet_signals()};
         ASSERT_TRUE(r.open(dir.file("in").c_str()));
         char buf[128];
         for (const auto& line : c.lines) {
@@ -99,7 +100,7 @@ TEST(DosReader, GetLineStopsAfterLfOrAt127) {
 TEST(DosReader, RawBlockHoldsUntranslatedBytesAndStopsAtCtrlZ) {
     TempDir dir;
     write_file(dir.file("in"), "a\r\nb\x1a" "after");
-    DosReader r;
+    DosReader r{quiet_signals()};
     ASSERT_TRUE(r.open(dir.file("in").c_str()));
     ASSERT_TRUE(r.refill());
     EXPECT_EQ(std::string(r.raw_begin(), r.raw_end()), "a\r\nb");
@@ -113,12 +114,12 @@ TEST(DosReader, RawBlockHoldsUntranslatedBytesAndStopsAtCtrlZ) {
 
 TEST(DosFiles, OpeningADirectoryFails) {
     TempDir dir;
-    DosReader r;
+    DosReader r{quiet_signals()};
     errno = 0;
     EXPECT_FALSE(r.open(dir.path().c_str()));
     EXPECT_EQ(errno, EISDIR);
     EXPECT_FALSE(r.is_open());
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     EXPECT_FALSE(w.open(dir.path().c_str()));
     EXPECT_EQ(errno, EISDIR);
     EXPECT_FALSE(r.open(dir.file("missing").c_str()));
@@ -128,7 +129,7 @@ TEST(DosFiles, OpeningADirectoryFails) {
 TEST(DosWriter, EmptiesTheOldAndStoresBytesAsTheyAre) {
     TempDir dir;
     write_file(dir.file("out"), "old content that must go");
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     ASSERT_TRUE(w.open(dir.file("out").c_str()));
     w.write_raw("%\r\n", 3);
     w.write_raw("a\nb\r", 4);
@@ -140,7 +141,7 @@ TEST(DosWriter, RunsSpanningBlocksArriveWhole) {
     std::string text;
     for (int i = 0; i < 3 * int(kBlock) / 10; ++i) text += "N" + std::to_string(i) + (i % 7 ? " X1\r\n" : "\r\n");
     TempDir dir;
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     ASSERT_TRUE(w.open(dir.file("out").c_str()));
     w.write_raw(text.data(), 5);  // odd pieces, so runs end anywhere in a block
     w.write_raw(text.data() + 5, text.size() - 5);
@@ -158,7 +159,7 @@ TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
     for (uint32_t i = 0; bytes.size() < 3 * kBlock + 5; ++i) bytes += char('A' + (i * 7919u) % 53u);
     TempDir dir;
     const std::string path = dir.file("out");
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     DosWriter::How how;
     how.keep_digest = true;
     ASSERT_TRUE(w.open(path.c_str(), how));
@@ -172,7 +173,7 @@ TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
         write_file(path, content);
         int fd = open(path.c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
-        Result<FileDigest> d = file_digest(fd);
+        Result<FileDigest> d = file_digest(quiet_signals(), fd);
         EXPECT_TRUE(d.ok());
         close(fd);
         return d.value_or({});
@@ -188,7 +189,7 @@ TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
 }
 
 TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     ASSERT_TRUE(w.open("/dev/full"));
     std::string big(3 * kBlock, 'x');
     w.write_raw(big.data(), big.size());  // block flushes fail here
@@ -198,7 +199,7 @@ TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {
     EXPECT_FALSE(w.flush());
     EXPECT_FALSE(w.close());
 
-    DosWriter small;  // the failure shows at close when it never filled a block
+    DosWriter small{quiet_signals()};  // the failure shows at close when it never filled a block
     ASSERT_TRUE(small.open("/dev/full"));
     small.write_raw("%", 1);
     EXPECT_FALSE(small.close());
@@ -255,7 +256,7 @@ TEST(DosWriter, OpensNoLinkAndMakesNewFilesWithTheBitsAskedFor) {
         DosWriter::How how;
         how.mode = c.mode;
         how.only_new = c.only_new;
-        DosWriter w;
+        DosWriter w{quiet_signals()};
         Result<void> opened = w.open(dir.file(c.name).c_str(), how);
         EXPECT_EQ(opened.error(), c.err) << c.name;
         w.close();

@@ -11,6 +11,7 @@
 
 #include "pc/dos/file_copy.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(FileCopy, EveryByteAfterWhatTheWriterHolds) {
             write_file(dir.file("from"), bytes);
             int from = open(dir.file("from").c_str(), O_RDONLY);
             ASSERT_GE(from, 0);
-            DosWriter out;
+            DosWriter out{quiet_signals()};
             ASSERT_TRUE(out.open(dir.file("to").c_str()));
             out.write_raw(head.data(), head.size());
             Digester digest, expected;
@@ -61,7 +62,7 @@ TEST(FileCopy, IntoAPipeByReadsAndWrites) {
         char block[65536];
         for (ssize_t n; (n = read(ends[0], block, sizeof block)) > 0;) got.append(block, size_t(n));
     });
-    DosWriter out;
+    DosWriter out{quiet_signals()};
     DosWriter::How how;
     how.follow_links = true;  // the descriptor's name is a link to the pipe
     bool opened = out.open(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), how).ok();
@@ -84,7 +85,7 @@ TEST(FileCopy, AFailedWriteAndAFailedReadAreToldApart) {
     TempDir dir;
     write_file(dir.file("from"), bytes_of(200000));
     int from = open(dir.file("from").c_str(), O_RDONLY);
-    DosWriter full;
+    DosWriter full{quiet_signals()};
     ASSERT_TRUE(full.open("/dev/full"));
     FileCopy copy = file_copy(from, full);
     EXPECT_EQ(copy.end, FileCopy::End::WriteFailed);
@@ -92,7 +93,7 @@ TEST(FileCopy, AFailedWriteAndAFailedReadAreToldApart) {
     close(from);
 
     int dir_fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);  // reads fail: EISDIR
-    DosWriter out;
+    DosWriter out{quiet_signals()};
     ASSERT_TRUE(out.open(dir.file("to").c_str()));
     copy = file_copy(dir_fd, out);
     EXPECT_EQ(copy.end, FileCopy::End::ReadFailed);

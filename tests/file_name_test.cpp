@@ -11,6 +11,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -133,12 +134,12 @@ TEST_F(FileNamePath, EveryOpenOfTheNameReachesOneFile) {
     write_file("O1234", "%\nN1\n%\n");
     EXPECT_TRUE(dosfile_exists("O1234."));
     EXPECT_TRUE(file_name_same_file("O1234.", "O1234"));
-    DosReader reader;
+    DosReader reader{quiet_signals()};
     ASSERT_TRUE(reader.open("O1234."));
     EXPECT_EQ(reader.get(), '%');
     reader.close();
 
-    DosWriter writer;
+    DosWriter writer{quiet_signals()};
     ASSERT_TRUE(writer.open("O1234."));
     writer.write_raw("new\r\n", 5);
     ASSERT_TRUE(writer.close());

@@ -12,6 +12,7 @@
 #include "pc/input/keyboard_fd.h"
 #include "pc/process/tty.h"
 #include "tests/support/script_keys.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 namespace ks = key_scan;
@@ -158,8 +159,8 @@ TEST(KeyboardPiped, AtEndNoKeyWaitsAndAReadCallsEndHandler) {
 // The terminal's decoder, fed through a pipe (key and line modes do nothing without a terminal).
 struct TerminalOnPipe {
     int fds[2] = {-1, -1};
-    Tty tty;  // none opened: key mode does nothing
-    KeyboardFd keys{true, tty};
+    Tty tty{quiet_signals()};  // none opened: key mode does nothing
+    KeyboardFd keys{true, tty, quiet_signals()};
     TerminalOnPipe() {
         EXPECT_EQ(pipe(fds), 0);
         keys.use(fds[0]);

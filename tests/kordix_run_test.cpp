@@ -27,6 +27,7 @@
 #include "tests/support/kordix_child.h"
 #include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -251,8 +252,8 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
     };
     for (const Change& c : changes) {
         kordix::RunFiles files;
-        DosReader source;
-        DosWriter backup;
+        DosReader source{quiet_signals()};
+        DosWriter backup{quiet_signals()};
         ASSERT_EQ(files.open_source("part.nc", source), kordix::RunFiles::Refusal::None);
         ASSERT_EQ(files.open_backup(g_undo, "part.org", backup), kordix::RunFiles::Refusal::None);
         ASSERT_EQ(files.copy_source(source, backup).end, FileCopy::End::Done);
@@ -260,7 +261,7 @@ TEST_F(KordixRun, ReopenedBackupMustBeTheFileWritten) {
         ASSERT_EQ(files.place_backup(), kordix::RunFiles::Refusal::None);
         // Reopened and read whole, as the run checks it before the source is emptied.
         auto checked = [&] {
-            DosReader reopened;
+            DosReader reopened{quiet_signals()};
             if (!files.reopen_backup("part.org", reopened)) return false;
             Result<FileDigest> held = kordix::check_pass(reopened, kordix::PassSettings{}, nullptr);
             return held && files.backup_holds(*held);

@@ -10,6 +10,7 @@
 #include "pc/dos/new_file.h"
 #include "pc/process/lifecycle.h"
 #include "support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(NewFile, TheEndRemovesOnlyATemporaryFileNotYetPlaced) {
         UndoStack undo;
         {
             NewFile file;
-            DosWriter out;
+            DosWriter out{quiet_signals()};
             ASSERT_TRUE(file.create(undo, name.c_str(), out, DosWriter::How{}));
             out.write_raw("%\r\n", 3);
             ASSERT_TRUE(out.close());
@@ -64,7 +65,7 @@ TEST(NewFile, OneGoneLeavesNoActionBehind) {
     UndoStack undo;
     {
         NewFile file;
-        DosWriter out;
+        DosWriter out{quiet_signals()};
         ASSERT_TRUE(file.create(undo, dir.file("a.org").c_str(), out, DosWriter::How{}));
         (void)out.close();
         EXPECT_EQ(undo.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "stripper/print_file.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -22,7 +23,7 @@ std::string times(int n, const std::string& s) {
 std::string listing_of(const std::string& file_bytes) {
     TempDir dir;
     write_file(dir.file("t.nc"), file_bytes);
-    DosReader in;
+    DosReader in{quiet_signals()};
     EXPECT_TRUE(in.open(dir.file("t.nc").c_str()));
     std::string out;
     print_listing(in, "T.NC", [&](const char* bytes, size_t n) { out.append(bytes, n); });
@@ -73,7 +74,7 @@ TEST(PrintListing, PagesAreNumberedAndHold58Lines) {
 TEST(PrintListing, TheNameInTheHeaderIsNotAFormat) {
     TempDir dir;
     write_file(dir.file("100%d.nc"), "x");
-    DosReader in;
+    DosReader in{quiet_signals()};
     ASSERT_TRUE(in.open(dir.file("100%d.nc").c_str()));
     std::string out;
     print_listing(in, "100%d%s.nc", [&](const char* bytes, size_t n) { out.append(bytes, n); });

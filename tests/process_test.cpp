@@ -115,7 +115,7 @@ TEST(Signals, EveryWayOutRunsTheUndoStackOnce) {
         {"an ending signal",
          [] {
              raise(SIGTERM);
-             signals_dispatch();
+             g_signals.dispatch();
          },
          SIGTERM, -1},
         {"the stack, then std::exit",
@@ -152,7 +152,7 @@ TEST(Signals, EveryEndingSignalEndsABlockedWriteAfterTheExitActions) {
                     kill(self, s);
                     _exit(0);
                 }
-                for (;;) (void)io_write_all(p[1], block, sizeof block);
+                for (;;) (void)io_write_all(g_signals, p[1], block, sizeof block);
             });
             EXPECT_EQ(d.signal, sig) << strsignal(sig);
             EXPECT_FALSE(d.core) << strsignal(sig);
@@ -165,8 +165,8 @@ TEST(Signals, AHeldEndWaitsForTheReleaseQuitToo) {
     Death d = in_child([] {
         g_signals.hold_exit(true);
         raise(SIGQUIT);
-        signals_dispatch();
-        (void)io_wait(-1, 0, 10);
+        g_signals.dispatch();
+        (void)io_wait(g_signals, -1, 0, 10);
         say("finished ");  // still alive: the pass finishes, then the release ends it
         g_signals.hold_exit(false);
         _exit(0);
@@ -183,7 +183,7 @@ TEST(Signals, AWritePastTheFileSizeLimitFailsAsAWrite) {
         int fd = mkstemp(name);
         unlink(name);
         static char block[8192];
-        _exit(io_write_all(fd, block, sizeof block).error() == EFBIG ? 7 : 1);
+        _exit(io_write_all(g_signals, fd, block, sizeof block).error() == EFBIG ? 7 : 1);
     });
     EXPECT_EQ(d.signal, 0);  // not SIGXFSZ
     EXPECT_EQ(d.status, 7);
@@ -224,10 +224,10 @@ TEST(Io, FailuresCarryTheirErrno) {
          [] { return io_open("/nonexistent/io-test", O_RDONLY, 0, IoAfterOpen::Blocking).error(); }, ENOENT},
         {"read of a write-only descriptor", [&] {
              char c;
-             return io_read(null_fd, &c, 1).error();
+             return io_read(g_signals, null_fd, &c, 1).error();
          }, EBADF},
-        {"write to a closed descriptor", [] { return io_write_all(987, "x", 1).error(); }, EBADF},
-        {"wait for a process that is no child", [] { return io_wait_child(1).error(); }, ECHILD},
+        {"write to a closed descriptor", [] { return io_write_all(g_signals, 987, "x", 1).error(); }, EBADF},
+        {"wait for a process that is no child", [] { return io_wait_child(g_signals, 1).error(); }, ECHILD},
         {"close after a failure", [] {
              int fd = ::open("/dev/null", O_RDONLY);
              Result<int> r = io_close_failed(fd, ENOSPC);
@@ -242,11 +242,11 @@ TEST(Io, FailuresCarryTheirErrno) {
 TEST(Io, AWaitTellsReadyFromTimedOut) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
-    Result<IoWait> quiet = io_wait(p[0], POLLIN, 10);
+    Result<IoWait> quiet = io_wait(g_signals, p[0], POLLIN, 10);
     ASSERT_TRUE(quiet.ok());
     EXPECT_EQ(*quiet, IoWait::TimedOut);
     ASSERT_EQ(write(p[1], "x", 1), 1);
-    Result<IoWait> ready = io_wait(p[0], POLLIN, 1000);
+    Result<IoWait> ready = io_wait(g_signals, p[0], POLLIN, 1000);
     ASSERT_TRUE(ready.ok());
     EXPECT_EQ(*ready, IoWait::Ready);
     close(p[0]);

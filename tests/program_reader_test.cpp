@@ -13,6 +13,7 @@
 #include "program/byte_class.h"
 #include "program/program_reader.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct Read {
 };
 
 Read read_path(const std::string& path, ReadOptions options, bool with_text = true) {
-    DosReader in;
+    DosReader in{quiet_signals()};
     EXPECT_TRUE(in.open(path.c_str())) << path;
     ProgramReader reader(in, options);
     Read r;
@@ -171,7 +172,7 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             for (int d : {0, 1, 2, 3, 4}) {  // Spans, Blocks, Words, Words of G and P, Spans with tabs
                 TempDir dir;
                 write_file(dir.file("p"), text);
-                DosReader in;
+                DosReader in{quiet_signals()};
                 ASSERT_TRUE(in.open(dir.file("p").c_str()));
                 ReadOptions how{d == 3 ? W : d == 4 ? S : Detail(d), false, d == 3 ? &asked : nullptr};
                 how.tabs_in_text = d == 4;
@@ -223,7 +224,7 @@ TEST(ProgramReader, PlainLinesLeaveTheReadingWhereTheirPiecesWould) {
             for (Detail d : {B, W}) {
                 // Every piece as it starts: offset, kind, line, bytes.
                 auto read = [&](bool take_plain, std::string& bytes) {
-                    DosReader in;
+                    DosReader in{quiet_signals()};
                     EXPECT_TRUE(in.open(dir.file("p").c_str()));
                     ProgramReader reader(in, {d, true});
                     std::vector<std::string> pieces;

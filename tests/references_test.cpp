@@ -12,6 +12,7 @@
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Outcome run_references(const std::string& program, bool follow, bool lathe, bool
     kordix::References refs;
     kordix::BlockIndex blocks;
     auto read_backup = [&](kordix::PassObserver* observer) {
-        DosReader in;
+        DosReader in{quiet_signals()};
         EXPECT_TRUE(in.open(dir.file("backup").c_str()));
         EXPECT_TRUE(kordix::check_pass(in, settings, &refs, observer));
     };
@@ -53,8 +54,8 @@ Outcome run_references(const std::string& program, bool follow, bool lathe, bool
         else
             blocks.teach(refs);
     }
-    DosReader in;
-    DosWriter out;
+    DosReader in{quiet_signals()};
+    DosWriter out{quiet_signals()};
     EXPECT_TRUE(in.open(dir.file("backup").c_str()));
     EXPECT_TRUE(out.open(dir.file("source").c_str()));
     EXPECT_EQ(kordix::renumber_pass(in, out, settings, &refs, follow, follow ? nullptr : &blocks).end,

@@ -12,6 +12,7 @@
 
 #include "renumber/renumber_pass.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct Outcome {
 Outcome run_pass(const std::string& input, const PassSettings& settings) {
     TempDir dir;
     write_file(dir.file("backup"), input);
-    DosReader in;
-    DosWriter out;
+    DosReader in{quiet_signals()};
+    DosWriter out{quiet_signals()};
     EXPECT_TRUE(in.open(dir.file("backup").c_str()));
     EXPECT_TRUE(out.open(dir.file("source").c_str()));
     kordix::PassResult result = kordix::renumber_pass(in, out, settings);
@@ -276,7 +277,7 @@ TEST(CheckPass, DigestOfEveryByte) {
         TempDir dir;
         auto digest_read = [&](const std::string& content, bool collect) {
             write_file(dir.file("backup"), content);
-            DosReader in;
+            DosReader in{quiet_signals()};
             EXPECT_TRUE(in.open(dir.file("backup").c_str()));
             kordix::References refs;
             Result<FileDigest> digest = kordix::check_pass(in, kDefault, collect ? &refs : nullptr);
@@ -286,7 +287,7 @@ TEST(CheckPass, DigestOfEveryByte) {
         };
         write_file(dir.file("file"), file);
         int fd = open(dir.file("file").c_str(), O_RDONLY);
-        Result<FileDigest> read = file_digest(fd);
+        Result<FileDigest> read = file_digest(quiet_signals(), fd);
         close(fd);
         ASSERT_TRUE(read);
         const FileDigest whole = *read;

@@ -9,6 +9,7 @@
 #include "stripper/restart/restart_plan.h"
 #include "stripper/strip.h"
 #include "support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -23,7 +24,7 @@ RestartPlan plan_restart(const std::string& program, const RestartRequest& reque
     TempDir dir;
     std::string path = dir.file("part.nc");
     write_file(path, program);
-    DosReader source;
+    DosReader source{quiet_signals()};
     EXPECT_TRUE(source.open(path.c_str()));
     return restart::plan_restart(source, request);
 }
@@ -34,8 +35,8 @@ std::string strip_restarted(const std::string& program, const RestartPlan& plan)
     TempDir dir;
     std::string path = dir.file("part.nc"), target = dir.file("part.274");
     write_file(path, program);
-    DosReader source;
-    DosWriter out;
+    DosReader source{quiet_signals()};
+    DosWriter out{quiet_signals()};
     EXPECT_TRUE(source.open(path.c_str()));
     EXPECT_TRUE(out.open(target.c_str()));
     const std::string head = "%\r\n" + restart::preamble_text(plan);

@@ -16,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_files.h"
 #include "window/window.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -79,7 +80,7 @@ protected:
     Clock clock{&time.clock};
     TempDir dir;
     std::string source_name = dir.file("part.nc");
-    DosReader source;
+    DosReader source{quiet_signals()};
     wcb* window = nullptr;
 };
 

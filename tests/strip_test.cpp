@@ -18,6 +18,7 @@
 #include "pc/devices/serial.h"
 #include "stripper/strip.h"
 #include "support/temp_files.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -113,9 +114,9 @@ protected:
         write_file(dir.file("src.nc"), source);
         write_file(dir.file("aux"), "");
         use_aux(dir.file("aux").c_str());
-        DosReader r;
+        DosReader r{quiet_signals()};
         EXPECT_TRUE(r.open(dir.file("src.nc").c_str()));
-        DosWriter w;
+        DosWriter w{quiet_signals()};
         EXPECT_TRUE(w.open(dir.file("out.274").c_str()));
         StripRun out;
         out.result = strip_program(r, no_target ? nullptr : &w, transmit ? &g_aux : nullptr);
@@ -236,9 +237,9 @@ TEST_F(Strip, MatchesTheTableAcrossBlockBoundaries) {
 TEST_F(Strip, AFailedTargetEndsThePass) {
     for (size_t body : {size_t(3), 3 * BLOCK}) {
         write_file(dir.file("src.nc"), "%" + std::string(body, 'G') + "%");
-        DosReader r;
+        DosReader r{quiet_signals()};
         ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
-        DosWriter w;
+        DosWriter w{quiet_signals()};
         ASSERT_TRUE(w.open("/dev/full"));
         EXPECT_EQ(strip_program(r, &w, nullptr).end, StripEnd::TargetFailed);
         EXPECT_FALSE(w.close());
@@ -249,9 +250,9 @@ TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
     std::string src = "%" + std::string(3 * BLOCK, 'G') + "%";
     write_file(dir.file("src.nc"), src);
     use_aux("/nonexistent/x");
-    DosReader r;
+    DosReader r{quiet_signals()};
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     ASSERT_TRUE(w.open(dir.file("out.274").c_str()));
     EXPECT_EQ(strip_program(r, &w, &g_aux).end, StripEnd::AuxFailed);
     EXPECT_TRUE(w.close());
@@ -265,7 +266,7 @@ TEST_F(Strip, AFailedAuxEndsThePassAndTheTargetKeepsItsPart) {
 TEST_F(Strip, NothingToSendLeavesTheDeviceUnopened) {
     use_aux("/nonexistent/x");
     write_file(dir.file("src.nc"), "no delimiter here\n");
-    DosReader r;
+    DosReader r{quiet_signals()};
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
     StripResult res = strip_program(r, nullptr, &g_aux);
     EXPECT_EQ(res.end, StripEnd::EofBeforeClose);
@@ -302,9 +303,9 @@ TEST_F(Strip, SerialLineGetsTheTargetBytesUntranslated) {
     std::string src = "%\nN10 G01 X1.0\t{rapid}Y2 $ note\nN20\r\n%\n";
     write_file(dir.file("src.nc"), src);
     use_aux(slave_name.c_str());
-    DosReader r;
+    DosReader r{quiet_signals()};
     ASSERT_TRUE(r.open(dir.file("src.nc").c_str()));
-    DosWriter w;
+    DosWriter w{quiet_signals()};
     ASSERT_TRUE(w.open(dir.file("out.274").c_str()));
     EXPECT_EQ(strip_program(r, &w, &g_aux).end, StripEnd::Counted);
     ASSERT_TRUE(w.close());
@@ -338,7 +339,7 @@ TEST_F(Strip, SentBytesLeaveBeforeMoreInputIsRead) {
     ASSERT_GE(src_out, 0);
     StripResult res{};
     std::thread pass([&] {
-        DosReader r;
+        DosReader r{quiet_signals()};
         if (r.open(src_fifo.c_str())) res = strip_program(r, nullptr, &g_aux);
     });
     ASSERT_EQ(write(src_out, "x%N1\tY\n$ no", 11), 11);  // stops inside a comment

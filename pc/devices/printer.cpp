@@ -161,12 +161,12 @@ bool Printer::send(const char* bytes, size_t n) {
         if (!watch(fd_, POLLOUT, ready)) return false;
         if (!ready) continue;
         size_t k = n < PIPE_BUF ? n : PIPE_BUF;
-        if (auto sent = io_write_all(fd_, bytes, k); !sent) return fail_errno("write failed", sent.error());
+        if (auto sent = io_write_all(signals_, fd_, bytes, k); !sent) return fail_errno("write failed", sent.error());
         heard_ms_ = clock_.now_ms();
         bytes += k;
         n -= k;
     }
-    if (auto sent = io_write_all(fd_, bytes, n); !sent) return fail_errno("write failed", sent.error());
+    if (auto sent = io_write_all(signals_, fd_, bytes, n); !sent) return fail_errno("write failed", sent.error());
     return true;
 }
 
@@ -189,7 +189,7 @@ bool Printer::wait_command() {
         bool ready = false;
         if (!watch(-1, 0, ready)) return false;
     }
-    Result<int> ended = io_wait_child(pid);
+    Result<int> ended = io_wait_child(signals_, pid);
     command_.forget();
     int status = ended.value_or(0);
     std::string why;

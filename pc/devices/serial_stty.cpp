@@ -43,7 +43,7 @@ Result<void> serial_run_stty(Signals& signals, int fd, const std::string& words_
     // interrupt still ends the program.
     while (stty.errors_fd() >= 0)
         if (device_wait(signals, stty.errors_fd(), POLLIN, -1, StopKey{}).revents) stty.read_errors();
-    Result<int> status = io_wait_child(stty.pid());
+    Result<int> status = io_wait_child(signals, stty.pid());
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
     message = stty.first_line();
     if (message.empty()) message = "stty refused the settings";

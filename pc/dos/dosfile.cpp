@@ -104,7 +104,7 @@ Result<void> DosReader::close() {
 bool DosReader::refill() {
     if (ended_ || fd_ < 0) return false;
     if (read_buffer_compact(buf_, pos_, len_, BLOCK) == 0) return false;
-    Result<size_t> got = io_read(fd_, buf_ + len_, BLOCK - len_);
+    Result<size_t> got = io_read(signals_, fd_, buf_ + len_, BLOCK - len_);
     if (!got || *got == 0) {
         error_ = got.error();
         ended_ = at_end_ = true;
@@ -148,7 +148,7 @@ bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
     }
     pos_ = len_ = 0;
     if (fd_ < 0 || at_end_ || !ended_) return false;
-    Result<size_t> got = io_read(fd_, buf_, BLOCK);
+    Result<size_t> got = io_read(signals_, fd_, buf_, BLOCK);
     if (!got || *got == 0) {
         error_ = got.error();
         at_end_ = true;
@@ -251,7 +251,7 @@ void DosWriter::fail(int err) {
 }
 
 bool DosWriter::send(const char* bytes, size_t n) {
-    if (auto sent = io_write_all(fd_, bytes, n); !sent) {
+    if (auto sent = io_write_all(signals_, fd_, bytes, n); !sent) {
         fail(sent.error());
         return false;
     }
@@ -320,7 +320,7 @@ NameKind dosfile_name_kind(const char* name) {
 
 // ---- digests -------------------------------------------------------------
 
-Result<FileDigest> file_digest(int fd, DosWriter* copy_to) {
+Result<FileDigest> file_digest(Signals& signals, int fd, DosWriter* copy_to) {
     static constexpr size_t BLOCK = 256 * 1024;
     char* block = new char[BLOCK];
     Digester digester;
@@ -334,7 +334,7 @@ Result<FileDigest> file_digest(int fd, DosWriter* copy_to) {
         }
         digester.add(block, size_t(n));
         at += n;
-        if (signals_pending()) signals_dispatch();
+        if (signals.pending()) signals.dispatch();
         if (copy_to) {
             copy_to->write_raw(block, size_t(n));
             if (copy_to->failed()) {

@@ -29,10 +29,12 @@ struct FileInfo {
 Result<FileInfo> file_info(int fd);
 
 class DosWriter;
+class Signals;
 
 class DosReader {
 public:
-    DosReader() = default;
+    // Its reads watch signals (the runtime's); so do the passes that read through it.
+    explicit DosReader(Signals& signals) : signals_(signals) {}
     DosReader(const DosReader&) = delete;
     DosReader& operator=(const DosReader&) = delete;
     ~DosReader();
@@ -57,6 +59,7 @@ public:
     Result<void> status() const { return Result<void>::from_errno(error_); }
     Result<void> close();
     int descriptor() const { return fd_; }
+    Signals& signals() const { return signals_; }
 
     // Raw block access for fast passes: the unread bytes of the current block, before
     // text-mode translation, so CR LF pairs and lone CRs appear as they are in the
@@ -95,6 +98,7 @@ public:
 private:
     static constexpr size_t BLOCK = 64 * 1024;
     int get_slow();
+    Signals& signals_;
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
@@ -109,7 +113,8 @@ private:
 
 class DosWriter {
 public:
-    DosWriter() = default;
+    // Its writes watch signals (the runtime's).
+    explicit DosWriter(Signals& signals) : signals_(signals) {}
     DosWriter(const DosWriter&) = delete;
     DosWriter& operator=(const DosWriter&) = delete;
     ~DosWriter();
@@ -135,6 +140,7 @@ public:
     Result<void> empty();
     bool is_open() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
+    Signals& signals() const { return signals_; }
     // The bytes handed to the file so far: their count, and their digest when asked for
     // at the opening.
     FileDigest written() const { return digester_ ? digester_->digest() : FileDigest{written_size_, 0}; }
@@ -153,6 +159,7 @@ private:
     void append(const char* bytes, size_t n);
     bool send(const char* bytes, size_t n);
     void fail(int err);
+    Signals& signals_;
     int fd_ = -1;
     bool stream_ = false;  // a standard stream, never emptied
     int error_ = 0;
@@ -163,9 +170,9 @@ private:
 };
 
 // The digest of the whole file behind fd, read from its start with pread (the
-// descriptor's position stays). With copy_to, each block read is also written there
-// as it is. Fails when a read or that write failed.
-Result<FileDigest> file_digest(int fd, DosWriter* copy_to = nullptr);
+// descriptor's position stays), signals dispatched between the blocks. With copy_to,
+// each block read is also written there as it is. Fails when a read or that write failed.
+Result<FileDigest> file_digest(Signals& signals, int fd, DosWriter* copy_to = nullptr);
 
 // A standard stream's own name ("/dev/stdin", "/dev/stdout", "/dev/stderr"): its
 // descriptor, else -1. Opening such a name takes the stream as the shell set it up

@@ -15,8 +15,8 @@ namespace {
 constexpr size_t KERNEL_PIECE = 8 * 1024 * 1024;
 constexpr size_t BLOCK = 256 * 1024;
 
-void look_at_signals() {
-    if (signals_pending()) signals_dispatch();
+void look_at_signals(Signals& signals) {
+    if (signals.pending()) signals.dispatch();
 }
 
 // A reflink of the whole file onto an empty one: true when the file system made it
@@ -72,7 +72,7 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
     const size_t piece = digest ? BLOCK : KERNEL_PIECE;
     loff_t at = 0;
     for (;;) {
-        look_at_signals();
+        look_at_signals(out.signals());
         ssize_t n = copy_file_range(from, &at, to, nullptr, piece, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -83,7 +83,7 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
         copy.bytes += uint64_t(n);
     }
     for (;;) {
-        look_at_signals();
+        look_at_signals(out.signals());
         ssize_t n = ::pread(from, block.get(), BLOCK, off_t(copy.bytes));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

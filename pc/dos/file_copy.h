@@ -1,7 +1,7 @@
 // A whole file copied into a writer's file inside the kernel where the file system
 // lets it: a reflink (FICLONE) shares the blocks, else copy_file_range copies them
 // without passing through the program, else blocks are read and written. Memory stays
-// constant whatever the size; the signals are looked at between the pieces.
+// constant whatever the size; the writer's signals are looked at between the pieces.
 #pragma once
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "pc/input/key_source.h"
 #include "pc/input/keyboard_fd.h"
 
+class Signals;
 class Tty;
 
 // Where the keys come from. StandardInput, the start: the terminal when standard
@@ -30,9 +31,10 @@ enum class KeyboardLineSource { Keys, Terminal, Pipe };
 class Keyboard {
 public:
     // script: a test's keys instead of the terminal's or standard input's; key_fd: keys
-    // from that descriptor as from piped standard input (-1: standard input).
-    explicit Keyboard(Tty& tty, KeySource* script = nullptr, int key_fd = -1)
-        : tty_(tty), script_(script), key_fd_(key_fd), terminal_(true, tty), pipe_(false, tty) {}
+    // from that descriptor as from piped standard input (-1: standard input). The waits
+    // for keys watch signals.
+    Keyboard(Tty& tty, Signals& signals, KeySource* script = nullptr, int key_fd = -1)
+        : tty_(tty), script_(script), key_fd_(key_fd), terminal_(true, tty, signals), pipe_(false, tty, signals) {}
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 

@@ -47,7 +47,7 @@ void KeyboardFd::reset() {
 
 // Reads what is there (waiting up to timeout_ms). True when bytes came.
 bool KeyboardFd::fill(int timeout_ms) {
-    if (eof_ || io_wait(fd_, POLLIN, timeout_ms).value_or(IoWait::TimedOut) != IoWait::Ready) return false;
+    if (eof_ || io_wait(signals_, fd_, POLLIN, timeout_ms).value_or(IoWait::TimedOut) != IoWait::Ready) return false;
     if (read_buffer_compact(bytes_, head_, tail_, CAPACITY) == 0) return false;
     ssize_t n = ::read(fd_, bytes_ + tail_, CAPACITY - tail_);
     if (n > 0) {
@@ -106,7 +106,7 @@ bool KeyboardFd::wait(int timeout_ms) {
     if (!keys_.empty()) return true;
     if (deadline >= 0) {
         int left;
-        while ((left = remaining_ms(deadline)) > 0) (void)io_wait(-1, 0, left);
+        while ((left = remaining_ms(deadline)) > 0) (void)io_wait(signals_, -1, 0, left);
     }
     return false;
 }

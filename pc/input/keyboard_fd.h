@@ -7,12 +7,14 @@
 
 #include "pc/input/key_source.h"
 
+class Signals;
 class Tty;
 
 class KeyboardFd : public KeySource {
 public:
-    // terminal: the terminal's keys, read in its key mode; else a pipe's bytes.
-    KeyboardFd(bool terminal, Tty& tty) : terminal_(terminal), tty_(tty) {}
+    // terminal: the terminal's keys, read in its key mode; else a pipe's bytes. The
+    // waits watch signals.
+    KeyboardFd(bool terminal, Tty& tty, Signals& signals) : terminal_(terminal), tty_(tty), signals_(signals) {}
 
     // Reads from fd from now on; a new fd starts with nothing queued.
     void use(int fd);
@@ -33,6 +35,7 @@ private:
     static constexpr size_t CAPACITY = 256;
     bool terminal_;
     Tty& tty_;
+    Signals& signals_;
     int fd_ = -1;
     bool eof_ = false;
     bool key_mode_ = false;

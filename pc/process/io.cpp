@@ -21,11 +21,11 @@ bool io_is_blocking_pipe(int fd) {
     return fl >= 0 && !(fl & O_NONBLOCK) && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-void io_dispatch(IoSignals signals) {
-    if (signals == IoSignals::All)
-        signals_dispatch();
+void io_dispatch(Signals& signals, IoSignals which) {
+    if (which == IoSignals::All)
+        signals.dispatch();
     else
-        signals_dispatch_end();
+        signals.dispatch_end();
 }
 }  // namespace
 
@@ -44,36 +44,36 @@ int64_t io_monotonic_ms() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals) {
+Result<IoWait> io_wait(Signals& signals, int fd, short events, int timeout_ms, IoSignals which) {
     int64_t deadline = timeout_ms < 0 ? -1 : io_monotonic_ms() + timeout_ms;
     for (;;) {
-        if (signals_pending()) io_dispatch(signals);
+        if (signals.pending()) io_dispatch(signals, which);
         int left = -1;
         if (deadline >= 0) {
             int64_t ms = deadline - io_monotonic_ms();
             left = ms > 0 ? int(ms) : 0;
         }
-        pollfd fds[2] = {{fd, events, 0}, {signals_fd(), POLLIN, 0}};  // negative fds are skipped
+        pollfd fds[2] = {{fd, events, 0}, {signals.fd(), POLLIN, 0}};  // negative fds are skipped
         if (fd < 0 && fds[1].fd < 0 && deadline < 0) return Errno(EINVAL);  // nothing could ever wake us
         int n = ::poll(fds, 2, left);
         if (n < 0 && errno != EINTR) return Errno::last();
-        if (n < 0 || (fds[1].revents & POLLIN) || signals_pending()) io_dispatch(signals);
+        if (n < 0 || (fds[1].revents & POLLIN) || signals.pending()) io_dispatch(signals, which);
         if (n > 0 && fd >= 0 && fds[0].revents) return IoWait::Ready;
         if (deadline >= 0 && io_monotonic_ms() >= deadline) return IoWait::TimedOut;
     }
 }
 
-Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals) {
+Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoSignals which) {
     auto* at = static_cast<const char*>(bytes);
     // A blocking pipe (standard output into one): a signal that came just before the
     // write couldn't cut it short. So wait in poll() until the pipe takes an atomic
     // write, and write no more than that: the write itself never blocks.
     bool blocking_pipe = io_is_blocking_pipe(fd);
     while (n > 0) {
-        if (signals_pending()) io_dispatch(signals);
+        if (signals.pending()) io_dispatch(signals, which);
         size_t chunk = n;
         if (blocking_pipe) {
-            if (auto waited = io_wait(fd, POLLOUT, -1, signals); !waited) return Errno(waited.error());
+            if (auto waited = io_wait(signals, fd, POLLOUT, -1, which); !waited) return Errno(waited.error());
             if (chunk > PIPE_BUF) chunk = PIPE_BUF;
         }
         ssize_t k = ::write(fd, at, chunk);
@@ -83,7 +83,7 @@ Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals
         } else if (k == 0) {
             return Errno(EIO);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (auto waited = io_wait(fd, POLLOUT, -1, signals); !waited) return Errno(waited.error());
+            if (auto waited = io_wait(signals, fd, POLLOUT, -1, which); !waited) return Errno(waited.error());
         } else if (errno != EINTR) {
             return Errno::last();
         }
@@ -91,13 +91,13 @@ Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals
     return {};
 }
 
-Result<size_t> io_read(int fd, void* buffer, size_t n) {
+Result<size_t> io_read(Signals& signals, int fd, void* buffer, size_t n) {
     for (;;) {
-        if (signals_pending()) signals_dispatch();
+        if (signals.pending()) signals.dispatch();
         ssize_t k = ::read(fd, buffer, n);
         if (k >= 0) return size_t(k);
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (auto waited = io_wait(fd, POLLIN, -1); !waited) return Errno(waited.error());
+            if (auto waited = io_wait(signals, fd, POLLIN, -1); !waited) return Errno(waited.error());
         } else if (errno != EINTR) {
             return Errno::last();
         }
@@ -118,13 +118,13 @@ Errno io_close_failed(int fd, int err) {
     return Errno(err);
 }
 
-Result<int> io_wait_child(pid_t pid) {
+Result<int> io_wait_child(Signals& signals, pid_t pid) {
     for (;;) {
         int status = 0;
         pid_t got = ::waitpid(pid, &status, WNOHANG);
         if (got == pid) return status;
         if (got < 0 && errno != EINTR) return Errno::last();
-        (void)io_wait(-1, 0, CHILD_POLL_MS);
+        (void)io_wait(signals, -1, 0, CHILD_POLL_MS);
     }
 }
 

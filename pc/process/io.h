@@ -9,6 +9,8 @@
 
 #include "pc/process/result.h"
 
+class Signals;
+
 // Opens a closed standard descriptor (0, 1 or 2) on /dev/null, so that no later open
 // (the signal pipe, a file) takes its place and is read or written as a standard stream.
 // Called first thing in main().
@@ -18,7 +20,8 @@ void io_open_std_streams();
 int64_t io_monotonic_ms();
 
 // Which signals a wait acts on: all of them, or (inside the drawing of a frame, where
-// a stop or a redraw must wait for the frame) only those that end the program.
+// a stop or a redraw must wait for the frame) only those that end the program. The
+// waits below watch and dispatch the Signals they are given (the runtime's).
 enum class IoSignals { All, EndOnly };
 
 // How a wait ended: fd ready, hung up or in error (the next read or write tells
@@ -26,15 +29,15 @@ enum class IoSignals { All, EndOnly };
 enum class IoWait { Ready, TimedOut };
 // Waits up to timeout_ms (negative: no limit) until fd is ready for events (POLLIN,
 // POLLOUT). With fd < 0 it only sleeps, waking for signals. Fails when poll() does.
-Result<IoWait> io_wait(int fd, short events, int timeout_ms, IoSignals signals = IoSignals::All);
+Result<IoWait> io_wait(Signals& signals, int fd, short events, int timeout_ms, IoSignals which = IoSignals::All);
 
 // Writes all n bytes, retrying short writes and waiting while fd can't take more (on a
 // non-blocking fd, in poll()).
-Result<void> io_write_all(int fd, const void* bytes, size_t n, IoSignals signals = IoSignals::All);
+Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoSignals which = IoSignals::All);
 
 // Reads what is there, up to n bytes, waiting for at least one on a non-blocking fd.
 // The count, 0 at the end.
-Result<size_t> io_read(int fd, void* buffer, size_t n);
+Result<size_t> io_read(Signals& signals, int fd, void* buffer, size_t n);
 
 // After the open: whether reads and writes block, or stay non-blocking and wait in
 // poll() through the routines above.
@@ -50,7 +53,7 @@ Result<int> io_open(const char* path, int flags, mode_t mode, IoAfterOpen after)
 Errno io_close_failed(int fd, int err);
 
 // Waits for the child to end: its wait status.
-Result<int> io_wait_child(pid_t pid);
+Result<int> io_wait_child(Signals& signals, pid_t pid);
 
 // Both descriptors lead to one open file or device (a shared terminal, one log).
 bool io_same_file(int fd_a, int fd_b);

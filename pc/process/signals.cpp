@@ -1,5 +1,5 @@
 // Signal handlers only set a flag and write a byte to a pipe (both safe in a handler);
-// signals_dispatch() does the real work from the main loop.
+// Signals::dispatch() does the real work from the main loop.
 #include "pc/process/signals.h"
 
 #include <cerrno>
@@ -12,12 +12,14 @@
 #include "pc/process/lifecycle.h"
 
 namespace {
+// The only file-scope state left of the runtime, because a handler must reach it: the
+// sig_atomic_t flags and the wake-up pipe the handlers write, and the Signals installed
+// for this process, whose undo stack only the fault handler and std::exit run (every
+// wait and pass dispatches through the Signals it was given).
 volatile sig_atomic_t g_end = 0;  // the first ending signal recorded
 volatile sig_atomic_t g_tstp = 0, g_cont = 0, g_winch = 0;
 volatile sig_atomic_t g_any = 0;
 int g_pipe[2] = {-1, -1};
-// The Signals installed for this process: the fault handler and std::exit run its undo
-// stack, and the waits below the runtime dispatch through it.
 Signals* g_installed = nullptr;
 
 // Default action "terminate", catchable, asked for from outside: each ends the program
@@ -121,7 +123,7 @@ void Signals::end(int sig) {
     signals_die(sig);
 }
 
-bool Signals::end_due() const { return g_end && !hold_exit_ && !ending_; }
+bool Signals::end_due() const { return g_end && !hold_exit_ && !ending_ && g_installed == this; }
 
 void Signals::stop() {
     undo_.run_stop();
@@ -149,7 +151,7 @@ void Signals::dispatch_end() {
 }
 
 void Signals::dispatch() {
-    if (!g_any || dispatching_ || ending_) return;
+    if (!pending() || dispatching_ || ending_) return;
     dispatching_ = true;
     g_any = 0;
     signals_drain();
@@ -160,20 +162,6 @@ void Signals::dispatch() {
     dispatching_ = false;
 }
 
-int Signals::fd() const { return g_pipe[0]; }
+int Signals::fd() const { return g_installed == this ? g_pipe[0] : -1; }
 
-bool Signals::pending() const { return g_any != 0; }
-
-int signals_fd() { return g_pipe[0]; }
-
-bool signals_pending() { return g_any != 0; }
-
-void signals_dispatch() {
-    if (g_installed) g_installed->dispatch();
-}
-
-void signals_dispatch_end() {
-    if (g_installed) g_installed->dispatch_end();
-}
-
-int signals_ending() { return g_installed ? g_installed->ending() : 0; }
+bool Signals::pending() const { return g_any != 0 && g_installed == this; }

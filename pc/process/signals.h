@@ -32,9 +32,10 @@ public:
     // a redraw must wait for the frame to be done.
     void dispatch_end();
 
-    // Read end of the wake-up pipe, for poll(); -1 before install().
+    // Read end of the wake-up pipe, for poll(); -1 unless this is the installed Signals.
     int fd() const;
-    // Cheap test: any signal recorded and not yet dispatched.
+    // Cheap test: any signal recorded and not yet dispatched. A Signals never installed
+    // (a test's, a benchmark's) watches nothing: never pending, dispatching does nothing.
     bool pending() const;
 
     // The signal that is ending the program while its exit actions run; 0 otherwise.
@@ -62,14 +63,3 @@ private:
     bool ending_ = false;  // the exit actions run: nothing more is dispatched
 };
 
-// The waits of io and the passes between blocks still act on the signals of the
-// installed Signals through these (the devices take the runtime's Signals); before
-// install these do nothing.
-// Read end of the wake-up pipe, for poll(); -1 before install().
-int signals_fd();
-// Cheap test: any signal recorded and not yet dispatched.
-bool signals_pending();
-void signals_dispatch();
-void signals_dispatch_end();
-// Signals::ending() of the installed Signals.
-int signals_ending();

@@ -82,5 +82,5 @@ void Tty::set_mode(TtyMode mode) {
 bool Tty::write(const char* bytes, unsigned long n) {
     if (fd_ < 0) return false;
     // Only an ending signal is acted on here: a stop or a redraw waits for the frame.
-    return io_write_all(fd_, bytes, n, IoSignals::EndOnly).ok();
+    return io_write_all(signals_, fd_, bytes, n, IoSignals::EndOnly).ok();
 }

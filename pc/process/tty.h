@@ -6,9 +6,12 @@
 
 #include "pc/process/tty_mode.h"
 
+class Signals;
+
 class Tty {
 public:
-    Tty() = default;
+    // Writes to the terminal watch signals (only those that end the program).
+    explicit Tty(Signals& signals) : signals_(signals) {}
     ~Tty();
     Tty(const Tty&) = delete;
     Tty& operator=(const Tty&) = delete;
@@ -45,6 +48,7 @@ public:
 private:
     void apply(const termios& t);
 
+    Signals& signals_;
     int fd_ = -1;
     bool tried_ = false;
     bool own_fd_ = false;

@@ -73,11 +73,11 @@ namespace {
 
 // A terminal the display doesn't draw on (TERM=dumb, or another terminal): the text
 // is shown as characters, so no byte of a name acts as a control sequence.
-void console_write_terminal(int fd, const char* bytes, size_t n) {
+void console_write_terminal(Signals& signals, int fd, const char* bytes, size_t n) {
     static const bool utf8 = cp437_locale_is_utf8();
     std::string text;
     cp437_terminal_text(bytes, n, utf8, text);
-    (void)io_write_all(fd, text.data(), text.size());
+    (void)io_write_all(signals, fd, text.data(), text.size());
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ void Console::log_write(const char* bytes, size_t n) {
         log_.open = bytes[i] != '\n';
     }
     if (isatty(STDERR_FILENO) == 1)
-        console_write_terminal(STDERR_FILENO, text.data(), text.size());
+        console_write_terminal(signals_, STDERR_FILENO, text.data(), text.size());
     else
-        (void)io_write_all(STDERR_FILENO, text.data(), text.size());
+        (void)io_write_all(signals_, STDERR_FILENO, text.data(), text.size());
 }
 
 void Console::log_lines(const std::string& prefix) {
@@ -128,14 +128,14 @@ void Console::write(int fd, const char* bytes, size_t n) {
         if (log_.on && fd == STDERR_FILENO) {
             log_write(bytes, n);
         } else if (isatty(fd) == 1) {
-            console_write_terminal(fd, bytes, n);
+            console_write_terminal(signals_, fd, bytes, n);
         } else if (for_stdout && std::memchr(bytes, '\a', n) != nullptr) {
             // A bell means nothing in a file or a pipe: it is dropped there.
             std::string text(bytes, n);
             std::erase(text, '\a');
-            (void)io_write_all(fd, text.data(), text.size());
+            (void)io_write_all(signals_, fd, text.data(), text.size());
         } else {
-            (void)io_write_all(fd, bytes, n);
+            (void)io_write_all(signals_, fd, bytes, n);
         }
         return;
     }

@@ -11,16 +11,18 @@
 
 class Display;
 class Keyboard;
+class Signals;
 class Tty;
 class Video;
 
 class Console {
 public:
-    // The keyboard is the console's too (pc/term/console_input). screen, when given, is
-    // asked whether streams 1 and 2 count as the screen without a terminal (a test looks
-    // at the text's effect on the model).
-    Console(Video& video, Display& display, Tty& tty, Keyboard& keys, std::function<bool()> screen = {})
-        : video_(video), display_(display), tty_(tty), keys_(keys), screen_(std::move(screen)) {}
+    // The keyboard is the console's too (pc/term/console_input); the writes to a stream
+    // watch signals. screen, when given, is asked whether streams 1 and 2 count as the
+    // screen without a terminal (a test looks at the text's effect on the model).
+    Console(Video& video, Display& display, Tty& tty, Keyboard& keys, Signals& signals,
+            std::function<bool()> screen = {})
+        : video_(video), display_(display), tty_(tty), keys_(keys), signals_(signals), screen_(std::move(screen)) {}
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -67,6 +69,7 @@ private:
     Display& display_;
     Tty& tty_;
     Keyboard& keys_;
+    Signals& signals_;
     const std::function<bool()> screen_;
     bool stdout_kept_ = false;  // standard output carries data
     LogLines log_;

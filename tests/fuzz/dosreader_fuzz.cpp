@@ -9,11 +9,12 @@
 
 #include "pc/dos/dosfile.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/quiet_signals.h"
 
 namespace {
 
 std::string by_get(const char* path) {
-    DosReader in;
+    DosReader in{quiet_signals()};
     FUZZ_CHECK(in.open(path));
     std::string out;
     for (int c; (c = in.get()) != DOSFILE_EOF;) {
@@ -38,7 +39,7 @@ bool line_step(DosReader& in, size_t size, std::string& out) {
 }
 
 std::string by_line(const char* path, size_t size) {
-    DosReader in;
+    DosReader in{quiet_signals()};
     FUZZ_CHECK(in.open(path));
     std::string out;
     while (line_step(in, size, out)) {
@@ -48,7 +49,7 @@ std::string by_line(const char* path, size_t size) {
 
 // The raw bytes up to the end (the reader cuts them at a Ctrl-Z).
 std::string by_raw(const char* path) {
-    DosReader in;
+    DosReader in{quiet_signals()};
     FUZZ_CHECK(in.open(path));
     std::string raw;
     do {
@@ -61,7 +62,7 @@ std::string by_raw(const char* path) {
 }
 
 std::string by_mix(const char* path, const uint8_t* steps, size_t n_steps) {
-    DosReader in;
+    DosReader in{quiet_signals()};
     FUZZ_CHECK(in.open(path));
     std::string out;
     for (size_t k = 0;; ++k) {

@@ -15,6 +15,7 @@
 #include "renumber/renumber_pass.h"
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -51,8 +52,8 @@ Stripped strip(const std::string& text) {
     static MemFile source, target;
     source.set(text);
     Stripped out;
-    DosReader in;
-    DosWriter writer;
+    DosReader in{quiet_signals()};
+    DosWriter writer{quiet_signals()};
     FUZZ_CHECK(in.open(source.path()));
     FUZZ_CHECK(writer.open(target.path()));
     out.result = strip_program(in, &writer, nullptr);
@@ -75,8 +76,8 @@ Run rewrite(const std::string& input, const kordix::PassSettings& settings, kord
     static MemFile source;
     backup_file().set(input);
     Run run;
-    DosReader in;
-    DosWriter out;
+    DosReader in{quiet_signals()};
+    DosWriter out{quiet_signals()};
     FUZZ_CHECK(in.open(backup_file().path()));
     FUZZ_CHECK(out.open(source.path()));
     run.result = kordix::renumber_pass(in, out, settings, refs, follow);
@@ -91,22 +92,22 @@ void references(const std::string& input, const kordix::PassSettings& settings, 
                 bool learn) {
     static MemFile copy;
     backup_file().set(input);
-    DosReader in;
-    DosWriter out;
+    DosReader in{quiet_signals()};
+    DosWriter out{quiet_signals()};
     FUZZ_CHECK(in.open(backup_file().path()));
     FUZZ_CHECK(out.open(copy.path()));
     FUZZ_CHECK(file_copy(in.descriptor(), out).end == FileCopy::End::Done);
     FUZZ_CHECK(out.close());
     FUZZ_CHECK(copy.get() == input);  // the backup is the file, byte for byte
     // The read that checks it: its digest is the file's, its references collected.
-    Result<FileDigest> whole = file_digest(in.descriptor());
+    Result<FileDigest> whole = file_digest(quiet_signals(), in.descriptor());
     FUZZ_CHECK(whole);
-    DosReader check;
+    DosReader check{quiet_signals()};
     FUZZ_CHECK(check.open(copy.path()));
     Result<FileDigest> read = kordix::check_pass(check, settings, &refs);
     FUZZ_CHECK(read && *read == *whole);
     if (!learn) return;
-    DosReader again;
+    DosReader again{quiet_signals()};
     FUZZ_CHECK(again.open(backup_file().path()));
     kordix::read_pass(again, settings, &refs);
 }

@@ -9,6 +9,7 @@
 #include "stripper/restart/restart_plan.h"
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -16,8 +17,8 @@ namespace {
 
 std::string strip_file(const char* path, const StripStart* start, bool whole_file) {
     static MemFile target;
-    DosReader in;
-    DosWriter out;
+    DosReader in{quiet_signals()};
+    DosWriter out{quiet_signals()};
     FUZZ_CHECK(in.open(path));
     FUZZ_CHECK(out.open(target.path()));
     strip_program(in, &out, nullptr, whole_file, start);
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     restart::RestartPlan plan;
     {
-        DosReader in;
+        DosReader in{quiet_signals()};
         FUZZ_CHECK(in.open(source.path()));
         plan = restart::plan_restart(in, request, whole_file);
     }

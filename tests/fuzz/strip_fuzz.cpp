@@ -8,6 +8,7 @@
 
 #include "stripper/strip.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/quiet_signals.h"
 
 using namespace veltra;
 
@@ -77,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StripResult r;
     {
-        DosReader in;
-        DosWriter out;
+        DosReader in{quiet_signals()};
+        DosWriter out{quiet_signals()};
         FUZZ_CHECK(in.open(source.path()));
         FUZZ_CHECK(out.open(target.path()));
         r = strip_program(in, &out, nullptr);
