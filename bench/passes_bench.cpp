@@ -14,6 +14,7 @@
 #include "program/program_reader.h"
 #include "renumber/block_index.h"
 #include "renumber/number_runs.h"
+#include "renumber/references.h"
 #include "renumber/renumber_pass.h"
 #include "stripper/compare.h"
 #include "stripper/strip.h"
@@ -169,9 +170,9 @@ void BM_ComparePass(benchmark::State& state) {
 BENCHMARK(BM_ComparePass)->Unit(benchmark::kMillisecond);
 
 // The program reader alone, in each detail: the pieces taken, nothing done with them.
-void reader_pieces(benchmark::State& state, program::Detail detail) {
+void reader_pieces(benchmark::State& state, program::ReadOptions how) {
     read_source(state, [&](DosReader& in) {
-        program::ProgramReader reader(in, {detail, false});
+        program::ProgramReader reader(in, how);
         size_t pieces = 0;
         for (;;) {
             const program::Piece& p = reader.next();
@@ -181,12 +182,20 @@ void reader_pieces(benchmark::State& state, program::Detail detail) {
         benchmark::DoNotOptimize(pieces);
     });
 }
-void BM_ReaderSpans(benchmark::State& state) { reader_pieces(state, program::Detail::Spans); }
-void BM_ReaderBlocks(benchmark::State& state) { reader_pieces(state, program::Detail::Blocks); }
-void BM_ReaderWords(benchmark::State& state) { reader_pieces(state, program::Detail::Words); }
+void BM_ReaderSpans(benchmark::State& state) { reader_pieces(state, {program::Detail::Spans}); }
+void BM_ReaderBlocks(benchmark::State& state) { reader_pieces(state, {program::Detail::Blocks}); }
+void BM_ReaderWords(benchmark::State& state) { reader_pieces(state, {program::Detail::Words}); }
+// ... as kordix's reads take them: the words of G, M, O, P and Q, on the lines that
+// hold an O, P, Q or ':'.
+void BM_ReaderReferenceWords(benchmark::State& state) {
+    program::ReadOptions how{program::Detail::Words, false, &kordix::ReferenceScanner::letters()};
+    how.word_lines = &kordix::ReferenceScanner::lines();
+    reader_pieces(state, how);
+}
 BENCHMARK(BM_ReaderSpans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderReferenceWords)->Unit(benchmark::kMillisecond);
 
 // The read that learns the referenced blocks' new numbers (--targets, --check).
 void BM_ReadPassReferences(benchmark::State& state) {

@@ -23,6 +23,10 @@ struct ByteSet {
         if (c < 0x80) rows[c & 15] = uint8_t(rows[c & 15] | (1u << (c >> 4)));
         return *this;
     }
+    constexpr ByteSet& add_all(const ByteSet& other) {
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(rows[i] | other.rows[i]);
+        return *this;
+    }
     // Both cases of the letters a to z.
     constexpr ByteSet& add_letters() {
         for (uint8_t c = 'a'; c <= 'z'; ++c) add(c).add(fold_upper(c));

@@ -55,6 +55,9 @@ ProgramReader::ProgramReader(DosReader& in, ReadOptions options, ReadObserver* o
       observer_(observer),
       body_stops_(stops_for(options)),
       asked_only_(options.detail == Detail::Words && options.word_letters),
+      by_lines_(options.detail == Detail::Words && options.word_lines),
+      line_stops_(by_lines_ ? ByteSet(BODY_STOPS).add_all(*options.word_lines) : ByteSet{}),
+      line_marks_(by_lines_ ? ByteSet(*options.word_lines).add('\n') : ByteSet{}),
       cursor_(in.raw_begin()) {}
 
 // The bytes the body's text stops at: with words asked by their letters, those letters
@@ -227,6 +230,7 @@ const Piece& ProgramReader::line_end(size_t n) {
     emit(Kind::LineEnd, n);
     piece_.comment = in;
     hidden_ = false;
+    plain_line_ = stop_known_ = false;
     if (in != Comment::Brace) {
         comment_ = Comment::None;
         state_ = after_line();
@@ -248,16 +252,25 @@ const Piece& ProgramReader::in_block() {
         if (colon_word_) return word();
         if (size_t n = line_end_here()) return line_end(n);
         bool spans = options_.detail == Detail::Spans;
+        bool blocks = options_.detail == Detail::Blocks || plain_line_;
         Passed passed;  // Spans: the CR LF line ends and tabs passed over
-        size_t k = asked_only_ ? past_unasked_words(0)
-                   : spans     ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
-                               : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
+        size_t k;
+        if (stop_known_) {  // the look at the line found it
+            k = size_t(stop_at_ - in_.position());
+            stop_known_ = false;
+        } else {
+            k = plain_line_    ? size_t(find_first(BODY_STOPS, begin(), in_.raw_end()) - begin())
+                : asked_only_ ? past_unasked_words(0)
+                : spans       ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
+                              : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
+        }
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
-            if (options_.detail == Detail::Blocks && k < avail() && begin()[k] == '\n') {
+            if (blocks && k < avail() && begin()[k] == '\n') {
                 emit(Kind::Text, k + 1);
                 piece_.lines = 1;
                 ++line_;
+                plain_line_ = false;
                 state_ = State::BlockStart;
                 return piece_;
             }
@@ -317,13 +330,30 @@ const Piece& ProgramReader::block_start() {
         default: break;
         }
         if (c == '\r' && avail() >= 2 && begin()[1] == '\n') return line_end(2);
+        if (by_lines_) look_at_line(0);
         emit(Kind::Block, 0);
         piece_.first = fold_upper(c);
         piece_.program_start = piece_.first == 'O' || c == ':';
         state_ = State::InBlock;
-        colon_word_ = c == ':' && options_.detail == Detail::Words;
+        colon_word_ = c == ':' && options_.detail == Detail::Words && !plain_line_;
         return piece_;
     }
+}
+
+// With word_lines: whether the block's line from `from` on (from the read block's
+// start) holds one of them, told by the look that finds the line's first stop, which
+// is kept for the text that follows.
+void ProgramReader::look_at_line(size_t from) {
+    plain_line_ = stop_known_ = false;
+    const uint8_t* e = in_.raw_end();
+    const uint8_t* stop = find_first(line_stops_, begin() + from, e);
+    if (stop == e || options_.word_lines->has(*stop)) return;  // by words
+    if (*stop != '\n') {  // a comment, a tab or a '%' first: the rest of the line decides
+        const uint8_t* mark = find_first(line_marks_, stop + 1, e);
+        if (mark == e || *mark != '\n') return;
+    }
+    plain_line_ = stop_known_ = true;
+    stop_at_ = in_.position() + size_t(stop - begin());
 }
 
 // The N word that starts a block: the letter, blanks and tabs, a sign, the digits.
@@ -342,6 +372,7 @@ const Piece& ProgramReader::n_word() {
     if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
     NWord n = read_n_word(begin(), avail());
     bool blank_after = n.size < avail() && is_blank(begin()[n.size]);
+    if (by_lines_) look_at_line(n.size);
     emit(Kind::Block, n.size);
     piece_.numbered = true;
     piece_.has_digits = n.has_digits;

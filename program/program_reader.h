@@ -21,7 +21,10 @@
 // How much is looked at is chosen up front: Spans (comments, bare line ends, tabs),
 // Blocks (also each block's start and N word), Words (also every word and line end). A
 // reader that is not asked for words never looks at a letter past a block's start, and
-// one asked for spans passes over CR LF line ends in the same stretch of text.
+// one asked for spans passes over CR LF line ends in the same stretch of text. A reader
+// asked for words can be told which bytes make a line worth them (word_lines): the
+// look that finds a block's line end tells too, and a line without them reads as by
+// blocks.
 //
 // A read error is no end of text: it ends the pieces with Failed (errno in error()).
 #pragma once
@@ -89,6 +92,11 @@ struct ReadOptions {
     // Words: only the words whose first letter (upper case) is in the set are pieces;
     // the others are read as text, each taken whole as a word. Null: every word.
     const ByteSet* word_letters = nullptr;
+    // Words: a block whose line holds no byte of this set from its start to its end is
+    // read as in Blocks detail (its start, then the rest of its line as text holding its
+    // line end). A line whose end lies past the read block is read by words. Null:
+    // every line by words.
+    const ByteSet* word_lines = nullptr;
     // Spans: tabs are text (Text pieces hold them; no Tab pieces), for a consumer that
     // looks at a text's bytes anyway.
     bool tabs_in_text = false;
@@ -171,6 +179,7 @@ private:
     const Piece& in_block();
     const Piece& block_start();
     const Piece& n_word();
+    void look_at_line(size_t from);
     const Piece& word();
     size_t word_end(const uint8_t* b, size_t n, bool colon, size_t& letters) const;
     size_t past_unasked_words(size_t k);
@@ -182,6 +191,9 @@ private:
     ReadObserver* observer_;
     const ByteSet body_stops_;
     const bool asked_only_;  // words asked by their letters
+    const bool by_lines_;    // word_lines given
+    const ByteSet line_stops_;  // the body's stops and the word_lines
+    const ByteSet line_marks_;  // the word_lines and LF
     uint8_t last_byte_ = 0;      // the last byte of the pieces so far
     uint8_t last_nonblank_ = 0;  // ... the last but blanks
     Piece piece_;
@@ -195,6 +207,9 @@ private:
     bool colon_word_ = false;  // a ':' opens the block's first word
     bool whole_ = false;       // the whole text is the body
     bool ctrl_z_ = false;
+    bool plain_line_ = false;  // this line reads as in Blocks detail (word_lines)
+    bool stop_known_ = false;  // ... and its first stop lies at stop_at_
+    uint64_t stop_at_ = 0;     // (a file offset)
     uint32_t line_ = 1;
     int error_ = 0;
     uint64_t plain_until_ = 0;  // plain_lines: the file's bytes before it hold none of its stops

@@ -135,6 +135,11 @@ const program::ByteSet& ReferenceScanner::letters() {
     return LETTERS;
 }
 
+const program::ByteSet& ReferenceScanner::lines() {
+    static constexpr program::ByteSet LINES{'O', 'o', 'P', 'p', 'Q', 'q', ':'};
+    return LINES;
+}
+
 ReferenceScanner::Rewrite ReferenceScanner::word(const program::Piece& word) {
     const uint8_t* v = word.data + word.letters;
     size_t n = word.size - word.letters;

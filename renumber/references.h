@@ -120,6 +120,10 @@ public:
     Rewrite word(const program::Piece& word);
     // The first letters of the words it looks at (G, M, O, P, Q), for the reader.
     static const program::ByteSet& letters();
+    // The bytes a line needs to hold a reference or start a program (O, P, Q, ':'):
+    // lines without them are read by blocks. The G and M words of such a line only
+    // mark its own block, and its ordinals count only GOTO and P or Q targets.
+    static const program::ByteSet& lines();
     // A block ends at its line end (and at the body's end): its P and Q are settled.
     void block_end();
     // A block whose first word is O or ':' starts a new program (its number is that

@@ -90,9 +90,10 @@ public:
         // Words only where references are collected or rewritten; learning their
         // blocks' numbers takes the blocks alone.
         bool words = refs_ && (!refs_->sealed() || follow_);
-        program::ProgramReader reader(
-            in_, {words ? program::Detail::Words : program::Detail::Blocks, s_.whole_file, &ReferenceScanner::letters()},
-            out_ ? this : nullptr);
+        program::ReadOptions how{words ? program::Detail::Words : program::Detail::Blocks, s_.whole_file,
+                                 &ReferenceScanner::letters()};
+        if (!s_.words_on_every_line) how.word_lines = &ReferenceScanner::lines();
+        program::ProgramReader reader(in_, how, out_ ? this : nullptr);
         PassResult result{PassEnd::Complete, 0};
         for (;;) {
             const Piece& piece = reader.next();

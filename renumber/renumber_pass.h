@@ -21,6 +21,7 @@ struct PassSettings {
     bool follow_lathe = true;   // ... and are followed where references are
     bool whole_file = false;    // a text without any '%' is all body
     bool per_program = false;   // each program of the file numbered from the start value
+    bool words_on_every_line = false;  // read by words also the lines no reference can be on
 };
 
 // The largest block number written; the next past it stops the run.

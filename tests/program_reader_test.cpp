@@ -132,6 +132,31 @@ TEST(ProgramReader, ReadsWhatShopsWrite) {
     }
 }
 
+// Words with word_lines: a line without one of them is read as by blocks, from its
+// block's start to its end; a line with one (anywhere, a comment too), a line that
+// runs on in a { } comment and the text after it are read by words.
+TEST(ProgramReader, LinesWithoutWordLinesReadAsBlocks) {
+    const program::ByteSet asked{'G', 'P'}, lines{'P', 'p', ':'};
+    const Case cases[] = {
+        {"plain lines and a line with a P", "%\r\nN10 G01 X1\r\nN20 M99 P10\r\nG02 Y2\r\n%", W,
+         "open lf N=10_ ' G01 X1\r\n' N=20_ ' M99 ' w:P=10 lf block:G 'G02 Y2\r\n' close"},
+        {"comments, tabs and a % on a plain line", "%\nN1 G1\t(a) $ b\nN2 G2 {c} X%\n", W,
+         "open lf N=1_ ' G1' tab c('(a)' ' ' c$'$ b' lf$ N=2_ ' G2 ' c{'{c}' ' X' close"},
+        {"a p in a comment, a ':' program start", "%\nG1 (p)\n:0100 G2\n%", W,
+         "open lf block:G w:G=1 ' ' c('(p)' lf prog:: w::=0100 ' ' w:G=2 lf close"},
+        {"a { } comment that runs on: the line after it by words", "%\nN1 G1 {a\nb} G2\nN3 G3\n%", W,
+         "open lf N=1_ ' G1 ' c{'{a' lf{ c{'b}' ' ' w:G=2 lf N=3_ ' G3\n' close"},
+        {"the last line without its line end", "%\nN1 G1", W, "open lf N=1_ ' ' w:G=1 end:B"},
+    };
+    for (const Case& c : cases) {
+        ReadOptions how{c.detail, false, &asked};
+        how.word_lines = &lines;
+        Read r = read_text(c.text, how);
+        EXPECT_EQ(r.pieces, c.pieces + (c.pieces.find("end:") == std::string::npos ? " end:T" : "")) << c.what;
+        EXPECT_EQ(r.bytes, c.text) << c.what;
+    }
+}
+
 TEST(ProgramReader, CtrlZLeavesTheRestToCopy) {
     Read r = read_text("%\nN5\n\x1a%\nN6\n", {Detail::Blocks, false});
     EXPECT_EQ(r.rest, "\x1a%\nN6\n");
@@ -167,15 +192,18 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             std::string text = "%" + std::string(lead, 'X');
             size_t len = rng() % 120;
             for (size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
-            std::string structure[5], words[2];
-            const program::ByteSet asked{'G', 'P'};
-            for (int d : {0, 1, 2, 3, 4}) {  // Spans, Blocks, Words, Words of G and P, Spans with tabs
+            std::string structure[6], words[2];
+            const program::ByteSet asked{'G', 'P'}, lines{'P', ':'};
+            // Spans, Blocks, Words, Words of G and P, Spans with tabs, Words of G and P
+            // on the lines with a P or ':'.
+            for (int d : {0, 1, 2, 3, 4, 5}) {
                 TempDir dir;
                 write_file(dir.file("p"), text);
                 DosReader in{quiet_signals()};
                 ASSERT_TRUE(in.open(dir.file("p").c_str()));
-                ReadOptions how{d == 3 ? W : d == 4 ? S : Detail(d), false, d == 3 ? &asked : nullptr};
+                ReadOptions how{d == 3 || d == 5 ? W : d == 4 ? S : Detail(d), false, d == 3 || d == 5 ? &asked : nullptr};
                 how.tabs_in_text = d == 4;
+                if (d == 5) how.word_lines = &lines;
                 ProgramReader reader(in, how);
                 std::string bytes;
                 for (;;) {
@@ -184,7 +212,7 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
                         ASSERT_EQ(p.tabs, std::count(p.data, p.data + p.size, '\t')) << bytes.size();
                     }
                     ASSERT_FALSE(d == 4 && p.kind == Kind::Tab);
-                    if (p.kind == Kind::Word && d >= 2 && asked.has(p.first))
+                    if (p.kind == Kind::Word && (d == 2 || d == 3) && asked.has(p.first))
                         words[d - 2] += describe(p) + "@" + std::to_string(bytes.size()) + " ";
                     if (p.kind == Kind::Close || p.kind == Kind::End || p.kind == Kind::LineEnd ||
                         (p.kind == Kind::Comment && p.opens))
@@ -202,6 +230,7 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             ASSERT_EQ(structure[2], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(structure[3], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(structure[4], structure[0]) << ::testing::PrintToString(text.substr(lead));
+            ASSERT_EQ(structure[5], structure[0]) << ::testing::PrintToString(text.substr(lead));
             ASSERT_EQ(words[1], words[0]) << ::testing::PrintToString(text.substr(lead, 60));
         }
     }

@@ -5,7 +5,8 @@
 // nothing. The two tools agree: the renumbered text stripped is the original
 // stripped with only N numbers changed. A run that follows the references changes
 // reference numbers beside that and nothing else, and every reference whose block was
-// found then names that block's new number.
+// found then names that block's new number. Reading every line word by word, also
+// the lines no reference can be on, finds the same references and rewrites the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -157,6 +158,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kordix::References refs;
     references(raw, settings, refs, true);
     Run followed = rewrite(raw, settings, &refs, true);
+    {
+        kordix::PassSettings by_words = settings;
+        by_words.words_on_every_line = true;
+        kordix::References all;
+        references(raw, by_words, all, true);
+        FUZZ_CHECK(all.list().size() == refs.list().size());
+        for (size_t i = 0; i < refs.list().size(); ++i) {
+            const kordix::Reference &a = all.list()[i], &b = refs.list()[i];
+            FUZZ_CHECK(a.ordinal == b.ordinal && a.line == b.line && a.target == b.target && a.numeric == b.numeric);
+            FUZZ_CHECK(a.kind == b.kind && a.program == b.program && a.scope == b.scope);
+            FUZZ_CHECK(std::strcmp(a.text, b.text) == 0 && all.state(a) == refs.state(b));
+        }
+        Run again = rewrite(raw, by_words, &all, true);
+        FUZZ_CHECK(again.output == followed.output && again.result.end == followed.result.end);
+        FUZZ_CHECK(again.result.lines == followed.result.lines && again.result.last_line == followed.result.last_line);
+    }
     FUZZ_CHECK(followed.result.end == plain.result.end);
     FUZZ_CHECK(followed.result.lines == plain.result.lines);
     FUZZ_CHECK(without_digits(followed.output) == without_digits(plain.output));
