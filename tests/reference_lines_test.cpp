@@ -14,6 +14,7 @@
 #include "renumber/block_index.h"
 #include "renumber/references.h"
 #include "renumber/renumber_pass.h"
+#include "tests/support/quiet_signals.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string everything(const std::string& path, PassSettings settings, bool ever
     kordix::References refs;
     kordix::BlockIndex blocks;
     {
-        DosReader in;
+        DosReader in{quiet_signals()};
         EXPECT_TRUE(in.open(path.c_str()));
         out += "check: " + describe(kordix::read_pass(in, settings, &refs, &blocks)) + "\n";
     }
@@ -54,8 +55,8 @@ std::string everything(const std::string& path, PassSettings settings, bool ever
     // The rewrite that follows them, and the one that collects them.
     for (bool follow : {true, false}) {
         kordix::References collected;
-        DosReader in;
-        DosWriter w;
+        DosReader in{quiet_signals()};
+        DosWriter w{quiet_signals()};
         EXPECT_TRUE(in.open(path.c_str()));
         EXPECT_TRUE(w.open(dir.file("out").c_str()));
         kordix::PassResult r = kordix::renumber_pass(in, w, settings, follow ? &refs : &collected, follow);
