@@ -78,8 +78,8 @@ void run_compare(Runtime& rt, int argc, char** argv) {
     DosReader a(rt.signals), b(rt.signals);
     open_program(rt, a, names[0]);
     open_program(rt, b, names[1]);
+    uint64_t shown = 0;
     compare::Outcome outcome = compare::compare_programs(a, b, options, [&](const compare::Difference& d) {
-        static uint64_t shown = 0;
         if (shown++ >= SHOWN) return;
         std::printf("%s:%u: %s:%u: %s \u2260 %s\n", names[0], d.line_a, names[1], d.line_b, d.a.c_str(), d.b.c_str());
     });

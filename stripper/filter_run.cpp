@@ -278,7 +278,7 @@ void FilterRun::run(const Settings& settings) {
     bool restart_at = settings.restarting();
     if (restart_at) {
         // The program is read up to the block before anything is sent.
-        write_main_at(rt, 20, 9, msg_a_moment);
+        write_main_at(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_a_moment);
         rt.display.present();
         std::string where = settings.restart_where() + ":";
         if (!source_read_twice(source_file)) fatal({msg_cannot_restart, nullptr, where.c_str(), "", msg_restart_needs_file});

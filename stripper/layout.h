@@ -18,6 +18,8 @@ inline constexpr int WHAT_IT_IS_ROW = 1, NOTICE_ROW = 3, BANNER_COL = 11;
 // The menu's heads, its items' labels, and their values and name fields.
 inline constexpr int HEAD_ROW = 5, ITEM_HEAD_COL = 19, VALUE_HEAD_COL = 51;
 inline constexpr int LABEL_COL = 11, VALUE_COL = 45;
+// A longer value (a receive's line and file) shown from VALUE_COL: cut to this width.
+inline constexpr int VALUE_WIDTH = 32;
 inline constexpr int SOURCE_ROW = 7, TARGET_ROW = 8, COPY_ROW = 9, PRINT_SOURCE_ROW = 10, PRINT_TARGET_ROW = 11,
                      RESTART_ROW = 12, EXIT_ROW = 13, HELP_ROW = 14, GO_ROW = 16;
 

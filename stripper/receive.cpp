@@ -63,8 +63,8 @@ void show_name(Runtime& rt, const std::string& name) {
     if (!rt.display.active()) return;
     wn_locate(rt.veltra.main_window, layout::TARGET_ROW, layout::VALUE_COL);
     std::string shown = cp437_from_utf8(name.c_str());
-    shown.resize(32, ' ');
-    wn_printf(rt.veltra.main_window, "%.32s", shown.c_str());
+    shown.resize(layout::VALUE_WIDTH, ' ');
+    wn_printf(rt.veltra.main_window, "%.*s", layout::VALUE_WIDTH, shown.c_str());
 }
 
 // The receive under way: what a program's end (or a signal's) keeps, says and logs.
@@ -194,7 +194,7 @@ void run_receive(Runtime& rt, const Settings& settings) {
     if (rt.display.active()) {
         write_main_at(rt, layout::SOURCE_ROW, layout::LABEL_COL, msg_receiving_from);
         wn_locate(rt.veltra.main_window, layout::SOURCE_ROW, layout::VALUE_COL);
-        wn_printf(rt.veltra.main_window, "%.32s", cp437_from_utf8(settings.line.path.c_str()).c_str());
+        wn_printf(rt.veltra.main_window, "%.*s", layout::VALUE_WIDTH, cp437_from_utf8(settings.line.path.c_str()).c_str());
         write_main_at(rt, layout::TARGET_ROW, layout::LABEL_COL, msg_into_file);
         show_name(rt, name);
         write_row(rt, layout::PROMPT_MIDDLE, layout::PROMPT_COL, msg_waiting);
