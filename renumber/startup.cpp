@@ -174,15 +174,13 @@ public:
     // less); one that names none is then left alone.
     void take_backup_control(const char* word) {
         backup_given_ = true;
-        const char* env = std::getenv("VERSION_CONTROL");
-        if (!word) word = env && *env ? env : "existing";
+        if (!word) word = version_control_ && *version_control_ ? version_control_ : "existing";
         if (version_control_parse(word, settings_.backup_control)) return;
         rt.console.printf(2, "KORDIX: invalid argument '%s' for --backup: none, numbered, existing or simple.\n", word);
         exit_program(rt, Status::Failed);
     }
     void take_environment() {
-        const char* env = std::getenv("VERSION_CONTROL");
-        if (!backup_given_ && env) version_control_parse(env, settings_.backup_control);
+        if (!backup_given_ && version_control_) version_control_parse(version_control_, settings_.backup_control);
     }
 
 private:
@@ -190,6 +188,7 @@ private:
     Settings& settings_;
     char check_name_[NAME_BUF_SIZE] = "";
     bool backup_given_ = false;
+    const char* const version_control_ = std::getenv("VERSION_CONTROL");  // read once
 };
 
 // /R with a file name, --check or --restore: nothing of the run is asked in the menu.
