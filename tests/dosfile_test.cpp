@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kBlock = DosReader::BLOCK;
 
 std::string read_all_by_get(const std::string& path) {
     DosReader r{quiet_signals()};
@@ -110,6 +112,81 @@ TEST(DosReader, RawBlockHoldsUntranslatedBytesAndStopsAtCtrlZ) {
     EXPECT_EQ(r.get(), 'b');
     EXPECT_EQ(r.get(), DOSFILE_EOF);
     EXPECT_FALSE(r.refill());
+}
+
+// However much of each block a pass leaves unread (nothing, a partial line, more than
+// the room kept in front of a block, everything), the bytes taken are the file's in
+// order, the digest kept on the way is the file's, and a reader whose buffer is full
+// of unread bytes says so rather than losing any. Through a pipe too (short reads).
+TEST(DosReader, RawBlocksKeepWhatIsLeftUnreadInEveryAmount) {
+    std::string bytes;
+    for (uint32_t i = 0; bytes.size() < 5 * kBlock + 333; ++i) bytes += char('0' + (i * 7919u) % 71u);
+    struct Case {
+        const char* name;
+        size_t leave;  // bytes left unread at each refill; SIZE_MAX: all of them
+    } cases[] = {{"nothing", 0}, {"a line", 37}, {"64 KiB", 64 * 1024}, {"past 64 KiB", 64 * 1024 + 5},
+                 {"most of a block", kBlock - 1}, {"everything", SIZE_MAX}};
+    TempDir dir;
+    const std::string path = dir.file("in");
+    write_file(path, bytes);
+    for (bool pipe : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pipe ? " (pipe)" : ""));
+            std::string source = path;
+            pid_t feeder = -1;
+            if (pipe) {
+                source = dir.file("fifo");
+                unlink(source.c_str());
+                ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+                feeder = fork();
+                if (feeder == 0) {
+                    int out = open(source.c_str(), O_WRONLY);
+                    for (size_t at = 0; at < bytes.size(); at += 4093)  // odd pieces
+                        if (write(out, bytes.data() + at, std::min<size_t>(4093, bytes.size() - at)) < 0) _exit(1);
+                    _exit(0);
+                }
+            }
+            // The reader opens without waiting: a FIFO is opened here first, which
+            // waits for the writer, so that the reader meets bytes rather than an end.
+            int held = pipe ? open(source.c_str(), O_RDONLY) : -1;
+            DosReader r{quiet_signals()};
+            ASSERT_TRUE(r.open(source.c_str()));
+            if (held >= 0) close(held);
+            Digester digest;
+            r.digest_to(&digest);
+            std::string taken;
+            bool full = false;
+            for (;;) {
+                bool more = r.refill();
+                size_t avail = size_t(r.raw_end() - r.raw_begin());
+                if (!more && avail == 0) break;
+                size_t take = avail;
+                if (c.leave == SIZE_MAX && more) continue;  // everything kept, read on
+                if (c.leave == SIZE_MAX && !r.at_ctrl_z()) {  // refused: the buffer is full
+                    full = true;
+                    EXPECT_GE(avail, kBlock);
+                } else if (more) {
+                    take = avail > c.leave ? avail - c.leave : 0;
+                }
+                taken.append(reinterpret_cast<const char*>(r.raw_begin()), take);
+                r.raw_consume(take);
+                EXPECT_EQ(r.position(), taken.size());
+            }
+            EXPECT_FALSE(r.failed());
+            EXPECT_TRUE(taken == bytes) << taken.size() << " bytes taken of " << bytes.size();
+            EXPECT_EQ(digest.digest().hash, [&] {
+                Digester whole;
+                whole.add(bytes.data(), bytes.size());
+                return whole.digest().hash;
+            }());
+            EXPECT_EQ(full, c.leave == SIZE_MAX);
+            if (feeder > 0) {
+                int status = 0;
+                waitpid(feeder, &status, 0);
+                EXPECT_EQ(status, 0);
+            }
+        }
+    }
 }
 
 TEST(DosFiles, OpeningADirectoryFails) {

@@ -182,7 +182,7 @@ TEST(ProgramReader, AReadErrorIsNoEndOfText) {
     EXPECT_EQ(r.error, EIO);
 }
 
-// Random programs across the reader's 64 KiB blocks: the pieces are the text's bytes
+// Random programs across the reader's blocks (64 KiB here): the pieces are the text's bytes
 // in every detail, and all details agree where the body and its comments end.
 TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
     const std::string alphabet = "%{}()$[]\t\n\r\r\n :/NnOGgMPpQXx019#-";
@@ -199,7 +199,7 @@ TEST(ProgramReader, PiecesAreTheBytesInEveryDetail) {
             for (int d : {0, 1, 2, 3, 4, 5}) {
                 TempDir dir;
                 write_file(dir.file("p"), text);
-                DosReader in{quiet_signals()};
+                DosReader in{quiet_signals(), 64 * 1024};
                 ASSERT_TRUE(in.open(dir.file("p").c_str()));
                 ReadOptions how{d == 3 || d == 5 ? W : d == 4 ? S : Detail(d), false, d == 3 || d == 5 ? &asked : nullptr};
                 how.tabs_in_text = d == 4;
@@ -253,7 +253,7 @@ TEST(ProgramReader, PlainLinesLeaveTheReadingWhereTheirPiecesWould) {
             for (Detail d : {B, W}) {
                 // Every piece as it starts: offset, kind, line, bytes.
                 auto read = [&](bool take_plain, std::string& bytes) {
-                    DosReader in{quiet_signals()};
+                    DosReader in{quiet_signals(), 64 * 1024};  // the leads sit at its block edges
                     EXPECT_TRUE(in.open(dir.file("p").c_str()));
                     ProgramReader reader(in, {d, true});
                     std::vector<std::string> pieces;

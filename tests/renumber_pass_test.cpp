@@ -240,11 +240,11 @@ TEST(RenumberPassLong, NumbersRiseOnPast32767) {
 // Many blocks of the reader: a CR at the very end of the first block, its LF in the
 // next, and lines split at every place in later ones.
 TEST(RenumberPassLong, BlockBoundariesChangeNothing) {
-    const int count = 30000;
+    const int count = 3 * int(DosReader::BLOCK) / 8;
     std::string body;
-    for (int k = 0; k < count; ++k) body += "N1 XYZ\r\n";  // 8 bytes: a CR ends the first 64 KiB
+    for (int k = 0; k < count; ++k) body += "N1 XYZ\r\n";  // 8 bytes: a CR ends the first block
     std::string input = "xxxxxx%\r\n" + body + "%\r\ntail\r\n";
-    ASSERT_EQ(input[65535], '\r');
+    ASSERT_EQ(input[DosReader::BLOCK - 1], '\r');
     Outcome got = run_pass(input, PassSettings{0, 1, false});
     EXPECT_EQ(got.end, PassEnd::Complete);
     EXPECT_EQ(got.lines, count);

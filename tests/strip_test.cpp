@@ -27,7 +27,7 @@ namespace {
 TestRuntime g_devices;
 SerialPort& g_aux = g_devices.rt.serial;
 
-constexpr size_t BLOCK = 64 * 1024;
+constexpr size_t BLOCK = DosReader::BLOCK;
 
 struct Expect {
     std::string target;  // bytes as stored, CR LF line ends included

@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static constexpr size_t SIZE = 64 * 1024;
+    static constexpr size_t SIZE = 256 * 1024;
     // Most pieces are a few dozen bytes: copied by two fixed-size moves that may
     // overlap, in place, rather than by a call.
     static void copy(char* to, const char* from, size_t n) {

@@ -1,6 +1,7 @@
 #include "pc/dos/dosfile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,15 +79,19 @@ Result<void> DosReader::open(const char* path) {
     struct stat st;
     int fd = dosfile_open(path, O_RDONLY, 0, st);
     if (fd < 0) return Errno::last();
+    // Page-aligned, so that each block is read into whole pages.
+    buf_ = static_cast<uint8_t*>(std::aligned_alloc(4096, CARRY + block_));
+    if (!buf_) return io_close_failed(fd, ENOMEM);
     fd_ = fd;
-    buf_ = new uint8_t[BLOCK];
     error_ = 0;
     ended_ = at_end_ = false;
     digest_ = nullptr;
     pos_ = len_ = 0;
     after_z_ = 0;
-    loaded_ = 0;
+    loaded_ = read_ = 0;
     size_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+    // Read front to back: the kernel may read further ahead (a disk's files).
+    if (S_ISREG(st.st_mode)) (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return {};
 }
 
@@ -94,17 +99,36 @@ Result<void> DosReader::close() {
     int err = 0;
     if (fd_ >= 0 && ::close(fd_) != 0) err = errno;
     fd_ = -1;
-    delete[] buf_;
+    std::free(buf_);
     buf_ = nullptr;
     pos_ = len_ = 0;
     ended_ = true;
     return Result<void>::from_errno(err);
 }
 
+Result<size_t> DosReader::read_block(uint8_t* at, size_t n) {
+    // After a short read (a pipe, the carried bytes' overflow) the next read ends on a
+    // block's edge again.
+    size_t to_edge = block_ - size_t(read_ % block_);
+    Result<size_t> got = io_read(signals_, fd_, at, n < to_edge ? n : to_edge);
+    if (got) read_ += *got;
+    return got;
+}
+
 bool DosReader::refill() {
     if (ended_ || fd_ < 0) return false;
-    if (read_buffer_compact(buf_, pos_, len_, BLOCK) == 0) return false;
-    Result<size_t> got = io_read(signals_, fd_, buf_ + len_, BLOCK - len_);
+    size_t unread = len_ - pos_, room;
+    if (unread <= CARRY) {
+        // The unread bytes move to just before the block's place: the read fills a
+        // whole block behind them.
+        std::memmove(buf_ + CARRY - unread, buf_ + pos_, unread);
+        pos_ = CARRY - unread;
+        len_ = CARRY;
+        room = block_;
+    } else if ((room = read_buffer_compact(buf_, pos_, len_, CARRY + block_)) == 0) {
+        return false;
+    }
+    Result<size_t> got = read_block(buf_ + len_, room);
     if (!got || *got == 0) {
         error_ = got.error();
         ended_ = at_end_ = true;
@@ -125,14 +149,13 @@ bool DosReader::refill() {
 
 Result<void> DosReader::digest_rest() {
     while (fd_ >= 0 && !at_end_) {
-        ssize_t n = ::read(fd_, buf_, BLOCK);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) error_ = errno;
+        Result<size_t> got = read_block(buf_ + CARRY, block_);
+        if (!got || *got == 0) {
+            error_ = got.error();
             at_end_ = true;
             break;
         }
-        if (digest_) digest_->add(reinterpret_cast<const char*>(buf_), size_t(n));
+        if (digest_) digest_->add(reinterpret_cast<const char*>(buf_ + CARRY), *got);
     }
     pos_ = len_ = after_z_ = 0;
     ended_ = true;
@@ -148,15 +171,15 @@ bool DosReader::raw_after_end(const uint8_t*& data, size_t& n) {
     }
     pos_ = len_ = 0;
     if (fd_ < 0 || at_end_ || !ended_) return false;
-    Result<size_t> got = io_read(signals_, fd_, buf_, BLOCK);
+    Result<size_t> got = read_block(buf_ + CARRY, block_);
     if (!got || *got == 0) {
         error_ = got.error();
         at_end_ = true;
         return false;
     }
-    if (digest_) digest_->add(reinterpret_cast<const char*>(buf_), *got);
-    data = buf_;
+    data = buf_ + CARRY;
     n = *got;
+    if (digest_) digest_->add(reinterpret_cast<const char*>(data), n);
     return true;
 }
 
@@ -222,6 +245,7 @@ Result<void> DosWriter::open_without_emptying(const char* path, const How& how) 
     int fd = dosfile_open(path, flags, how.mode, st);
     if (fd < 0) return Errno::last();
     fd_ = fd;
+    write_to_ = io_write_to(fd);
     stream_ = dosfile_standard_stream(path) >= 0;
     buf_ = new char[BLOCK];
     error_ = 0;
@@ -251,7 +275,7 @@ void DosWriter::fail(int err) {
 }
 
 bool DosWriter::send(const char* bytes, size_t n) {
-    if (auto sent = io_write_all(signals_, fd_, bytes, n); !sent) {
+    if (auto sent = io_write_all(signals_, fd_, bytes, n, write_to_); !sent) {
         fail(sent.error());
         return false;
     }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "pc/dos/file_digest.h"
+#include "pc/process/io.h"
 #include "pc/process/result.h"
 
 constexpr int DOSFILE_EOF = -1;
@@ -33,8 +34,15 @@ class Signals;
 
 class DosReader {
 public:
+    // A regular file is read in blocks of this size at offsets that are multiples of
+    // it; the unread end of the last block (a partial line) is kept just before the
+    // next one, so the bytes stay contiguous without reading anything twice.
+    static constexpr size_t BLOCK = 256 * 1024;
+
     // Its reads watch signals (the runtime's); so do the passes that read through it.
-    explicit DosReader(Signals& signals) : signals_(signals) {}
+    // Another block size (a multiple of 4096) lets a test meet many block edges in a
+    // small file.
+    explicit DosReader(Signals& signals, size_t block = BLOCK) : signals_(signals), block_(block) {}
     DosReader(const DosReader&) = delete;
     DosReader& operator=(const DosReader&) = delete;
     ~DosReader();
@@ -96,9 +104,15 @@ public:
     bool raw_after_end(const uint8_t*& data, size_t& n);
 
 private:
-    static constexpr size_t BLOCK = 64 * 1024;
+    // Room for the unread bytes carried in front of a block; more of them than that
+    // go to the buffer's front, and the read after them fills what is left.
+    static constexpr size_t CARRY = 64 * 1024;
     int get_slow();
     Signals& signals_;
+    // Reads up to n bytes into at, to an offset of the file that is a multiple of
+    // the block where it can; the count, 0 at the end.
+    Result<size_t> read_block(uint8_t* at, size_t n);
+    size_t block_;
     int fd_ = -1;
     int error_ = 0;
     bool ended_ = false;  // Ctrl-Z seen or end of file reached
@@ -107,6 +121,7 @@ private:
     size_t pos_ = 0, len_ = 0;
     size_t after_z_ = 0;  // the block's bytes from a Ctrl-Z on, kept behind len_
     uint64_t loaded_ = 0;
+    uint64_t read_ = 0;  // bytes read from the file (a Ctrl-Z and what follows it too)
     int64_t size_ = -1;
     uint8_t* buf_ = nullptr;
 };
@@ -161,6 +176,7 @@ private:
     void fail(int err);
     Signals& signals_;
     int fd_ = -1;
+    IoWriteTo write_to_ = IoWriteTo::Plain;  // learnt at the opening
     bool stream_ = false;  // a standard stream, never emptied
     int error_ = 0;
     size_t len_ = 0;

@@ -68,19 +68,21 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
         if (digest) digest_range(from, 0, copy.bytes, block.get(), *digest, copy);
         return copy;
     }
-    // Digested, a piece is read back at once, while it is still in the processor's caches.
-    const size_t piece = digest ? BLOCK : KERNEL_PIECE;
-    loff_t at = 0;
-    for (;;) {
-        look_at_signals(out.signals());
-        ssize_t n = copy_file_range(from, &at, to, nullptr, piece, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) return copy;
-            break;  // not possible here, or a failure: the reads and writes say which
+    // Digested, the bytes pass through here anyway: each block read is digested and
+    // written from where it is, which costs less than the kernel's copy and a read of
+    // the same bytes after it.
+    if (!digest) {
+        loff_t at = 0;
+        for (;;) {
+            look_at_signals(out.signals());
+            ssize_t n = copy_file_range(from, &at, to, nullptr, KERNEL_PIECE, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) return copy;
+                break;  // not possible here, or a failure: the reads and writes say which
+            }
+            copy.bytes += uint64_t(n);
         }
-        if (digest && !digest_range(from, off_t(copy.bytes), size_t(n), block.get(), *digest, copy)) return copy;
-        copy.bytes += uint64_t(n);
     }
     for (;;) {
         look_at_signals(out.signals());

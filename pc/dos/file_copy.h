@@ -18,6 +18,6 @@ struct FileCopy {
 // holds nothing buffered afterwards (from's position stays). A failure of the kernel's
 // copy is copied on by reads and writes, so that a failed read and a failed write are
 // told apart. out is not synced. With digest, every byte of from copied also goes into
-// it: read back a piece at a time right after the kernel copied the piece, while it
-// is still in the processor's caches (its read failing is a failed read).
+// it: the blocks are then read here, digested and written (a reflink is read back for
+// the digest), as the kernel's copy would need a read of the same bytes after it.
 FileCopy file_copy(int from, DosWriter& out, Digester* digest = nullptr);

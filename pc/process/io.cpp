@@ -63,12 +63,18 @@ Result<IoWait> io_wait(Signals& signals, int fd, short events, int timeout_ms, I
     }
 }
 
+IoWriteTo io_write_to(int fd) { return io_is_blocking_pipe(fd) ? IoWriteTo::BlockingPipe : IoWriteTo::Plain; }
+
 Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoSignals which) {
+    return io_write_all(signals, fd, bytes, n, io_write_to(fd), which);
+}
+
+Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoWriteTo to, IoSignals which) {
     auto* at = static_cast<const char*>(bytes);
     // A blocking pipe (standard output into one): a signal that came just before the
     // write couldn't cut it short. So wait in poll() until the pipe takes an atomic
     // write, and write no more than that: the write itself never blocks.
-    bool blocking_pipe = io_is_blocking_pipe(fd);
+    bool blocking_pipe = to == IoWriteTo::BlockingPipe;
     while (n > 0) {
         if (signals.pending()) io_dispatch(signals, which);
         size_t chunk = n;

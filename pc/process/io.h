@@ -35,6 +35,15 @@ Result<IoWait> io_wait(Signals& signals, int fd, short events, int timeout_ms, I
 // non-blocking fd, in poll()).
 Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoSignals which = IoSignals::All);
 
+// What a write needs to know of its descriptor: whether it is a pipe whose writes block
+// (standard output into one), which takes its bytes in atomic pieces after a wait in
+// poll(). A writer that writes often learns it once (each look is a system call) and
+// gives it to each write.
+enum class IoWriteTo { Plain, BlockingPipe };
+IoWriteTo io_write_to(int fd);
+Result<void> io_write_all(Signals& signals, int fd, const void* bytes, size_t n, IoWriteTo to,
+                          IoSignals which = IoSignals::All);
+
 // Reads what is there, up to n bytes, waiting for at least one on a non-blocking fd.
 // The count, 0 at the end.
 Result<size_t> io_read(Signals& signals, int fd, void* buffer, size_t n);
