@@ -40,13 +40,14 @@ Status restore_program(Runtime& rt, const Settings& settings) {
     if (*taken == FileLock::Take::InUse)
         return said(rt, Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
     RewriteNote note;
-    switch (RewriteRecord::find(name.c_str(), note)) {
+    Result<RewriteRecord::Found> found = RewriteRecord::find(name.c_str(), note);
+    if (!found)
+        return said(rt, Status::CantOpenSource, "The record of the rewrite of " + name + " can't be locked" + reason(found.error()));
+    switch (*found) {
     case RewriteRecord::Found::None:
         return said(rt, Status::NothingToRestore, "No renumbering of " + name + " was cut short: nothing restored.");
     case RewriteRecord::Found::Live:
         return said(rt, Status::CantOpenSource, "Source file " + name + " is in use by another kordix.");
-    case RewriteRecord::Found::LockFailed:
-        return said(rt, Status::CantOpenSource, "The record of the rewrite of " + name + " can't be locked" + reason(errno));
     case RewriteRecord::Found::CutShort:
         break;
     }
@@ -60,7 +61,7 @@ Status restore_program(Runtime& rt, const Settings& settings) {
     if (rt.signals.pending()) rt.signals.dispatch();
     rt.signals.hold_exit(true);
     bool restored = source.empty() && copy_back(backup.descriptor(), source, note.digest);
-    if (restored) RewriteRecord::remove_found(name.c_str());
+    if (restored) (void)RewriteRecord::remove_found(name.c_str());
     rt.signals.hold_exit(false);
     if (!restored) return said(rt, Status::RewriteFailed, "Error in writing source file " + name + ".  Original is in " + backup_name);
     return said(rt, Status::Done, "Source file " + name + " restored from " + backup_name + ".");

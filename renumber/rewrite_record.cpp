@@ -56,24 +56,25 @@ std::string unescaped(const std::string& text) {
     return out;
 }
 
-bool sync_directory(const std::string& path) {
+Result<void> sync_directory(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0 || errno == EINVAL;
+    if (fd < 0) return Errno::last();
+    Result<void> synced = fsync(fd) == 0 || errno == EINVAL ? Result<void>() : Errno::last();
     close(fd);
-    return ok;
+    return synced;
 }
 
-bool write_all(int fd, const std::string& text) {
+Result<void> write_all(int fd, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return Errno::last();
+        if (n == 0) return Errno(EIO);
         done += size_t(n);
     }
-    return true;
+    return {};
 }
 
 void parse(const std::string& text, RewriteNote& note) {
@@ -95,16 +96,19 @@ void parse(const std::string& text, RewriteNote& note) {
 
 }  // namespace
 
-RewriteRecord::Found RewriteRecord::find(const char* source_name, RewriteNote& note) {
+Result<RewriteRecord::Found> RewriteRecord::find(const char* source_name, RewriteNote& note) {
     std::string path = record_path(source_name);
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Found::None : Found::LockFailed;
+    if (fd < 0) {
+        if (errno == ENOENT) return Found::None;
+        return Errno::last();
+    }
     FileLock probe;
     Result<FileLock::Take> held = probe.take(fd);
     if (!held || *held == FileLock::Take::InUse) {
         close(fd);
-        errno = held.error();
-        return held ? Found::Live : Found::LockFailed;
+        if (!held) return Errno(held.error());
+        return Found::Live;
     }
     std::string text;
     char block[4096];
@@ -116,11 +120,11 @@ RewriteRecord::Found RewriteRecord::find(const char* source_name, RewriteNote& n
     return Found::CutShort;
 }
 
-bool RewriteRecord::write(const char* source_name, const RewriteNote& note) {
-    remove();
+Result<void> RewriteRecord::write(const char* source_name, const RewriteNote& note) {
+    (void)remove();
     std::string path = record_path(source_name);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return Errno::last();
     path_ = path;
     char numbers[80];
     std::snprintf(numbers, sizeof numbers, "size %llu\nxxh3 %016llx\n", (unsigned long long)note.digest.size,
@@ -129,29 +133,28 @@ bool RewriteRecord::write(const char* source_name, const RewriteNote& note) {
                        escaped(absolute(note.backup_path.empty() ? note.backup_name : note.backup_path)) + "\n" +
                        numbers;
     Result<FileLock::Take> locked = lock_.take(fd);
-    if (locked && *locked == FileLock::Take::InUse) locked = Errno(EWOULDBLOCK);
-    bool ok = locked && write_all(fd, text) && fsync(fd) == 0;
-    int err = ok ? 0 : locked ? errno : locked.error();
-    if (close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && !sync_directory(path)) ok = false, err = errno;
-    if (!ok) {
-        remove();
-        errno = err ? err : EIO;
-    }
-    return ok;
+    Result<void> written = !locked                              ? Result<void>(Errno(locked.error()))
+                           : *locked == FileLock::Take::InUse ? Result<void>(Errno(EWOULDBLOCK))
+                                                              : write_all(fd, text);
+    if (written && fsync(fd) != 0) written = Errno::last();
+    if (close(fd) != 0 && written) written = Errno::last();
+    if (written) written = sync_directory(path);
+    if (!written) (void)remove();
+    return written;
 }
 
-bool RewriteRecord::remove() {
-    if (path_.empty()) return true;
-    bool ok = unlink(path_.c_str()) == 0 && sync_directory(path_);
+Result<void> RewriteRecord::remove() {
+    if (path_.empty()) return {};
+    Result<void> removed = unlink(path_.c_str()) == 0 ? sync_directory(path_) : Errno::last();
     path_.clear();
     lock_.release();
-    return ok;
+    return removed;
 }
 
-bool RewriteRecord::remove_found(const char* source_name) {
+Result<void> RewriteRecord::remove_found(const char* source_name) {
     std::string path = record_path(source_name);
-    return unlink(path.c_str()) == 0 && sync_directory(path);
+    if (unlink(path.c_str()) != 0) return Errno::last();
+    return sync_directory(path);
 }
 
 }  // namespace kordix

@@ -8,6 +8,7 @@
 
 #include "pc/dos/file_digest.h"
 #include "pc/dos/file_lock.h"
+#include "pc/process/result.h"
 
 namespace kordix {
 
@@ -19,16 +20,17 @@ struct RewriteNote {
 
 class RewriteRecord {
 public:
-    enum class Found { None, Live, CutShort, LockFailed };
+    enum class Found { None, Live, CutShort };
 
-    // What stands beside the source: the note of a record nobody holds in note.
-    static Found find(const char* source_name, RewriteNote& note);
-    // Writes the record, synced and locked. False with errno set.
-    bool write(const char* source_name, const RewriteNote& note);
+    // What stands beside the source: the note of a record nobody holds in note. A
+    // record that can't be opened or its lock probed is the errno.
+    static Result<Found> find(const char* source_name, RewriteNote& note);
+    // Writes the record, synced and locked.
+    Result<void> write(const char* source_name, const RewriteNote& note);
     // The rewritten source is whole and on disk: the record goes.
-    bool remove();
+    Result<void> remove();
     // A record found cut short goes, once its source is whole again.
-    static bool remove_found(const char* source_name);
+    static Result<void> remove_found(const char* source_name);
 
 private:
     std::string path_;

@@ -55,19 +55,14 @@ RunFiles::Refusal RunFiles::open_source(const char* name, DosReader& source) {
     Refusal refusal = lock_refusal(source_lock_.take(source.descriptor()), error_);
     // The lock held, no other run is at it: a record left beside it is a rewrite cut short.
     if (refusal == Refusal::None) {
-        switch (RewriteRecord::find(name, cut_short_)) {
-        case RewriteRecord::Found::None:
-            break;
-        case RewriteRecord::Found::Live:
-            refusal = Refusal::InUse;
-            break;
-        case RewriteRecord::Found::CutShort:
-            refusal = Refusal::CutShort;
-            break;
-        case RewriteRecord::Found::LockFailed:
-            error_ = errno;
+        Result<RewriteRecord::Found> found = RewriteRecord::find(name, cut_short_);
+        if (!found) {
+            error_ = found.error();
             refusal = Refusal::LockFailed;
-            break;
+        } else if (*found == RewriteRecord::Found::Live) {
+            refusal = Refusal::InUse;
+        } else if (*found == RewriteRecord::Found::CutShort) {
+            refusal = Refusal::CutShort;
         }
     }
     if (refusal != Refusal::None) source.close();
@@ -150,9 +145,9 @@ bool RunFiles::reopen_backup(const char* name, DosReader& backup) {
 
 bool RunFiles::record_rewrite(const char* source_name, const char* backup_name) {
     RewriteNote note{backup_name, backup_file_.path(), backup_digest_};
-    if (record_.write(source_name, note)) return true;
-    error_ = errno;
-    return false;
+    Result<void> written = record_.write(source_name, note);
+    if (!written) error_ = written.error();
+    return written.ok();
 }
 
 bool RunFiles::reopen_source(const char* name, DosWriter& source) {

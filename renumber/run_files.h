@@ -42,7 +42,7 @@ public:
     // The record that the source is about to be rewritten from the backup.
     bool record_rewrite(const char* source_name, const char* backup_name);
     // The rewritten (or restored) source is whole and synced: the record goes.
-    bool rewrite_done() { return record_.remove(); }
+    Result<void> rewrite_done() { return record_.remove(); }
     // The source for writing, emptied: false (nothing emptied) unless it is the source
     // that was locked.
     bool reopen_source(const char* name, DosWriter& source);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/dos/fold.h"
+#include "pc/process/result.h"
 #include "program/program_reader.h"
 
 namespace veltra::compare {
@@ -204,17 +205,17 @@ bool same_word(const Word& a, const Word& b, const Options& options, bool refere
 
 namespace {
 
-// Fills up to size bytes; fewer only at the end. -1 on a fault.
-ssize_t read_full(int fd, char* buffer, size_t size) {
+// Fills up to size bytes; fewer only at the end. The count.
+Result<size_t> read_full(int fd, char* buffer, size_t size) {
     size_t got = 0;
     while (got < size) {
         ssize_t n = ::read(fd, buffer + got, size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
+        if (n < 0) return Errno::last();
         if (n == 0) break;
         got += size_t(n);
     }
-    return ssize_t(got);
+    return got;
 }
 
 }  // namespace
@@ -225,9 +226,9 @@ bool same_bytes(const char* a, const char* b) {
     bool same = fa >= 0 && fb >= 0;
     std::unique_ptr<char[]> x(new char[BLOCK]), y(new char[BLOCK]);
     while (same) {
-        ssize_t n = read_full(fa, x.get(), BLOCK), m = read_full(fb, y.get(), BLOCK);
-        same = n >= 0 && n == m && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
-        if (n == 0 || size_t(n) < BLOCK) break;
+        Result<size_t> n = read_full(fa, x.get(), BLOCK), m = read_full(fb, y.get(), BLOCK);
+        same = n && m && *n == *m && std::memcmp(x.get(), y.get(), *n) == 0;
+        if (!same || *n < BLOCK) break;
     }
     if (fa >= 0) ::close(fa);
     if (fb >= 0) ::close(fb);

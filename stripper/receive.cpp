@@ -6,7 +6,6 @@
 // after one. With --serve: program after program until a signal. The main window shows
 // the line, the file, the bytes and the time; each program kept (or not) is one line
 // on standard error and in the transfer log.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,13 +77,13 @@ struct Receiving : ReceiveStream::Keeper {
     uint64_t total = 0;      // bytes kept in all
     unsigned whole_count = 0, cut_count = 0;
 
-    int begin() override {
+    Result<void> begin() override {
         started_ms = rt.clock.now_ms();
-        int err = store->begin(started_ms);
-        if (!err) show_name(rt, store->planned_name());
-        return err;
+        Result<void> begun = store->begin(started_ms);
+        if (begun) show_name(rt, store->planned_name());
+        return begun;
     }
-    int bytes(const char* data, size_t n) override {
+    Result<void> bytes(const char* data, size_t n) override {
         total += n;
         return store->write(data, n);
     }
@@ -92,14 +91,13 @@ struct Receiving : ReceiveStream::Keeper {
         store->name_hint(name);
         show_name(rt, store->planned_name());
     }
-    int whole() override {
-        int err = 0;
+    Result<void> whole() override {
         uint64_t n = store->bytes();
-        std::string name = store->keep_whole(err);
-        if (name.empty()) return err ? err : EIO;
+        Result<std::string> name = store->keep_whole();
+        if (!name) return Errno(name.error());
         ++whole_count;
-        tell(ReceiveEnd::Complete, n, name, "");
-        return 0;
+        tell(ReceiveEnd::Complete, n, *name, "");
+        return {};
     }
     // A program given up: kept as a partial when a byte came.
     void cut(ReceiveEnd end, const std::string& reason, const std::string& result = "") {
@@ -286,10 +284,10 @@ void run_receive(Runtime& rt, const Settings& settings) {
             end = ReceiveEnd::LineClosed;
             break;
         }
-        int err = stream.take(buffer, n);
+        Result<void> taken = stream.take(buffer, n);
         last_byte_ms = rt.clock.now_ms();
-        if (err) {
-            reason = std::strerror(err);
+        if (!taken) {
+            reason = std::strerror(taken.error());
             break;
         }
         if (stream.state() == ReceiveStream::State::MachineEnded) {

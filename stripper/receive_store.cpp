@@ -34,24 +34,24 @@ std::string dir_of(const std::string& file) {
 
 }  // namespace
 
-int ReceiveStore::begin(int64_t now_ms) {
+Result<void> ReceiveStore::begin(int64_t now_ms) {
     discard();
     started_ms_ = now_ms;
     hint_.clear();
     bytes_ = 0;
     std::string temp = in_dir(file_.empty() ? dir_ : dir_of(file_), ".veltra-receive-XXXXXX");
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return Errno::last();
     fd_ = fd;
     temp_ = temp;
-    return 0;
+    return {};
 }
 
-int ReceiveStore::write(const char* bytes, size_t n) {
-    if (fd_ < 0 || n == 0) return 0;
-    int err = io_write_all(signals_, fd_, bytes, n).error();
-    if (!err) bytes_ += n;
-    return err;
+Result<void> ReceiveStore::write(const char* bytes, size_t n) {
+    if (fd_ < 0 || n == 0) return {};
+    Result<void> written = io_write_all(signals_, fd_, bytes, n);
+    if (written) bytes_ += n;
+    return written;
 }
 
 void ReceiveStore::name_hint(const std::string& onumber) {
@@ -63,11 +63,10 @@ std::string ReceiveStore::planned_name() const {
     return in_dir(dir_, (naming_ == ReceiveNaming::ONumber && !hint_.empty() ? hint_ : time_name(started_ms_)) + ".nc");
 }
 
-std::string ReceiveStore::publish(const std::string& base, const std::string& ext, int& err) {
-    err = 0;
-    if (::close(fd_) != 0) err = errno;
+Result<std::string> ReceiveStore::publish(const std::string& base, const std::string& ext) {
+    bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (err) return "";
+    if (!closed) return Errno::last();
     for (int n = 0; n < 10000; ++n) {
         std::string name = n == 0 ? base + ext : base + "." + std::to_string(n) + ext;
         // Never over an existing name: a hard link, or a rename that refuses to replace
@@ -83,27 +82,17 @@ std::string ReceiveStore::publish(const std::string& base, const std::string& ex
             return name;
         }
         if (errno == EEXIST) continue;
-        err = errno;
-        return "";
+        return Errno::last();
     }
-    err = EEXIST;
-    return "";
+    return Errno(EEXIST);
 }
 
-std::string ReceiveStore::keep_whole(int& err) {
-    err = 0;
-    if (fd_ < 0) return "";
-    if (!file_.empty()) {
-        // The file named: it must still be free, else the program stays as a partial.
-        std::string name = publish(file_, "", err);
-        if (name != file_ && !name.empty()) {
-            // Taken meanwhile: what was received is kept under the next free name.
-            err = EEXIST;
-        }
-        return name;
-    }
+Result<std::string> ReceiveStore::keep_whole() {
+    if (fd_ < 0) return Errno(EIO);
+    // The file named: taken meanwhile, what was received is kept under the next free name.
+    if (!file_.empty()) return publish(file_, "");
     std::string planned = planned_name();
-    return publish(planned.substr(0, planned.size() - 3), ".nc", err);
+    return publish(planned.substr(0, planned.size() - 3), ".nc");
 }
 
 std::string ReceiveStore::keep_partial() {
@@ -112,8 +101,7 @@ std::string ReceiveStore::keep_partial() {
         discard();
         return "";
     }
-    int err = 0;
-    return publish(planned_name(), ".partial", err);
+    return publish(planned_name(), ".partial").value_or("");
 }
 
 void ReceiveStore::discard() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/process/result.h"
+
 class Signals;
 
 namespace veltra {
@@ -22,17 +24,16 @@ public:
     ReceiveStore(const ReceiveStore&) = delete;
     ReceiveStore& operator=(const ReceiveStore&) = delete;
 
-    // A program begins: its hidden file is made. 0 or an errno.
-    int begin(int64_t now_ms);
+    // A program begins: its hidden file is made.
+    Result<void> begin(int64_t now_ms);
     bool open() const { return fd_ >= 0; }
-    // 0 or an errno.
-    int write(const char* bytes, size_t n);
+    Result<void> write(const char* bytes, size_t n);
     // The program's first O number, as punched ("O1234").
     void name_hint(const std::string& onumber);
     uint64_t bytes() const { return bytes_; }
 
-    // The program is whole: it takes its name. The name, or "" with err set.
-    std::string keep_whole(int& err);
+    // The program is whole: it takes its name. The name.
+    Result<std::string> keep_whole();
     // Cut short: kept as NAME.partial when a byte came, else dropped. The name or "".
     std::string keep_partial();
     // Dropped without a trace.
@@ -41,7 +42,7 @@ public:
     std::string planned_name() const;
 
 private:
-    std::string publish(const std::string& base, const std::string& ext, int& err);
+    Result<std::string> publish(const std::string& base, const std::string& ext);
     Signals& signals_;
     std::string dir_, file_;
     ReceiveNaming naming_;

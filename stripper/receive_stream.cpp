@@ -24,7 +24,7 @@ std::string onumber_of(const std::string& line) {
 
 }  // namespace
 
-int ReceiveStream::start() {
+Result<void> ReceiveStream::start() {
     state_ = State::InProgram;
     percents_ = 0;
     has_onumber_ = false;
@@ -33,8 +33,8 @@ int ReceiveStream::start() {
     return keeper_.begin();
 }
 
-int ReceiveStream::end_line() {
-    if (line_.empty()) return 0;
+Result<void> ReceiveStream::end_line() {
+    if (line_.empty()) return {};
     if (line_end_.empty() && line_.back() == '\n')
         line_end_ = line_.size() >= 2 && line_[line_.size() - 2] == '\r' ? "\r\n" : "\n";
     std::string number = onumber_of(line_);
@@ -42,10 +42,10 @@ int ReceiveStream::end_line() {
         if (has_onumber_ && split_ && percents_ == 1) {
             // The next O program of one punching: the one before is whole.
             std::string close = "%" + (line_end_.empty() ? std::string("\r\n") : line_end_);
-            if (int err = keeper_.bytes(close.data(), close.size())) return err;
-            if (int err = keeper_.whole()) return err;
-            if (int err = keeper_.begin()) return err;
-            if (int err = keeper_.bytes(close.data(), close.size())) return err;
+            if (Result<void> done = keeper_.bytes(close.data(), close.size()); !done) return done;
+            if (Result<void> done = keeper_.whole(); !done) return done;
+            if (Result<void> done = keeper_.begin(); !done) return done;
+            if (Result<void> done = keeper_.bytes(close.data(), close.size()); !done) return done;
             has_onumber_ = false;
         }
         if (!has_onumber_) keeper_.onumber(number);
@@ -56,37 +56,37 @@ int ReceiveStream::end_line() {
     return keeper_.bytes(line.data(), line.size());
 }
 
-int ReceiveStream::flush() { return end_line(); }
+Result<void> ReceiveStream::flush() { return end_line(); }
 
-int ReceiveStream::take(const char* data, size_t n) {
+Result<void> ReceiveStream::take(const char* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         char c = data[i];
-        if (state_ == State::MachineEnded) return 0;
+        if (state_ == State::MachineEnded) return {};
         if (c == EOT || c == CTRL_Z) {
-            if (int err = end_line()) return err;
+            if (Result<void> done = end_line(); !done) return done;
             // Inside a program it stays cut short; the caller keeps it as such.
             cut_short_ = state_ == State::InProgram;
             state_ = State::MachineEnded;
-            return 0;
+            return {};
         }
         if (state_ == State::Between) {
             if (is_leader(c)) continue;
-            if (int err = start()) return err;
+            if (Result<void> done = start(); !done) return done;
         }
         line_ += c;
         if (c == '%' && ++percents_ == 2) {
-            if (int err = end_line()) return err;
+            if (Result<void> done = end_line(); !done) return done;
             std::string end = line_end_.empty() ? std::string("\r\n") : line_end_;
-            if (int err = keeper_.bytes(end.data(), end.size())) return err;
-            if (int err = keeper_.whole()) return err;
+            if (Result<void> done = keeper_.bytes(end.data(), end.size()); !done) return done;
+            if (Result<void> done = keeper_.whole(); !done) return done;
             state_ = State::Between;
             continue;
         }
         if (c == '\n' || line_.size() >= LINE_MAX) {
-            if (int err = end_line()) return err;
+            if (Result<void> done = end_line(); !done) return done;
         }
     }
-    return 0;
+    return {};
 }
 
 }  // namespace veltra

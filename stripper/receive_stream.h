@@ -7,17 +7,19 @@
 #include <cstddef>
 #include <string>
 
+#include "pc/process/result.h"
+
 namespace veltra {
 
 class ReceiveStream {
 public:
-    // What the stream tells its keeper. Each returns 0 or an errno (which ends it).
+    // What the stream tells its keeper. A failure ends the stream.
     struct Keeper {
         virtual ~Keeper() = default;
-        virtual int begin() = 0;
-        virtual int bytes(const char* data, size_t n) = 0;
+        virtual Result<void> begin() = 0;
+        virtual Result<void> bytes(const char* data, size_t n) = 0;
         virtual void onumber(const std::string& name) = 0;  // the program's first O number
-        virtual int whole() = 0;                            // the closing '%' is stored
+        virtual Result<void> whole() = 0;                   // the closing '%' is stored
     };
     enum class State { Between, InProgram, MachineEnded };
 
@@ -29,18 +31,17 @@ public:
         has_onumber_ = cut_short_ = false;
         line_.clear();
     }
-    // Takes bytes; stops at the first end of the punching or a keeper's error. 0 or
-    // the errno.
-    int take(const char* data, size_t n);
+    // Takes bytes; stops at the first end of the punching or a keeper's failure.
+    Result<void> take(const char* data, size_t n);
     State state() const { return state_; }
     // The machine ended the punching inside a program.
     bool cut_short() const { return cut_short_; }
     // Before a program is given up as cut short: the line under way goes to the keeper.
-    int flush();
+    Result<void> flush();
 
 private:
-    int end_line();
-    int start();
+    Result<void> end_line();
+    Result<void> start();
     Keeper& keeper_;
     bool split_;
     State state_ = State::Between;
