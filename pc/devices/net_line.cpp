@@ -20,8 +20,6 @@ namespace {
 constexpr int CONNECT_LIMIT_MS = 15000;
 constexpr int SETTING_LIMIT_MS = 5000;
 
-enum Setting : unsigned { BaudSetting, DatasizeSetting, ParitySetting, StopbitsSetting, FlowSetting };
-
 int on_event(struct gensio* io, void* user, int ev, int err, unsigned char* buf, gensiods* buflen,
              const char* const* /*auxdata*/) {
     (void)io;
@@ -185,7 +183,7 @@ bool NetLine::wait_for(bool& flag, int limit_ms, NetLine::NetOpen& how) {
     return true;
 }
 
-bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen& how) {
+bool NetLine::apply(Setting setting, unsigned value, const char* name, NetOpen& how) {
     if (value == 0) return true;
     sergensio* sio = gensio_to_sergensio(io_);
     if (!sio) {
@@ -196,11 +194,11 @@ bool NetLine::apply(unsigned setting, unsigned value, const char* name, NetOpen&
     setting_done_ = false;
     int err = 0;
     switch (setting) {
-    case BaudSetting: err = sergensio_baud(sio, value, on_setting, this); break;
-    case DatasizeSetting: err = sergensio_datasize(sio, value, on_setting, this); break;
-    case ParitySetting: err = sergensio_parity(sio, value, on_setting, this); break;
-    case StopbitsSetting: err = sergensio_stopbits(sio, value, on_setting, this); break;
-    default: err = sergensio_flowcontrol(sio, value, on_setting, this); break;
+    case Setting::Baud: err = sergensio_baud(sio, value, on_setting, this); break;
+    case Setting::DataSize: err = sergensio_datasize(sio, value, on_setting, this); break;
+    case Setting::Parity: err = sergensio_parity(sio, value, on_setting, this); break;
+    case Setting::StopBits: err = sergensio_stopbits(sio, value, on_setting, this); break;
+    case Setting::Flow: err = sergensio_flowcontrol(sio, value, on_setting, this); break;
     }
     if (!err && !wait_for(setting_done_, SETTING_LIMIT_MS, how)) return false;
     if (!err) err = setting_err_;
@@ -254,11 +252,11 @@ NetLine::NetOpen NetLine::connect(const NetAddress& address, const NetLineParams
     // The server's answers to the settings come in the stream too.
     gensio_set_read_callback_enable(io_, true);
     if (address.kind == NetKind::Rfc2217) {
-        bool set = apply(BaudSetting, params.baud, "speed", how) &&
-                   apply(DatasizeSetting, params.data_bits, "data bits", how) &&
-                   apply(ParitySetting, sergensio_parity_of(params.parity), "parity", how) &&
-                   apply(StopbitsSetting, params.stop_bits, "stop bits", how) &&
-                   apply(FlowSetting, sergensio_flow_of(params.flow), "flow control", how);
+        bool set = apply(Setting::Baud, params.baud, "speed", how) &&
+                   apply(Setting::DataSize, params.data_bits, "data bits", how) &&
+                   apply(Setting::Parity, sergensio_parity_of(params.parity), "parity", how) &&
+                   apply(Setting::StopBits, params.stop_bits, "stop bits", how) &&
+                   apply(Setting::Flow, sergensio_flow_of(params.flow), "flow control", how);
         if (set && !baud_) {
             // The speed the line keeps, for the time the server needs for its last bytes.
             setting_done_ = false;

@@ -73,11 +73,13 @@ public:
 
 private:
     enum class NetOpen { Ok, Failed, Stopped };
+    // The RFC 2217 settings an open asks the device server for.
+    enum class Setting { Baud, DataSize, Parity, StopBits, Flow };
     NetOpen connect(const NetAddress& address, const NetLineParams& params, StopKey stop_key);
     void fail(int gensio_err, const char* what);
     void refused_by_server();
     bool wait_for(bool& flag, int limit_ms, NetOpen& how);
-    bool apply(unsigned setting, unsigned value, const char* name, NetOpen& how);
+    bool apply(Setting setting, unsigned value, const char* name, NetOpen& how);
     int socket_fd();
 
     gensio_os_funcs* os_ = nullptr;

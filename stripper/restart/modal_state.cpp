@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace veltra::restart {
 
@@ -29,15 +30,25 @@ double number(std::string_view v) {
 
 bool has_point(std::string_view v) { return v.find('.') != std::string_view::npos; }
 
-int axis_of(char letter) {
+std::optional<AxisName> axis_of(char letter) {
     switch (letter) {
-    case 'X': return AxisX;
-    case 'Y': return AxisY;
-    case 'Z': return AxisZ;
-    case 'A': return AxisA;
-    case 'B': return AxisB;
-    case 'C': return AxisC;
-    default: return -1;
+    case 'X': return AxisName::X;
+    case 'Y': return AxisName::Y;
+    case 'Z': return AxisName::Z;
+    case 'A': return AxisName::A;
+    case 'B': return AxisName::B;
+    case 'C': return AxisName::C;
+    default: return std::nullopt;
+    }
+}
+
+// U, V and W: steps on X, Y and Z.
+std::optional<AxisName> stepped_axis(char letter) {
+    switch (letter) {
+    case 'U': return AxisName::X;
+    case 'V': return AxisName::Y;
+    case 'W': return AxisName::Z;
+    default: return std::nullopt;
     }
 }
 
@@ -88,13 +99,13 @@ void ModalState::set_hazard(Hazard h, uint64_t line, std::string_view word) {
     hazard_word[i][n] = '\0';
 }
 
-void ModalState::lose_axis(int ax) {
-    axis[ax].known = false;
-    axis[ax].lost_line = 0;
+void ModalState::lose_axis(AxisName ax) {
+    at(ax).known = false;
+    at(ax).lost_line = 0;
 }
 
 void ModalState::note_z() {
-    const Axis& z = axis[AxisZ];
+    const Axis& z = at(AxisName::Z);
     if (!z.known) return;
     if (!highest_z.set() || z.value > highest_z_value) {
         highest_z = z.text;
@@ -102,12 +113,12 @@ void ModalState::note_z() {
     }
 }
 
-void ModalState::move_axis(int ax, const Word& w, uint64_t line, bool incremental) {
-    Axis& a = axis[ax];
+void ModalState::move_axis(AxisName ax, const Word& w, uint64_t line, bool incremental) {
+    Axis& a = at(ax);
     if (!incremental) {
         a.text.assign(w.value, line);
         // Only Z is compared (the highest); the others are read when a G91 step comes.
-        a.valued = ax == AxisZ;
+        a.valued = ax == AxisName::Z;
         if (a.valued) a.value = number(w.value);
         a.known = true;
         a.decimal = has_point(w.value);
@@ -211,7 +222,7 @@ void ModalState::take(const Block& b) {
         case 200: case 210:
             if (units.set() && units.code != g) {
                 // The same numbers now mean other places.
-                for (int ax = 0; ax < AxisCount; ++ax) lose_axis(ax);
+                for (AxisName ax : ALL_AXES) lose_axis(ax);
                 highest_z = Text{};
             }
             units = now;
@@ -289,28 +300,29 @@ void ModalState::take(const Block& b) {
     // The position.
     if (g50 && axes == Axes::Move) {
         for (size_t i = 0; i < b.count; ++i)
-            if (axis_of(b.words[i].letter) >= 0 || b.words[i].letter == 'U' || b.words[i].letter == 'W') axes = Axes::Set;
+            if (axis_of(b.words[i].letter) || b.words[i].letter == 'U' || b.words[i].letter == 'W') axes = Axes::Set;
     }
     if (axes != Axes::Ignore) {
         bool incremental = distance.code == 910;
         bool cycle = hazard[size_t(Hazard::CannedCycle)] != 0;
         for (size_t i = 0; i < b.count; ++i) {
             const Word& w = b.words[i];
-            int ax = axis_of(w.letter);
-            if (ax < 0) {
-                // U, V and W: steps on X, Y and Z that this reading doesn't follow.
-                int along = w.letter == 'U' ? AxisX : w.letter == 'V' ? AxisY : w.letter == 'W' ? AxisZ : -1;
-                if (along >= 0 && axes == Axes::Move && !cycle) {
-                    axis[along].known = false;
-                    if (axis[along].lost_line == 0) axis[along].lost_line = line;
+            std::optional<AxisName> named = axis_of(w.letter);
+            if (!named) {
+                // Steps that this reading doesn't follow.
+                std::optional<AxisName> along = stepped_axis(w.letter);
+                if (along && axes == Axes::Move && !cycle) {
+                    at(*along).known = false;
+                    if (at(*along).lost_line == 0) at(*along).lost_line = line;
                 }
                 continue;
             }
+            AxisName ax = *named;
             switch (axes) {
             case Axes::Lose: lose_axis(ax); break;
             case Axes::Set: move_axis(ax, w, line, false); break;
             case Axes::Move:
-                if (cycle && ax == AxisZ) break;  // a cycle's Z is its depth
+                if (cycle && ax == AxisName::Z) break;  // a cycle's Z is its depth
                 move_axis(ax, w, line, incremental);
                 break;
             case Axes::Ignore: break;

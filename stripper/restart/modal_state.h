@@ -41,7 +41,12 @@ struct Axis {
     uint64_t lost_line = 0;  // a G91 step from an unknown position, at this line
 };
 
-enum AxisIndex { AxisX, AxisY, AxisZ, AxisA, AxisB, AxisC, AxisCount };
+// The axes followed, in the order of ModalState::axis.
+enum class AxisName { X, Y, Z, A, B, C, Count };
+inline constexpr AxisName ALL_AXES[] = {AxisName::X, AxisName::Y, AxisName::Z,
+                                        AxisName::A, AxisName::B, AxisName::C};
+// The axis's letter in a block.
+constexpr char letter_of(AxisName ax) { return "XYZABC"[size_t(ax)]; }
 
 // What makes the state before a block unknown or a restart there unsafe.
 enum class Hazard {
@@ -75,7 +80,9 @@ public:
     bool mist = false, flood = false;
     uint64_t mist_line = 0, flood_line = 0, coolant_off_line = 0;
     Text feed;           // F
-    Axis axis[AxisCount];
+    Axis axis[size_t(AxisName::Count)];
+    Axis& at(AxisName ax) { return axis[size_t(ax)]; }
+    const Axis& at(AxisName ax) const { return axis[size_t(ax)]; }
     Text highest_z;      // the highest Z reached
     double highest_z_value = 0;
     // The line of each hazard while it holds (0: it doesn't); ProgramFlow, Variable and
@@ -87,8 +94,8 @@ public:
 
 private:
     void set_hazard(Hazard h, uint64_t line, std::string_view word);
-    void move_axis(int ax, const Word& w, uint64_t line, bool incremental);
-    void lose_axis(int ax);
+    void move_axis(AxisName ax, const Word& w, uint64_t line, bool incremental);
+    void lose_axis(AxisName ax);
     void note_z();
 };
 

@@ -136,18 +136,18 @@ std::vector<PreambleLine> build_preamble(const ModalState& s, const std::vector<
         move(0);
         l.word('Z', s.highest_z);
     }
-    const char letters[] = "XYZABC";
+    constexpr AxisName BESIDE_Z[] = {AxisName::X, AxisName::Y, AxisName::A, AxisName::B, AxisName::C};
     bool any_xy = false;
-    for (int ax : {AxisX, AxisY, AxisA, AxisB, AxisC}) any_xy = any_xy || s.axis[ax].known;
+    for (AxisName ax : BESIDE_Z) any_xy = any_xy || s.at(ax).known;
     if (any_xy) {
         move(0);
-        for (int ax : {AxisX, AxisY, AxisA, AxisB, AxisC})
-            if (s.axis[ax].known) l.word(letters[ax], s.axis[ax].text);
+        for (AxisName ax : BESIDE_Z)
+            if (s.at(ax).known) l.word(letter_of(ax), s.at(ax).text);
     }
-    if (s.axis[AxisZ].known) {
+    if (s.at(AxisName::Z).known) {
         // The program reached its depth at its feed; before any feed, by rapids only.
         move(s.feed.set() ? 10 : 0);
-        l.word('Z', s.axis[AxisZ].text);
+        l.word('Z', s.at(AxisName::Z).text);
         if (s.feed.set()) l.word('F', s.feed);
     } else if (s.feed.set()) {
         l.begin();

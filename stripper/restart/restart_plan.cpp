@@ -106,11 +106,10 @@ private:
         hazard(Hazard::ToolChange, s, "tool change M06 with no T before it");
         hazard(Hazard::LongBlock, s, "a block too long to read");
         // The G91 position: lost before the block, or lost by the block's own steps.
-        const char letters[] = "XYZABC";
-        for (int ax = 0; ax < AxisCount; ++ax) {
-            uint64_t at = s.axis[ax].lost_line ? s.axis[ax].lost_line
-                          : after.axis[ax].lost_line == b.line ? b.line : 0;
-            if (at) refuse(line_text(at) + "the G91 position of " + letters[ax] + " can't be known", true);
+        for (AxisName ax : ALL_AXES) {
+            uint64_t at = s.at(ax).lost_line ? s.at(ax).lost_line
+                          : after.at(ax).lost_line == b.line ? b.line : 0;
+            if (at) refuse(line_text(at) + "the G91 position of " + letter_of(ax) + " can't be known", true);
         }
         ModalState shown = s;
         if (request_.force) {
