@@ -26,8 +26,9 @@ constexpr uint64_t SHOWN = 20;
 }
 
 bool open_program(Runtime& rt, DosReader& in, const char* name) {
-    if (in.open(name)) return true;
-    refuse(rt, std::string("cannot open ") + name + ": " + std::strerror(errno));
+    Result<void> opened = in.open(name);
+    if (opened) return true;
+    refuse(rt, std::string("cannot open ") + name + ": " + std::strerror(opened.error()));
 }
 
 // Only regular files are read twice: a pipe's bytes would be gone.
