@@ -192,10 +192,31 @@ void BM_ReaderReferenceWords(benchmark::State& state) {
     how.word_lines = &kordix::ReferenceScanner::lines();
     reader_pieces(state, how);
 }
+// ... and taking the lines it can whole, as kordix's passes take them.
+void BM_ReaderReferenceWordsWholeLines(benchmark::State& state) {
+    program::ReadOptions how{program::Detail::Words, false, &kordix::ReferenceScanner::letters()};
+    how.word_lines = &kordix::ReferenceScanner::lines();
+    read_source(state, [&](DosReader& in) {
+        program::ProgramReader reader(in, how);
+        program::WholeLine line;
+        size_t pieces = 0;
+        for (;;) {
+            if (reader.whole_line(line)) {
+                ++pieces;
+                continue;
+            }
+            const program::Piece& p = reader.next();
+            ++pieces;
+            if (p.kind == program::Kind::End || p.kind == program::Kind::Failed) break;
+        }
+        benchmark::DoNotOptimize(pieces);
+    });
+}
 BENCHMARK(BM_ReaderSpans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderReferenceWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderReferenceWordsWholeLines)->Unit(benchmark::kMillisecond);
 
 // The read that learns the referenced blocks' new numbers (--targets, --check).
 void BM_ReadPassReferences(benchmark::State& state) {

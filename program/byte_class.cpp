@@ -122,6 +122,21 @@ __attribute__((target("avx2"))) const uint8_t* find_avx2_past_cr_lf(const ByteSe
     return find_scalar_past_cr_lf(set, p, e, start, passed);
 }
 
+__attribute__((target("avx2"))) uint64_t classify_avx2(const ByteSet& set, const uint8_t* p) {
+    const __m256i rows = rows_avx2(set), high = high_avx2();
+    uint64_t low = in_set_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rows, high);
+    return low | uint64_t(in_set_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), rows, high)) << 32;
+}
+
+__attribute__((target("ssse3"))) uint64_t classify_ssse3(const ByteSet& set, const uint8_t* p) {
+    const __m128i rows = rows_ssse3(set), high = high_ssse3();
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= uint64_t(in_set_ssse3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), rows, high))
+                << (16 * i);
+    return bits;
+}
+
 __attribute__((target("ssse3"))) const uint8_t* find_ssse3(const ByteSet& set, const uint8_t* p, const uint8_t* e) {
     const __m128i rows = rows_ssse3(set), high = high_ssse3();
     for (; e - p >= 16; p += 16)
@@ -232,6 +247,37 @@ const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e
 #endif
     return find_scalar(set, p, e);
 }
+
+namespace {
+
+uint64_t classify_scalar(const ByteSet& set, const uint8_t* p) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) bits |= uint64_t(set.has(p[i])) << i;
+    return bits;
+}
+
+}  // namespace
+
+namespace {
+
+// The functions of the way asked for (the best this processor has for Best).
+struct Way {
+    FindFirst find;
+    Classify64 classify;
+};
+Way way_of(Scan how) {
+    if (how == Scan::Best) how = best_scan();
+#if PROGRAM_X86
+    if (how == Scan::Avx2) return {find_avx2, classify_avx2};
+    if (how == Scan::Ssse3) return {find_ssse3, classify_ssse3};
+#endif
+    return {find_scalar, classify_scalar};
+}
+
+}  // namespace
+
+Classify64 classify_way(Scan how) { return way_of(how).classify; }
+FindFirst find_first_way(Scan how) { return way_of(how).find; }
 
 const uint8_t* find_past_cr_lf(const ByteSet& set, const uint8_t* p, const uint8_t* e, Passed& passed, Scan how) {
     if (p == e || set.has(*p)) return p;  // the first byte has no CR before it in the range

@@ -40,6 +40,16 @@ enum class Scan { Best, Avx2, Ssse3, Scalar };
 // The first byte of [p, e) in the set, or e.
 const uint8_t* find_first(const ByteSet& set, const uint8_t* p, const uint8_t* e, Scan how = Scan::Best);
 
+// find_first in the way given, as a function to call straight (for a caller that looks
+// on every line).
+using FindFirst = const uint8_t* (*)(const ByteSet& set, const uint8_t* p, const uint8_t* e);
+FindFirst find_first_way(Scan how = Scan::Best);
+
+// The bytes of [p, p + 64) in the set, bit i for p[i]: 64 bytes classified in one
+// look, for a caller that finds one stop after another in them.
+using Classify64 = uint64_t (*)(const ByteSet& set, const uint8_t* p);
+Classify64 classify_way(Scan how = Scan::Best);
+
 // What a run of text passed over holds, counted in the same look at its bytes: its CR
 // LF line ends and its tabs.
 struct Passed {

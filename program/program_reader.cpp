@@ -1,6 +1,8 @@
 #include "program/program_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -35,6 +37,8 @@ constexpr ByteSet PERCENT_OR_CTRL_Z{'%', char(CTRL_Z)};
 // end the body. A ( ) or '$' comment ends by its line's end.
 constexpr ByteSet PLAIN_STOPS{'{', '%'};
 constexpr ByteSet BRACE_ON_ITS_LINE{'}', '$', '\n'};
+// What whole_line looks at in a line: what opens and closes comments, ends it, ends the body.
+constexpr ByteSet WHOLE_LINE_STOPS{'\n', '%', '$', '{', '}', '(', ')'};
 
 // A word or an N word is taken whole from the block: up to LOOKAHEAD bytes are made
 // unread first (a longer one is cut there; its rest reads on as text).
@@ -58,6 +62,10 @@ ProgramReader::ProgramReader(DosReader& in, ReadOptions options, ReadObserver* o
       by_lines_(options.detail == Detail::Words && options.word_lines),
       line_stops_(by_lines_ ? ByteSet(BODY_STOPS).add_all(*options.word_lines) : ByteSet{}),
       line_marks_(by_lines_ ? ByteSet(*options.word_lines).add('\n') : ByteSet{}),
+      find_(find_first_way()),
+      lines_whole_(options.detail == Detail::Blocks || by_lines_),
+      whole_stops_(ByteSet(WHOLE_LINE_STOPS).add_all(by_lines_ ? *options.word_lines : ByteSet{})),
+      classify_(classify_way()),
       cursor_(in.raw_begin()) {}
 
 // The bytes the body's text stops at: with words asked by their letters, those letters
@@ -110,31 +118,27 @@ bool ProgramReader::whole_file_body() {
     return std::memchr(begin(), '%', avail()) == nullptr;
 }
 
-const Piece& ProgramReader::emit(Kind kind, size_t size) {
-    // Field by field: the piece is made for every few bytes of the body.
+inline const Piece& ProgramReader::emit(Kind kind, size_t size) {
+    piece_ = Piece{};
     piece_.kind = kind;
     piece_.region = region_;
-    piece_.comment = Comment::None;
-    piece_.opens = false;
     piece_.data = begin();
     piece_.size = size;
     piece_.line = line_;
-    piece_.lines = piece_.tabs = 0;
-    piece_.numbered = piece_.has_digits = piece_.blank_after = piece_.program_start = false;
-    piece_.number = 0;
-    piece_.first = piece_.letters = 0;
     cursor_ = begin() + size;
-    if (asked_only_ && size) {  // only words asked by their letters look back
-        last_byte_ = begin()[size - 1];
-        for (size_t i = size; i > 0; --i)
-            if (begin()[i - 1] != ' ') {
-                last_nonblank_ = begin()[i - 1];
-                break;
-            }
-    }
-    if (kind == Kind::LineEnd) ++line_;
-    if (kind == Kind::Head) line_ += uint32_t(std::count(begin(), begin() + size, uint8_t('\n')));
+    if (asked_only_ && size && !plain_line_) track_last(size);
     return piece_;
+}
+
+// Words asked by their letters look back: the last byte of the pieces, and the last
+// but blanks.
+void ProgramReader::track_last(size_t size) {
+    last_byte_ = begin()[size - 1];
+    for (size_t i = size; i > 0; --i)
+        if (begin()[i - 1] != ' ') {
+            last_nonblank_ = begin()[i - 1];
+            break;
+        }
 }
 
 // The text is over: End (or Failed), and with whole_file first the Close that has no
@@ -195,8 +199,11 @@ ProgramReader::State ProgramReader::after_line() const {
 const Piece& ProgramReader::head() {
     if (avail() == 0 && !fill(1)) return finish();
     auto* p = static_cast<const uint8_t*>(std::memchr(begin(), '%', avail()));
-    if (!p) return emit(Kind::Head, avail());
-    if (p != begin()) return emit(Kind::Head, size_t(p - begin()));
+    if (!p || p != begin()) {
+        emit(Kind::Head, p ? size_t(p - begin()) : avail());
+        line_ += uint32_t(count_byte('\n', begin(), begin() + piece_.size));
+        return piece_;
+    }
     region_ = Region::Body;
     state_ = after_line();
     return emit(Kind::Open, 1);
@@ -228,9 +235,11 @@ size_t ProgramReader::line_end_here() {
 const Piece& ProgramReader::line_end(size_t n) {
     Comment in = comment_;
     emit(Kind::LineEnd, n);
+    ++line_;
     piece_.comment = in;
     hidden_ = false;
     plain_line_ = stop_known_ = false;
+    last_byte_ = last_nonblank_ = '\n';
     if (in != Comment::Brace) {
         comment_ = Comment::None;
         state_ = after_line();
@@ -246,7 +255,23 @@ const Piece& ProgramReader::open_comment(Comment which) {
     return comment();
 }
 
+// A block's text that takes its line end with it (Blocks, or a plain line); the next
+// piece starts a block.
+const Piece& ProgramReader::text_to_line_end(size_t k) {
+    emit(Kind::Text, k + 1);
+    piece_.lines = 1;
+    ++line_;
+    plain_line_ = stop_known_ = false;
+    last_byte_ = last_nonblank_ = '\n';
+    state_ = State::BlockStart;
+    return piece_;
+}
+
 const Piece& ProgramReader::in_block() {
+    if (stop_known_) {  // the usual line: its text runs to its line end
+        size_t k = size_t(stop_at_ - in_.position());
+        if (begin()[k] == '\n' && (k >= 2 || (k == 1 && begin()[0] != '\r'))) return text_to_line_end(k);
+    }
     for (;;) {
         if (avail() == 0 && !fill(1)) return finish();
         if (colon_word_) return word();
@@ -259,21 +284,14 @@ const Piece& ProgramReader::in_block() {
             k = size_t(stop_at_ - in_.position());
             stop_known_ = false;
         } else {
-            k = plain_line_    ? size_t(find_first(BODY_STOPS, begin(), in_.raw_end()) - begin())
+            k = plain_line_    ? size_t(find_(BODY_STOPS, begin(), in_.raw_end()) - begin())
                 : asked_only_ ? past_unasked_words(0)
                 : spans       ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
                               : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
         }
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
-            if (blocks && k < avail() && begin()[k] == '\n') {
-                emit(Kind::Text, k + 1);
-                piece_.lines = 1;
-                ++line_;
-                plain_line_ = false;
-                state_ = State::BlockStart;
-                return piece_;
-            }
+            if (blocks && k < avail() && begin()[k] == '\n') return text_to_line_end(k);
             size_t text = before_line_end(k);
             if (text == 0 && fill(avail() + 1)) continue;  // a CR at the block's end: its LF may follow
             emit(Kind::Text, text ? text : k);
@@ -300,6 +318,8 @@ const Piece& ProgramReader::in_block() {
 }
 
 const Piece& ProgramReader::block_start() {
+    // Most lines start with their N word, well inside the block.
+    if (avail() >= LOOKAHEAD && (begin()[0] | 0x20) == 'n') return n_word();
     for (;;) {
         if (avail() == 0 && !fill(1)) return finish();
         if (size_t n = line_end_here()) return line_end(n);
@@ -346,31 +366,87 @@ const Piece& ProgramReader::block_start() {
 void ProgramReader::look_at_line(size_t from) {
     plain_line_ = stop_known_ = false;
     const uint8_t* e = in_.raw_end();
-    const uint8_t* stop = find_first(line_stops_, begin() + from, e);
+    const uint8_t* stop = find_(line_stops_, begin() + from, e);
     if (stop == e || options_.word_lines->has(*stop)) return;  // by words
     if (*stop != '\n') {  // a comment, a tab or a '%' first: the rest of the line decides
-        const uint8_t* mark = find_first(line_marks_, stop + 1, e);
+        const uint8_t* mark = find_(line_marks_, stop + 1, e);
         if (mark == e || *mark != '\n') return;
     }
     plain_line_ = stop_known_ = true;
     stop_at_ = in_.position() + size_t(stop - begin());
 }
 
-// The N word that starts a block: the letter, blanks and tabs, a sign, the digits.
-NWord read_n_word(const uint8_t* b, size_t n) {
-    const size_t first_digit = n_word_digits(b, n), end = n_word_size(b, n);
-    int64_t value = 0;
-    for (size_t k = first_digit; k < end; ++k) {
-        int digit = b[k] - '0';
-        value = value < INT64_MAX / 10 ? value * 10 + digit : add_digit(value, digit);
-    }
-    bool negative = b[first_digit - 1] == '-';
-    return {end, end > first_digit, negative ? -value : value};
+namespace {
+
+// How many of the eight bytes of v (the first in its lowest byte) lead as digits. A
+// byte is a digit when its high nibble is 3, also once 6 is added to it (a carry out
+// of a byte from 0xFA moves only bytes after a byte that is no digit).
+inline size_t leading_digits(uint64_t v) {
+    constexpr uint64_t HIGH = 0xF0F0F0F0F0F0F0F0, THREES = 0x3030303030303030;
+    uint64_t off = ((v & HIGH) ^ THREES) | (((v + 0x0606060606060606) & HIGH) ^ THREES);
+    // The top bit of each byte of off that is not zero.
+    uint64_t seen = (((off & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | off) & 0x8080808080808080;
+    return seen ? size_t(std::countr_zero(seen)) / 8 : 8;
 }
+
+// The value of the first `digits` (1 to 8) bytes of v, all digits: moved up to the top
+// with '0's before them, then the pairs, fours and eights summed by multiplying.
+inline uint32_t digits_value(uint64_t v, size_t digits) {
+    const unsigned shift = unsigned(8 * (8 - digits));
+    constexpr uint64_t ZEROS = 0x3030303030303030;
+    if (shift) v = (v << shift) | (ZEROS >> (64 - shift));
+    v -= ZEROS;
+    v = v * 10 + (v >> 8);
+    constexpr uint64_t MASK = 0x000000FF000000FF;
+    v = (((v & MASK) * (100 + (1000000ULL << 32))) + (((v >> 16) & MASK) * (1 + (10000ULL << 32)))) >> 32;
+    return uint32_t(v);
+}
+
+constexpr int64_t POWERS_OF_TEN[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// The largest value that can take that many more digits, eight or fewer, without
+// passing 64 bits.
+constexpr auto ROOM_FOR = [] {
+    std::array<int64_t, 9> room{};
+    for (size_t d = 0; d < 9; ++d) room[d] = (INT64_MAX - 99999999) / POWERS_OF_TEN[d];
+    return room;
+}();
+
+// The N word that starts a block: the letter, blanks and tabs, a sign, the digits,
+// eight looked at at once where eight bytes are there.
+[[gnu::always_inline]] inline NWord n_word_at(const uint8_t* b, size_t n) {
+    const size_t first_digit = n_word_digits(b, n);
+    size_t k = first_digit;
+    int64_t value = 0;
+    while (n - k >= 8) {
+        uint64_t v;
+        std::memcpy(&v, b + k, 8);
+        const size_t digits = leading_digits(v);
+        if (digits == 0) break;
+        const int64_t chunk = digits_value(v, digits);
+        if (value <= ROOM_FOR[digits]) [[likely]] {
+            value = value * POWERS_OF_TEN[digits] + chunk;
+        } else {
+            for (size_t i = 0; i < digits; ++i) value = add_digit(value, b[k + i] - '0');
+        }
+        k += digits;
+        if (digits < 8) [[likely]] {
+            bool negative = b[first_digit - 1] == '-';
+            return {k, true, negative ? -value : value};
+        }
+    }
+    if (n - k < 8)
+        for (; k < n && uint8_t(b[k] - '0') < 10; ++k) value = add_digit(value, b[k] - '0');
+    bool negative = b[first_digit - 1] == '-';
+    return {k, k > first_digit, negative ? -value : value};
+}
+
+}  // namespace
+
+NWord read_n_word(const uint8_t* b, size_t n) { return n_word_at(b, n); }
 
 const Piece& ProgramReader::n_word() {
     if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
-    NWord n = read_n_word(begin(), avail());
+    NWord n = n_word_at(begin(), avail());
     bool blank_after = n.size < avail() && is_blank(begin()[n.size]);
     if (by_lines_) look_at_line(n.size);
     emit(Kind::Block, n.size);
@@ -382,6 +458,68 @@ const Piece& ProgramReader::n_word() {
     last_byte_ = 0;  // a letter after it starts a word of its own
     state_ = State::InBlock;
     return piece_;
+}
+
+// The first byte of whole_stops_ from `from` on (from the read block's start), or
+// avail(): looked up in the 64 bytes classified last, where they hold it.
+inline size_t ProgramReader::line_stop(size_t from) {
+    const uint64_t base = in_.position();
+    uint64_t at = base + from;
+    for (;;) {
+        if (at - window_at_ < 64) {
+            if (uint64_t ahead = window_ >> (at - window_at_)) return size_t(at - base) + size_t(std::countr_zero(ahead));
+            at = window_at_ + 64;
+        }
+        const size_t k = size_t(at - base);
+        if (avail() - k < 64) return size_t(find_(whole_stops_, begin() + k, in_.raw_end()) - begin());
+        window_at_ = at;
+        window_ = classify_(whole_stops_, begin() + k);
+    }
+}
+
+bool ProgramReader::whole_line_here(WholeLine& line) {
+    in_.raw_consume(size_t(cursor_ - in_.raw_begin()));
+    cursor_ = in_.raw_begin();
+    const uint8_t* b = begin();
+    if (avail() < LOOKAHEAD || (b[0] | 0x20) != 'n') return false;
+    NWord n = n_word_at(b, avail());
+    // A line end right after the N word is a piece of its own.
+    size_t k = line_stop(n.size);
+    if (k >= avail() || (b[k] == '\n' && (k == n.size || (k == n.size + 1 && b[n.size] == '\r')))) return false;
+    // What comes after it, stop by stop, as the pieces would read it: a comment is looked
+    // into only for where it ends (and for a byte of word_lines).
+    const ByteSet* marks = by_lines_ ? options_.word_lines : nullptr;
+    uint8_t closer = 0;  // inside a comment that ends at this byte (or at the line end)
+    for (;; k = line_stop(k + 1)) {
+        if (k >= avail()) return false;
+        const uint8_t c = b[k];
+        if (c == '\n') break;
+        if (marks && marks->has(c)) return false;
+        if (closer == '$') continue;
+        if (closer == '}' && c == '$') return false;  // it hides the '}': the comment runs on
+        if (closer) {
+            if (c == closer) closer = 0;
+            continue;
+        }
+        switch (c) {
+        case '(': closer = ')'; break;
+        case '{': closer = '}'; break;
+        case '$': closer = '$'; break;
+        case '%': return false;
+        default: break;  // a ')' or '}' of no comment
+        }
+    }
+    if (closer == '}') return false;  // a { } comment that runs on
+    line.data = b;
+    line.size = k + 1;
+    line.n_size = n.size;
+    line.has_digits = n.has_digits;
+    line.blank_after = is_blank(b[n.size]);
+    line.number = n.number;
+    line.line = line_++;
+    cursor_ = b + k + 1;
+    last_byte_ = last_nonblank_ = '\n';
+    return true;
 }
 
 namespace {

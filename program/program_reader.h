@@ -57,31 +57,33 @@ enum class Region : uint8_t { Head, Body, Tail };
 enum class Comment : uint8_t { None, Brace, Paren, Dollar };
 
 struct Piece {
+    // (The small fields first, together: a piece is made for every few bytes.)
     Kind kind = Kind::End;
     Region region = Region::Head;
     // Comment: which; LineEnd: the comment it lies in or ends (a '$' one ends at it);
     // End: the comment the text ended in.
     Comment comment = Comment::None;
     bool opens = false;  // Comment: the piece that holds the opener
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    uint32_t line = 1;  // the file's line where the piece starts, from 1
-    // Text: the line ends it holds. In Spans detail a text runs on over CR LF line
-    // ends (a bare LF is a LineEnd piece); in Blocks detail a text runs on to the end
-    // of its line, its line end included; in Words detail it holds none.
-    uint32_t lines = 0;
-    uint32_t tabs = 0;  // Text in Spans detail with tabs_in_text: the tabs it holds
 
     // Block
     bool numbered = false;       // it starts with an N word (data holds it)
     bool has_digits = false;     // ... with digits
-    int64_t number = 0;          // ... their value, with its sign
     bool blank_after = false;    // ... and a blank or tab follows it
     bool program_start = false;  // the first word is O or ':'
     uint8_t first = 0;           // the first word's letter, upper case, or ':'
 
     // Word: data[0, letters) are its letters, the rest its value
     uint8_t letters = 0;
+
+    uint32_t line = 1;  // the file's line where the piece starts, from 1
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    // Text: the line ends it holds. In Spans detail a text runs on over CR LF line
+    // ends (a bare LF is a LineEnd piece); in Blocks detail a text runs on to the end
+    // of its line, its line end included; in Words detail it holds none.
+    uint32_t lines = 0;
+    uint32_t tabs = 0;  // Text in Spans detail with tabs_in_text: the tabs it holds
+    int64_t number = 0;  // Block with digits: their value, with its sign
 
     const char* text() const { return reinterpret_cast<const char*>(data); }
 };
@@ -100,6 +102,21 @@ struct ReadOptions {
     // Spans: tabs are text (Text pieces hold them; no Tab pieces), for a consumer that
     // looks at a text's bytes anyway.
     bool tabs_in_text = false;
+};
+
+// A block read whole by whole_line: the line from its N word through its line end, as
+// the Block piece of the N word and the pieces of the rest would give it (texts, tabs,
+// comments closed on the line or ended by it, the line end).
+struct WholeLine {
+    const uint8_t* data = nullptr;  // the line, its line end included
+    size_t size = 0;
+    size_t n_size = 0;  // the N word's bytes at its start
+    bool has_digits = false;
+    bool blank_after = false;
+    int64_t number = 0;
+    uint32_t line = 1;
+
+    const char* text() const { return reinterpret_cast<const char*>(data); }
 };
 
 // Told before the reader takes more of the file: what was gathered from the pieces
@@ -147,6 +164,13 @@ public:
     // One more block of the bytes after the text's end, as they are in the file; false
     // when there are none left (or on a read error: error()).
     bool rest(const uint8_t*& data, size_t& size);
+    // At a block's start, read by blocks or by words with word_lines: the line here,
+    // taken whole, when it starts with its N word followed by more than its line end,
+    // holds no '%' outside a comment, no '{' that runs past it, no byte of word_lines,
+    // and lies in the read block. Its pieces would be the Block of its N word, then
+    // texts, tabs and comments through its line end (most lines of a program are such).
+    // False, taking nothing, anywhere else.
+    bool whole_line(WholeLine& line) { return state_ == State::BlockStart && lines_whole_ && whole_line_here(line); }
     // At the start of a line of the body, read by blocks or words: the bytes from here
     // to the first '%', or '{' not closed on its line, or to the block's end, holding at
     // least one whole line. Each whole line in them is a block read from its start with
@@ -171,15 +195,19 @@ private:
     size_t before_line_end(size_t k) const;
     size_t line_end_here();
     const Piece& emit(Kind kind, size_t size);
+    void track_last(size_t size);
     const Piece& finish();
     const Piece& head();
     const Piece& tail();
     const Piece& line_end(size_t n);
     const Piece& open_comment(Comment which);
     const Piece& in_block();
+    const Piece& text_to_line_end(size_t k);
     const Piece& block_start();
     const Piece& n_word();
     void look_at_line(size_t from);
+    bool whole_line_here(WholeLine& line);
+    size_t line_stop(size_t from);
     const Piece& word();
     size_t word_end(const uint8_t* b, size_t n, bool colon, size_t& letters) const;
     size_t past_unasked_words(size_t k);
@@ -194,6 +222,12 @@ private:
     const bool by_lines_;    // word_lines given
     const ByteSet line_stops_;  // the body's stops and the word_lines
     const ByteSet line_marks_;  // the word_lines and LF
+    const FindFirst find_;      // find_first, straight
+    const bool lines_whole_;    // whole_line can take lines
+    const ByteSet whole_stops_;  // ... looking at these (the body's stops, comment ends, word_lines)
+    const Classify64 classify_;
+    uint64_t window_at_ = UINT64_MAX - 64;  // the 64 bytes of the file from here, classified (none yet)
+    uint64_t window_ = 0;              // ... by whole_stops_
     uint8_t last_byte_ = 0;      // the last byte of the pieces so far
     uint8_t last_nonblank_ = 0;  // ... the last but blanks
     Piece piece_;

@@ -237,7 +237,7 @@ void ReferenceScanner::add(const Candidate& found, const std::string& word, RefK
     refs_->add(r);
 }
 
-void ReferenceScanner::block_end() {
+void ReferenceScanner::settle_block() {
     if (collecting_) {
         if (m_call_ && p_.seen) add(p_, m_text_, m_return_ ? RefKind::Return : RefKind::Jump);
         if (lathe_ && g_cycle_ && p_.seen && q_.seen && p_.digits && p_.whole && q_.digits && q_.whole) {

@@ -125,7 +125,9 @@ public:
     // mark its own block, and its ordinals count only GOTO and P or Q targets.
     static const program::ByteSet& lines();
     // A block ends at its line end (and at the body's end): its P and Q are settled.
-    void block_end();
+    void block_end() {
+        if (g_cycle_ || m_call_ || calls_ || p_.seen || q_.seen) settle_block();
+    }
     // A block whose first word is O or ':' starts a new program (its number is that
     // word's); the references and calls that follow belong to it.
     void program_start();
@@ -143,6 +145,7 @@ private:
     };
     Rewrite target(const program::Piece& word, size_t at, Candidate& found);
     void add(const Candidate& found, const std::string& word, RefKind kind);
+    void settle_block();
 
     References* refs_;
     const bool lathe_, follow_lathe_, collecting_, follow_;

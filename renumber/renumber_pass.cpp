@@ -25,28 +25,36 @@ constexpr char DIGIT_PAIRS[] =
     "8081828384858687888990919293949596979899";
 
 // Four digits of v (below 10000), zero-padded.
-void four_digits(char* text, uint32_t v) {
+inline void four_digits(char* text, uint32_t v) {
     std::memcpy(text, DIGIT_PAIRS + 2 * (v / 100), 2);
     std::memcpy(text + 2, DIGIT_PAIRS + 2 * (v % 100), 2);
 }
 
+size_t format_wide(char* text, int64_t value, int width);
+
 // value in at least width digits, zero-padded ("%0*d"); text holds 32. Written in
-// place two digits at a time: a number goes out on every line, most in four digits.
-size_t format_number(char* text, int64_t value, int width) {
-    if (width == 4 && value >= 0 && value < 100000000) {
+// place two digits at a time: a number goes out on every line, most in four to eight
+// digits.
+[[gnu::always_inline]] inline size_t format_number(char* text, int64_t value, int width) {
+    if (width == 4 && uint64_t(value) < 100000000) {
         uint32_t v = uint32_t(value);
         if (v < 10000) {
             four_digits(text, v);
             return 4;
         }
         uint32_t high = v / 10000;
-        size_t lead = high < 10 ? 1 : high < 100 ? 2 : high < 1000 ? 3 : 4;
-        char digits[8] = {};
+        char digits[12] = {};
         four_digits(digits, high);
-        std::memcpy(text, digits + 4 - lead, 4);  // the four bytes after lead are written next
-        four_digits(text + lead, v % 10000);
+        four_digits(digits + 4, v % 10000);
+        size_t lead = 1 + (high >= 10) + (high >= 100) + (high >= 1000);
+        std::memcpy(text, digits + 4 - lead, 8);  // (the bytes past the number are written over)
         return lead + 4;
     }
+    return format_wide(text, value, width);
+}
+
+// The same for any value and width.
+size_t format_wide(char* text, int64_t value, int width) {
     if (width > 20) width = 20;
     if (value < 0) return size_t(std::snprintf(text, 32, "%0*lld", width, (long long)value));
     uint64_t v = uint64_t(value);
@@ -95,7 +103,20 @@ public:
         if (!s_.words_on_every_line) how.word_lines = &ReferenceScanner::lines();
         program::ProgramReader reader(in_, how, out_ ? this : nullptr);
         PassResult result{PassEnd::Complete, 0};
+        program::WholeLine line;
         for (;;) {
+            if (reader.whole_line(line)) {  // most lines: the block's number, then the rest as it is
+                n_last_ = dollar_last_ = false;
+                if (!block_number(line.data[0], line.has_digits, line.number, line.blank_after, line.line)) {
+                    result.end = PassEnd::NumberTooLarge;
+                    result.last_line = line.line;
+                    break;
+                }
+                n_last_ = false;
+                put(line.data + line.n_size, line.size - line.n_size);
+                line_end();
+                continue;
+            }
             const Piece& piece = reader.next();
             if (piece.kind == Kind::End || piece.kind == Kind::Failed) {
                 result.end = end_of(piece);
@@ -123,13 +144,14 @@ public:
     void before_read() override { flush_stretch(); }
 
 private:
-    void put(const Piece& piece) {
+    void put(const Piece& piece) { put(piece.data, piece.size); }
+    void put(const uint8_t* data, size_t size) {
         if (!out_) return;
-        if (piece.data != stretch_end_) {
+        if (data != stretch_end_) {
             flush_stretch();
-            stretch_ = piece.data;
+            stretch_ = data;
         }
-        stretch_end_ = piece.data + piece.size;
+        stretch_end_ = data + size;
     }
     void flush_stretch() {
         if (stretch_end_ != stretch_ && out_) out_->put(stretch_, size_t(stretch_end_ - stretch_));
@@ -141,7 +163,7 @@ private:
         n_last_ = dollar_last_ = false;
         switch (piece.kind) {
         case Kind::Block:
-            if (piece.numbered) return n_word(piece);
+            if (piece.numbered) return block_number(piece.data[0], piece.has_digits, piece.number, piece.blank_after, piece.line);
             if (piece.program_start) program_start(piece);
             break;
         case Kind::Word:
@@ -199,22 +221,25 @@ private:
         while (reader.rest(data, size)) out_->put(data, size);
     }
 
-    // The block number: the letter stays, the blanks, sign and digits after it are
-    // replaced by the new number and one blank (unless a blank or tab follows).
-    bool n_word(const Piece& piece) {
-        int64_t number = new_number(piece.has_digits ? piece.number : 0);
+    // The block number of an N word (its letter, whether it has digits, their value,
+    // whether a blank or tab follows, its line): the letter stays, the blanks, sign and
+    // digits after it are replaced by the new number and one blank (unless a blank or
+    // tab follows).
+    bool block_number(uint8_t letter, bool has_digits, int64_t old_number, bool blank_after, uint32_t line) {
+        if (!has_digits) old_number = 0;
+        int64_t number = new_number(old_number);
         if (number > BLOCK_NUMBER_MAX) return false;
-        if (number > BLOCK_NUMBER_WARN && past_warn_line_ == 0) past_warn_line_ = piece.line;
-        if (observer_) observer_->block_number(piece.line, piece.has_digits ? piece.number : 0, number);
-        if (learning_) refs_->learn(scanner_.program(), piece.has_digits ? piece.number : 0, int32_t(number));
+        if (number > BLOCK_NUMBER_WARN && past_warn_line_ == 0) past_warn_line_ = line;
+        if (observer_) observer_->block_number(line, old_number, number);
+        if (learning_) refs_->learn(scanner_.program(), old_number, int32_t(number));
         count_line();
         n_last_ = true;
         if (out_) {
             flush_stretch();
             char* text = out_->room(34);
-            text[0] = char(piece.data[0]);
+            text[0] = char(letter);
             size_t n = 1 + format_number(text + 1, number, 4);
-            if (!piece.blank_after) text[n++] = ' ';
+            if (!blank_after) text[n++] = ' ';
             out_->commit(n);
         }
         return true;

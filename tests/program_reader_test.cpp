@@ -157,6 +157,32 @@ TEST(ProgramReader, LinesWithoutWordLinesReadAsBlocks) {
     }
 }
 
+// An N word's number, read eight digits at a time: as read one digit at a time, to
+// its last digit and saturating, whatever follows it and wherever the bytes end.
+TEST(ProgramReader, NWordsReadAsDigitByDigit) {
+    std::mt19937 rng(17);
+    for (int n = 0; n < 20000; ++n) {
+        std::string word = "N";
+        word += std::string(rng() % 3, " \t"[rng() % 2]);
+        if (rng() % 3 == 0) word += "+-"[rng() % 2];
+        size_t digits = rng() % 4 ? rng() % 10 : rng() % 25;
+        for (size_t k = 0; k < digits; ++k) word += char('0' + (n % 7 == 0 ? 9 : rng() % 10));
+        word += std::string(rng() % 10, "X.9/ :\xff\xfa"[rng() % 9]);
+        const auto* b = reinterpret_cast<const uint8_t*>(word.data());
+        const size_t size = rng() % 2 ? word.size() : rng() % (word.size() + 1);
+        if (size == 0) continue;
+        size_t k = program::n_word_digits(b, size), first = k;
+        int64_t want = 0;
+        for (; k < size && b[k] >= '0' && b[k] <= '9'; ++k)
+            want = want > (INT64_MAX - (b[k] - '0')) / 10 ? INT64_MAX : want * 10 + (b[k] - '0');
+        if (b[first - 1] == '-') want = -want;
+        program::NWord got = program::read_n_word(b, size);
+        ASSERT_EQ(got.size, k) << ::testing::PrintToString(word.substr(0, size));
+        ASSERT_EQ(got.has_digits, k > first) << ::testing::PrintToString(word.substr(0, size));
+        ASSERT_EQ(got.number, want) << ::testing::PrintToString(word.substr(0, size));
+    }
+}
+
 TEST(ProgramReader, CtrlZLeavesTheRestToCopy) {
     Read r = read_text("%\nN5\n\x1a%\nN6\n", {Detail::Blocks, false});
     EXPECT_EQ(r.rest, "\x1a%\nN6\n");
@@ -308,6 +334,94 @@ TEST(ProgramReader, PlainLinesLeaveTheReadingWhereTheirPiecesWould) {
     }
 }
 
+// Lines taken whole are what their pieces would be: a numbered Block of the same N word
+// at the same place and line, then only texts, tabs and comments through the line's
+// end, and the reading goes on with the same pieces after them.
+TEST(ProgramReader, WholeLinesAreTheirPieces) {
+    const std::vector<std::string> bits = {"N10", "n7", "N 12", "N-3", "N", "N123456789012", " G01", " X1.5",
+                                           "\t", " (a)", "(b", " )", "}", " {c}", "{d", "{e $ }", " $ f", "$",
+                                           "%", " P5", "o", ":", "\r", "\r\n", "\n", "\n", "\r\n", "/1 "};
+    const program::ByteSet asked{'G', 'P', 'O'}, lines{'P', 'p', 'O', 'o', ':'};
+    std::mt19937 rng(19);
+    size_t taken = 0;
+    for (size_t lead : {size_t(0), size_t(65536 - 300), size_t(131072 - 280)}) {
+        for (int n = 0; n < (lead ? 60 : 400); ++n) {
+            std::string text = "%\n";
+            while (text.size() < lead) text += "N10 X1 (a) $ b\r\n";
+            for (int k = 0, len = int(rng() % 80); k < len; ++k) text += bits[rng() % bits.size()];
+            // (A line is taken whole only with a few hundred bytes after it in the block.)
+            text += "\n(" + std::string(300, 'x') + ")\n";
+            TempDir dir;
+            write_file(dir.file("p"), text);
+            for (bool words : {false, true}) {
+                ReadOptions how{words ? W : B, false, words ? &asked : nullptr};
+                if (words) how.word_lines = &lines;
+                // offset:piece@line, or offset:whole:N word@line:size.
+                auto read = [&](bool whole) {
+                    DosReader in{quiet_signals()};
+                    EXPECT_TRUE(in.open(dir.file("p").c_str()));
+                    ProgramReader reader(in, how);
+                    std::vector<std::pair<uint64_t, std::string>> pieces;
+                    program::WholeLine line;
+                    for (;;) {
+                        uint64_t at = reader.offset();
+                        if (whole && reader.whole_line(line)) {
+                            EXPECT_EQ(reader.offset(), at + line.size);
+                            EXPECT_EQ(line.data[line.size - 1], '\n');
+                            std::string n_word = "N=" + std::to_string(line.has_digits ? line.number : 0) +
+                                                 (line.blank_after ? "_" : "");
+                            pieces.push_back({at, "whole:" + n_word + "@" + std::to_string(line.line) + ":" +
+                                                      std::to_string(line.size) + ":" +
+                                                      std::string(line.text(), line.n_size)});
+                            continue;
+                        }
+                        const Piece& p = reader.next();
+                        std::string what = describe(p) + "@" + std::to_string(p.line);
+                        if (p.kind == Kind::Block && p.numbered)
+                            what = "N=" + std::to_string(p.has_digits ? p.number : 0) + (p.blank_after ? "_" : "") +
+                                   "@" + std::to_string(p.line) + ":" + std::string(p.text(), p.size);
+                        pieces.push_back({at, what});
+                        if (p.kind == Kind::End) break;
+                    }
+                    return pieces;
+                };
+                auto every = read(false), some = read(true);
+                size_t i = 0;
+                for (const auto& [at, what] : some) {
+                    ASSERT_LT(i, every.size());
+                    ASSERT_EQ(every[i].first, at) << what;
+                    if (what.rfind("whole:", 0) != 0) {
+                        ASSERT_EQ(every[i].second, what) << ::testing::PrintToString(text.substr(lead));
+                        ++i;
+                        continue;
+                    }
+                    ++taken;
+                    // The Block: the same N word, line and bytes.
+                    const std::string block = what.substr(6);
+                    const size_t size = std::stoul(block.substr(block.find(':', block.find('@')) + 1));
+                    const std::string n_word = block.substr(0, block.find(':', block.find('@'))) +
+                                               block.substr(block.find(':', block.find(':', block.find('@')) + 1));
+                    ASSERT_EQ(every[i].second, n_word) << ::testing::PrintToString(text.substr(lead));
+                    // Then texts, tabs, comments, ending with the line's end.
+                    std::string last;
+                    for (++i; i < every.size() && every[i].first < at + size; ++i) {
+                        const std::string& piece = every[i].second;
+                        ASSERT_TRUE(piece[0] == '\'' || piece.rfind("tab", 0) == 0 || piece.rfind("c(", 0) == 0 ||
+                                    piece.rfind("c{", 0) == 0 || piece.rfind("c$", 0) == 0 ||
+                                    piece.rfind("lf@", 0) == 0 || piece.rfind("lf$", 0) == 0)
+                            << piece << " in " << ::testing::PrintToString(text.substr(lead));
+                        last = piece;
+                    }
+                    ASSERT_TRUE(i == every.size() || every[i].first == at + size) << what;
+                    ASSERT_TRUE(last.rfind("lf", 0) == 0 || last.find("\n'@") != std::string::npos) << last;
+                }
+                ASSERT_EQ(i, every.size());
+            }
+        }
+    }
+    EXPECT_GT(taken, 1000u);  // (the lines of the lead-ins aside, the random ones were taken too)
+}
+
 TEST(ByteClass, EveryWayFindsTheSameByte) {
     program::ByteSet set{'\n', '%', '$', '{', '(', '\t'};
     set.add_letters();
@@ -340,6 +454,12 @@ TEST(ByteClass, EveryWayFindsTheSameByte) {
             ASSERT_EQ(program::find_past_cr_lf(past_tabs, begin, end, passed, way), want_past) << int(way);
             ASSERT_EQ(passed.lines, 5 + want_lines) << int(way);
             ASSERT_EQ(passed.tabs, 7 + want_tabs) << int(way);
+            ASSERT_EQ(program::find_first_way(way)(set, begin, end), want) << int(way);
+            if (bytes.size() >= 64) {  // 64 classified at once: a bit for each byte in the set
+                uint64_t bits = 0;
+                for (size_t i = 0; i < 64; ++i) bits |= uint64_t(set.has(bytes[i])) << i;
+                ASSERT_EQ(program::classify_way(way)(set, begin), bits) << int(way);
+            }
         }
     }
     // Bytes from 0x80 are never in a set, whatever their low nibble.

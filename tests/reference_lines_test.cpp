@@ -126,6 +126,8 @@ TEST(ReferenceLines, GeneratedProgramsReadAsByWords) {
             for (int w = 0; w < count; ++w) text += words[rng() % words.size()] + (rng() % 3 ? " " : "");
             text += ends[rng() % ends.size()];
         }
+        // (Lines are taken whole only with a few hundred bytes after them.)
+        if (rng() % 4) text += "(" + std::string(300, '-') + ")\r\n";
         if (rng() % 4) text += "%\r\n";
         write_file(path, text);
         expect_same(path, ::testing::PrintToString(text.size() > 400 ? text.substr(text.size() - 400) : text));

@@ -127,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.start_value = int32_t(uint32_t(settings.start_value) % 2001);
         settings.increment = int32_t(1 + uint32_t(settings.increment) % 50);
     }
-    const std::string raw = fuzz_with_lead_in(data + 8, size - 8);
+    std::string raw = fuzz_with_lead_in(data + 8, size - 8);
+    // The reader takes a line whole only with a few hundred bytes after it.
+    if (data[8] & 8) raw += "\n(" + std::string(300, 'x') + ")\n";
 
     Run plain = rewrite(raw, settings, nullptr, false);
     const std::string want = without_numbers(raw);
