@@ -40,16 +40,10 @@ constexpr ByteSet BRACE_ON_ITS_LINE{'}', '$', '\n'};
 // What whole_line looks at in a line: what opens and closes comments, ends it, ends the body.
 constexpr ByteSet WHOLE_LINE_STOPS{'\n', '%', '$', '{', '}', '(', ')'};
 
-// A word or an N word is taken whole from the block: up to LOOKAHEAD bytes are made
-// unread first (a longer one is cut there; its rest reads on as text).
-constexpr size_t LOOKAHEAD = 256;
 
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
 
-int64_t add_digit(int64_t value, int digit) {
-    return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
-}
 
 }  // namespace
 
@@ -90,6 +84,7 @@ bool ProgramReader::fill(size_t need) {
     while (avail() < need) {
         if (in_.at_ctrl_z()) return false;
         if (observer_) observer_->before_read();
+        window_at_ = nullptr;  // the unread bytes move
         if (in_.signals().pending()) in_.signals().dispatch();
         if (!in_.refill()) return avail() >= need;
     }
@@ -238,7 +233,7 @@ const Piece& ProgramReader::line_end(size_t n) {
     ++line_;
     piece_.comment = in;
     hidden_ = false;
-    plain_line_ = stop_known_ = false;
+    plain_line_ = false;
     last_byte_ = last_nonblank_ = '\n';
     if (in != Comment::Brace) {
         comment_ = Comment::None;
@@ -261,17 +256,13 @@ const Piece& ProgramReader::text_to_line_end(size_t k) {
     emit(Kind::Text, k + 1);
     piece_.lines = 1;
     ++line_;
-    plain_line_ = stop_known_ = false;
+    plain_line_ = false;
     last_byte_ = last_nonblank_ = '\n';
     state_ = State::BlockStart;
     return piece_;
 }
 
 const Piece& ProgramReader::in_block() {
-    if (stop_known_) {  // the usual line: its text runs to its line end
-        size_t k = size_t(stop_at_ - in_.position());
-        if (begin()[k] == '\n' && (k >= 2 || (k == 1 && begin()[0] != '\r'))) return text_to_line_end(k);
-    }
     for (;;) {
         if (avail() == 0 && !fill(1)) return finish();
         if (colon_word_) return word();
@@ -279,16 +270,10 @@ const Piece& ProgramReader::in_block() {
         bool spans = options_.detail == Detail::Spans;
         bool blocks = options_.detail == Detail::Blocks || plain_line_;
         Passed passed;  // Spans: the CR LF line ends and tabs passed over
-        size_t k;
-        if (stop_known_) {  // the look at the line found it
-            k = size_t(stop_at_ - in_.position());
-            stop_known_ = false;
-        } else {
-            k = plain_line_    ? size_t(find_(BODY_STOPS, begin(), in_.raw_end()) - begin())
-                : asked_only_ ? past_unasked_words(0)
-                : spans       ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
-                              : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
-        }
+        size_t k = plain_line_    ? size_t(find_(BODY_STOPS, begin(), in_.raw_end()) - begin())
+                   : asked_only_ ? past_unasked_words(0)
+                   : spans       ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
+                                 : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
             if (blocks && k < avail() && begin()[k] == '\n') return text_to_line_end(k);
@@ -350,7 +335,7 @@ const Piece& ProgramReader::block_start() {
         default: break;
         }
         if (c == '\r' && avail() >= 2 && begin()[1] == '\n') return line_end(2);
-        if (by_lines_) look_at_line(0);
+        if (by_lines_) plain_line_ = plain(look_line(begin()));
         emit(Kind::Block, 0);
         piece_.first = fold_upper(c);
         piece_.program_start = piece_.first == 'O' || c == ':';
@@ -360,95 +345,11 @@ const Piece& ProgramReader::block_start() {
     }
 }
 
-// With word_lines: whether the block's line from `from` on (from the read block's
-// start) holds one of them, told by the look that finds the line's first stop, which
-// is kept for the text that follows.
-void ProgramReader::look_at_line(size_t from) {
-    plain_line_ = stop_known_ = false;
-    const uint8_t* e = in_.raw_end();
-    const uint8_t* stop = find_(line_stops_, begin() + from, e);
-    if (stop == e || options_.word_lines->has(*stop)) return;  // by words
-    if (*stop != '\n') {  // a comment, a tab or a '%' first: the rest of the line decides
-        const uint8_t* mark = find_(line_marks_, stop + 1, e);
-        if (mark == e || *mark != '\n') return;
-    }
-    plain_line_ = stop_known_ = true;
-    stop_at_ = in_.position() + size_t(stop - begin());
-}
-
-namespace {
-
-// How many of the eight bytes of v (the first in its lowest byte) lead as digits. A
-// byte is a digit when its high nibble is 3, also once 6 is added to it (a carry out
-// of a byte from 0xFA moves only bytes after a byte that is no digit).
-inline size_t leading_digits(uint64_t v) {
-    constexpr uint64_t HIGH = 0xF0F0F0F0F0F0F0F0, THREES = 0x3030303030303030;
-    uint64_t off = ((v & HIGH) ^ THREES) | (((v + 0x0606060606060606) & HIGH) ^ THREES);
-    // The top bit of each byte of off that is not zero.
-    uint64_t seen = (((off & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | off) & 0x8080808080808080;
-    return seen ? size_t(std::countr_zero(seen)) / 8 : 8;
-}
-
-// The value of the first `digits` (1 to 8) bytes of v, all digits: moved up to the top
-// with '0's before them, then the pairs, fours and eights summed by multiplying.
-inline uint32_t digits_value(uint64_t v, size_t digits) {
-    const unsigned shift = unsigned(8 * (8 - digits));
-    constexpr uint64_t ZEROS = 0x3030303030303030;
-    if (shift) v = (v << shift) | (ZEROS >> (64 - shift));
-    v -= ZEROS;
-    v = v * 10 + (v >> 8);
-    constexpr uint64_t MASK = 0x000000FF000000FF;
-    v = (((v & MASK) * (100 + (1000000ULL << 32))) + (((v >> 16) & MASK) * (1 + (10000ULL << 32)))) >> 32;
-    return uint32_t(v);
-}
-
-constexpr int64_t POWERS_OF_TEN[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-// The largest value that can take that many more digits, eight or fewer, without
-// passing 64 bits.
-constexpr auto ROOM_FOR = [] {
-    std::array<int64_t, 9> room{};
-    for (size_t d = 0; d < 9; ++d) room[d] = (INT64_MAX - 99999999) / POWERS_OF_TEN[d];
-    return room;
-}();
-
-// The N word that starts a block: the letter, blanks and tabs, a sign, the digits,
-// eight looked at at once where eight bytes are there.
-[[gnu::always_inline]] inline NWord n_word_at(const uint8_t* b, size_t n) {
-    const size_t first_digit = n_word_digits(b, n);
-    size_t k = first_digit;
-    int64_t value = 0;
-    while (n - k >= 8) {
-        uint64_t v;
-        std::memcpy(&v, b + k, 8);
-        const size_t digits = leading_digits(v);
-        if (digits == 0) break;
-        const int64_t chunk = digits_value(v, digits);
-        if (value <= ROOM_FOR[digits]) [[likely]] {
-            value = value * POWERS_OF_TEN[digits] + chunk;
-        } else {
-            for (size_t i = 0; i < digits; ++i) value = add_digit(value, b[k + i] - '0');
-        }
-        k += digits;
-        if (digits < 8) [[likely]] {
-            bool negative = b[first_digit - 1] == '-';
-            return {k, true, negative ? -value : value};
-        }
-    }
-    if (n - k < 8)
-        for (; k < n && uint8_t(b[k] - '0') < 10; ++k) value = add_digit(value, b[k] - '0');
-    bool negative = b[first_digit - 1] == '-';
-    return {k, k > first_digit, negative ? -value : value};
-}
-
-}  // namespace
-
-NWord read_n_word(const uint8_t* b, size_t n) { return n_word_at(b, n); }
-
 const Piece& ProgramReader::n_word() {
     if (avail() < LOOKAHEAD) fill(LOOKAHEAD);
-    NWord n = n_word_at(begin(), avail());
+    NWord n = read_n_word(begin(), avail());
     bool blank_after = n.size < avail() && is_blank(begin()[n.size]);
-    if (by_lines_) look_at_line(n.size);
+    if (by_lines_) plain_line_ = plain(look_line(begin() + n.size));
     emit(Kind::Block, n.size);
     piece_.numbered = true;
     piece_.has_digits = n.has_digits;
@@ -460,66 +361,44 @@ const Piece& ProgramReader::n_word() {
     return piece_;
 }
 
-// The first byte of whole_stops_ from `from` on (from the read block's start), or
-// avail(): looked up in the 64 bytes classified last, where they hold it.
-inline size_t ProgramReader::line_stop(size_t from) {
-    const uint64_t base = in_.position();
-    uint64_t at = base + from;
-    for (;;) {
-        if (at - window_at_ < 64) {
-            if (uint64_t ahead = window_ >> (at - window_at_)) return size_t(at - base) + size_t(std::countr_zero(ahead));
-            at = window_at_ + 64;
-        }
-        const size_t k = size_t(at - base);
-        if (avail() - k < 64) return size_t(find_(whole_stops_, begin() + k, in_.raw_end()) - begin());
-        window_at_ = at;
-        window_ = classify_(whole_stops_, begin() + k);
-    }
-}
-
-bool ProgramReader::whole_line_here(WholeLine& line) {
-    in_.raw_consume(size_t(cursor_ - in_.raw_begin()));
-    cursor_ = in_.raw_begin();
-    const uint8_t* b = begin();
-    if (avail() < LOOKAHEAD || (b[0] | 0x20) != 'n') return false;
-    NWord n = n_word_at(b, avail());
-    // A line end right after the N word is a piece of its own.
-    size_t k = line_stop(n.size);
-    if (k >= avail() || (b[k] == '\n' && (k == n.size || (k == n.size + 1 && b[n.size] == '\r')))) return false;
-    // What comes after it, stop by stop, as the pieces would read it: a comment is looked
-    // into only for where it ends (and for a byte of word_lines).
+// The line from p on, stop by stop as its pieces would read it (a comment looked into
+// only for where it ends), up to its LF, a '%' that ends the body or a byte of
+// word_lines outside its comments.
+ProgramReader::LineLook ProgramReader::look_line(const uint8_t* p) {
+    const uint8_t* const e = in_.raw_end();
     const ByteSet* marks = by_lines_ ? options_.word_lines : nullptr;
+    LineLook look;
     uint8_t closer = 0;  // inside a comment that ends at this byte (or at the line end)
-    for (;; k = line_stop(k + 1)) {
-        if (k >= avail()) return false;
-        const uint8_t c = b[k];
-        if (c == '\n') break;
-        if (marks && marks->has(c)) return false;
+    for (const uint8_t* stop = line_stop(p, e); stop != e; stop = line_stop(stop + 1, e)) {
+        const uint8_t c = *stop;
+        if (c == '\n') {
+            look.lf = stop;
+            look.runs_on = look.runs_on || closer == '}';
+            return look;
+        }
         if (closer == '$') continue;
-        if (closer == '}' && c == '$') return false;  // it hides the '}': the comment runs on
+        if (closer == '}' && c == '$') {  // it hides the '}': the comment runs on
+            look.runs_on = true;
+            closer = '$';
+            continue;
+        }
         if (closer) {
             if (c == closer) closer = 0;
             continue;
+        }
+        if (marks && marks->has(c)) {
+            look.marked = true;
+            return look;
         }
         switch (c) {
         case '(': closer = ')'; break;
         case '{': closer = '}'; break;
         case '$': closer = '$'; break;
-        case '%': return false;
+        case '%': look.ends_body = true; return look;
         default: break;  // a ')' or '}' of no comment
         }
     }
-    if (closer == '}') return false;  // a { } comment that runs on
-    line.data = b;
-    line.size = k + 1;
-    line.n_size = n.size;
-    line.has_digits = n.has_digits;
-    line.blank_after = is_blank(b[n.size]);
-    line.number = n.number;
-    line.line = line_++;
-    cursor_ = b + k + 1;
-    last_byte_ = last_nonblank_ = '\n';
-    return true;
+    return look;  // (the line goes on past the read block)
 }
 
 namespace {

@@ -28,11 +28,13 @@
 //
 // A read error is no end of text: it ends the pieces with Failed (errno in error()).
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "pc/dos/dosfile.h"
 #include "program/byte_class.h"
+#include "program/n_word.h"
 
 namespace program {
 
@@ -94,10 +96,10 @@ struct ReadOptions {
     // Words: only the words whose first letter (upper case) is in the set are pieces;
     // the others are read as text, each taken whole as a word. Null: every word.
     const ByteSet* word_letters = nullptr;
-    // Words: a block whose line holds no byte of this set from its start to its end is
-    // read as in Blocks detail (its start, then the rest of its line as text holding its
-    // line end). A line whose end lies past the read block is read by words. Null:
-    // every line by words.
+    // Words: a block whose line holds no byte of this set outside its comments, from its
+    // start to its end (or to a '%' that ends the body), is read as in Blocks detail (its
+    // start, then the rest of its line as text holding its line end). A line whose end
+    // lies past the read block is read by words. Null: every line by words.
     const ByteSet* word_lines = nullptr;
     // Spans: tabs are text (Text pieces hold them; no Tab pieces), for a consumer that
     // looks at a text's bytes anyway.
@@ -127,26 +129,6 @@ public:
     virtual void before_read() = 0;
 };
 
-// The N word that starts a block at b (b[0] is 'N' or 'n'), within n bytes: the letter,
-// blanks and tabs, a sign, the digits read to the last (64 bits, saturating).
-struct NWord {
-    size_t size = 1;
-    bool has_digits = false;
-    int64_t number = 0;
-};
-NWord read_n_word(const uint8_t* b, size_t n);
-// Where its digits begin, and its length alone (inline: a comparison of lines asks it
-// for every line).
-inline size_t n_word_digits(const uint8_t* b, size_t n) {
-    size_t k = 1;
-    while (k < n && (b[k] == ' ' || b[k] == '\t')) ++k;
-    return k < n && (b[k] == '+' || b[k] == '-') ? k + 1 : k;
-}
-inline size_t n_word_size(const uint8_t* b, size_t n) {
-    size_t k = n_word_digits(b, n);
-    return k + digit_run(b + k, b + n);
-}
-
 class ProgramReader {
 public:
     ProgramReader(DosReader& in, ReadOptions options, ReadObserver* observer = nullptr);
@@ -166,11 +148,37 @@ public:
     bool rest(const uint8_t*& data, size_t& size);
     // At a block's start, read by blocks or by words with word_lines: the line here,
     // taken whole, when it starts with its N word followed by more than its line end,
-    // holds no '%' outside a comment, no '{' that runs past it, no byte of word_lines,
-    // and lies in the read block. Its pieces would be the Block of its N word, then
+    // holds no '%' outside a comment, no '{' that runs past it, no byte of word_lines
+    // outside its comments, and lies in the read block. Its pieces would be the Block of its N word, then
     // texts, tabs and comments through its line end (most lines of a program are such).
     // False, taking nothing, anywhere else.
-    bool whole_line(WholeLine& line) { return state_ == State::BlockStart && lines_whole_ && whole_line_here(line); }
+    bool whole_line(WholeLine& line) {
+        if (state_ != State::BlockStart || !lines_whole_) return false;
+        const uint8_t* const b = cursor_;
+        const uint8_t* const e = in_.raw_end();
+        if (size_t(e - b) < LOOKAHEAD || (b[0] | 0x20) != 'n') return false;
+        const NWord n = read_n_word(b, size_t(e - b));
+        const uint64_t first = classify_(whole_stops_, b + n.size);
+        const uint8_t* stop = first ? b + n.size + std::countr_zero(first) : line_stop(b + n.size + 64, e);
+        // The usual line: its LF is its first stop. Else its comments are looked into.
+        if (stop == e || *stop != '\n') {
+            const LineLook look = look_line(stop);
+            if (!look.lf || look.marked || look.ends_body || look.runs_on) return false;
+            stop = look.lf;
+        }
+        // A line end right after the N word is a piece of its own.
+        if (stop - b <= ptrdiff_t(n.size) + 1 && (stop == b + n.size || b[n.size] == '\r')) return false;
+        line.data = b;
+        line.size = size_t(stop - b) + 1;
+        line.n_size = n.size;
+        line.has_digits = n.has_digits;
+        line.blank_after = b[n.size] == ' ' || b[n.size] == '\t';
+        line.number = n.number;
+        line.line = line_++;
+        cursor_ = stop + 1;
+        last_byte_ = last_nonblank_ = '\n';
+        return true;
+    }
     // At the start of a line of the body, read by blocks or words: the bytes from here
     // to the first '%', or '{' not closed on its line, or to the block's end, holding at
     // least one whole line. Each whole line in them is a block read from its start with
@@ -205,9 +213,33 @@ private:
     const Piece& text_to_line_end(size_t k);
     const Piece& block_start();
     const Piece& n_word();
-    void look_at_line(size_t from);
-    bool whole_line_here(WholeLine& line);
-    size_t line_stop(size_t from);
+    // What look_line finds in a line.
+    struct LineLook {
+        const uint8_t* lf = nullptr;  // its LF, or null when it ends past the read block or first
+        bool marked = false;          // ... it holds a byte of word_lines outside its comments,
+        bool ends_body = false;       // ... or a '%' that ends the body;
+        bool runs_on = false;         // a { } comment runs on past it
+    };
+    LineLook look_line(const uint8_t* p);
+    // With word_lines: the line reads as in Blocks detail.
+    static bool plain(const LineLook& look) { return !look.marked && (look.lf || look.ends_body); }
+    // The first byte of whole_stops_ from p on (before e), or e: looked up in the 64
+    // bytes classified last where they hold it.
+    const uint8_t* line_stop(const uint8_t* p, const uint8_t* e) {
+        for (;;) {
+            const uintptr_t off = uintptr_t(p) - uintptr_t(window_at_);
+            if (off < 64) {
+                if (const uint64_t ahead = window_ >> off) return p + std::countr_zero(ahead);
+                p = window_at_ + 64;
+            }
+            if (e - p < 64) return find_(whole_stops_, p, e);
+            window_at_ = p;
+            window_ = classify_(whole_stops_, p);
+        }
+    }
+    // A word or an N word is taken whole from the block: up to LOOKAHEAD bytes are made
+    // unread first (a longer one is cut there; its rest reads on as text).
+    static constexpr size_t LOOKAHEAD = 256;
     const Piece& word();
     size_t word_end(const uint8_t* b, size_t n, bool colon, size_t& letters) const;
     size_t past_unasked_words(size_t k);
@@ -226,8 +258,8 @@ private:
     const bool lines_whole_;    // whole_line can take lines
     const ByteSet whole_stops_;  // ... looking at these (the body's stops, comment ends, word_lines)
     const Classify64 classify_;
-    uint64_t window_at_ = UINT64_MAX - 64;  // the 64 bytes of the file from here, classified (none yet)
-    uint64_t window_ = 0;              // ... by whole_stops_
+    const uint8_t* window_at_ = nullptr;  // the 64 read bytes from here, classified (none yet)
+    uint64_t window_ = 0;                 // ... by whole_stops_
     uint8_t last_byte_ = 0;      // the last byte of the pieces so far
     uint8_t last_nonblank_ = 0;  // ... the last but blanks
     Piece piece_;
@@ -242,8 +274,6 @@ private:
     bool whole_ = false;       // the whole text is the body
     bool ctrl_z_ = false;
     bool plain_line_ = false;  // this line reads as in Blocks detail (word_lines)
-    bool stop_known_ = false;  // ... and its first stop lies at stop_at_
-    uint64_t stop_at_ = 0;     // (a file offset)
     uint32_t line_ = 1;
     int error_ = 0;
     uint64_t plain_until_ = 0;  // plain_lines: the file's bytes before it hold none of its stops

@@ -4,8 +4,9 @@ namespace kordix {
 
 void BlockIndex::block_number(uint32_t line, int64_t old_number, int64_t new_number) {
     if (!complete_) return;
-    NumberBlock first;
     NumberRuns& numbers = *current_;
+    if (numbers.insert_in_step(old_number, {new_number, line})) return;  // most blocks: no run more
+    NumberBlock first;
     if (!numbers.insert(old_number, {new_number, line}, &first)) {
         duplicates_.push_back({line, old_number, first.line});
         twice_.insert({program_, old_number});

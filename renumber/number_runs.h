@@ -29,6 +29,11 @@ public:
     // when given, is the number's first block). Most numbers go on in step on the run
     // the last one went into, before the run after it: that takes a few comparisons.
     bool insert(int64_t number, const Block& block = {}, Block* first = nullptr) {
+        return insert_in_step(number, block) || insert_apart(number, block, first);
+    }
+    // The same when the number goes on in step (no run is added then); false, adding
+    // nothing, else.
+    bool insert_in_step(int64_t number, const Block& block) {
         if (open_ && number == next_.number && block.new_number == next_.new_number &&
             int64_t(block.line) == next_.line && number < next_.bound) {
             open_->last = number;
@@ -37,7 +42,7 @@ public:
             step_on();
             return true;
         }
-        return insert_apart(number, block, first);
+        return false;
     }
     // Whether the set holds number, and its first block.
     bool find(int64_t number, Block* first = nullptr) const;

@@ -5,6 +5,7 @@
 // see the same blocks and words.
 #include "renumber/renumber_pass.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -24,31 +25,25 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Four digits of v (below 10000), zero-padded.
-inline void four_digits(char* text, uint32_t v) {
-    std::memcpy(text, DIGIT_PAIRS + 2 * (v / 100), 2);
-    std::memcpy(text + 2, DIGIT_PAIRS + 2 * (v % 100), 2);
-}
-
 size_t format_wide(char* text, int64_t value, int width);
 
-// value in at least width digits, zero-padded ("%0*d"); text holds 32. Written in
-// place two digits at a time: a number goes out on every line, most in four to eight
-// digits.
+// value in at least width digits, zero-padded ("%0*d"); text holds 32. A number goes
+// out on every line, most in four to eight digits: those are made in one register, the
+// two halves of four digits side by side, then their hundreds, then their tens (the
+// divisions by multiplying), the first digit in the lowest byte.
 [[gnu::always_inline]] inline size_t format_number(char* text, int64_t value, int width) {
     if (width == 4 && uint64_t(value) < 100000000) {
-        uint32_t v = uint32_t(value);
-        if (v < 10000) {
-            four_digits(text, v);
-            return 4;
-        }
-        uint32_t high = v / 10000;
-        char digits[12] = {};
-        four_digits(digits, high);
-        four_digits(digits + 4, v % 10000);
-        size_t lead = 1 + (high >= 10) + (high >= 100) + (high >= 1000);
-        std::memcpy(text, digits + 4 - lead, 8);  // (the bytes past the number are written over)
-        return lead + 4;
+        const uint32_t v = uint32_t(value), high = v / 10000;
+        uint64_t x = high | uint64_t(v - high * 10000) << 32;
+        uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007F;  // each half / 100
+        x = q | (x - q * 100) << 16;
+        q = ((x * 103) >> 10) & 0x000F000F000F000F;  // each hundredth / 10
+        x = q | (x - q * 10) << 8;
+        // At least four digits: the high half's leading zeros are left out.
+        const size_t skip = high ? size_t(std::countr_zero(x)) / 8 : 4;
+        x = (x >> (8 * skip)) + 0x3030303030303030;
+        std::memcpy(text, &x, 8);  // (the bytes past the number are written over)
+        return 8 - skip;
     }
     return format_wide(text, value, width);
 }
@@ -274,10 +269,10 @@ private:
             put(piece);
             return;
         }
-        char text[34];
         flush_stretch();
         out_->put(piece.data, rewrite.at);
-        out_->put(text, format_number(text, rewrite.number, rewrite.width));
+        char* text = out_->room(34);
+        out_->commit(format_number(text, rewrite.number, rewrite.width));
         out_->put(piece.data + rewrite.at + rewrite.size, piece.size - rewrite.at - rewrite.size);
     }
 

@@ -142,8 +142,9 @@ TEST(ProgramReader, LinesWithoutWordLinesReadAsBlocks) {
          "open lf N=10_ ' G01 X1\r\n' N=20_ ' M99 ' w:P=10 lf block:G 'G02 Y2\r\n' close"},
         {"comments, tabs and a % on a plain line", "%\nN1 G1\t(a) $ b\nN2 G2 {c} X%\n", W,
          "open lf N=1_ ' G1' tab c('(a)' ' ' c$'$ b' lf$ N=2_ ' G2 ' c{'{c}' ' X' close"},
-        {"a p in a comment, a ':' program start", "%\nG1 (p)\n:0100 G2\n%", W,
-         "open lf block:G w:G=1 ' ' c('(p)' lf prog:: w::=0100 ' ' w:G=2 lf close"},
+        {"a p in a comment is none, a ':' starts a program", "%\nG1 (p)\nG3 P1 (a)\n:0100 G2\n%", W,
+         "open lf block:G 'G1 ' c('(p)' lf block:G w:G=3 ' ' w:P=1 ' ' c('(a)' lf prog:: w::=0100 ' ' w:G=2 lf "
+         "close"},
         {"a { } comment that runs on: the line after it by words", "%\nN1 G1 {a\nb} G2\nN3 G3\n%", W,
          "open lf N=1_ ' G1 ' c{'{a' lf{ c{'b}' ' ' w:G=2 lf N=3_ ' G3\n' close"},
         {"the last line without its line end", "%\nN1 G1", W, "open lf N=1_ ' ' w:G=1 end:B"},

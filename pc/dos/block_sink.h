@@ -49,7 +49,10 @@ private:
     // Most pieces are a few dozen bytes: copied by two fixed-size moves that may
     // overlap, in place, rather than by a call.
     static void copy(char* to, const char* from, size_t n) {
-        if (n >= 16 && n <= 32) {
+        if (n > 32 && n <= 64) {  // (the rest of a typical line)
+            std::memcpy(to, from, 32);
+            std::memcpy(to + n - 32, from + n - 32, 32);
+        } else if (n >= 16 && n <= 32) {
             std::memcpy(to, from, 16);
             std::memcpy(to + n - 16, from + n - 16, 16);
         } else if (n >= 8 && n < 16) {
