@@ -23,7 +23,7 @@ void References::seal() {
                                [](const Target& a, const Target& b) { return !(a < b) && !(b < a); }),
                    targets_.end());
     targets_.shrink_to_fit();
-    next_ = 0;
+    next_ = learn_at_ = 0;
     sealed_ = true;
 }
 
@@ -38,12 +38,20 @@ const References::Target* References::find(const Reference& reference) const {
 }
 
 void References::learn(uint32_t program, int64_t old_number, int32_t new_number) {
-    // Called for every block: most lie outside the targets' range.
+    // Called for every block: most lie outside the targets' range, or between the
+    // targets the block before them lay between (the numbers mostly rise).
     Target key{program, old_number};
     if (targets_.empty() || key < targets_.front() || targets_.back() < key) return;
-    auto* target = const_cast<Target*>(find(program, old_number));
-    if (!target) return;
-    if (target->blocks++ == 0) target->new_number = new_number;
+    size_t at = learn_at_;  // the first target not below the last block's number
+    const bool here = at < targets_.size() && !(targets_[at] < key) && (at == 0 || targets_[at - 1] < key);
+    if (!here) {
+        const bool next = at + 1 < targets_.size() && targets_[at] < key && !(targets_[at + 1] < key);
+        at = next ? at + 1 : size_t(std::lower_bound(targets_.begin(), targets_.end(), key) - targets_.begin());
+        learn_at_ = at;
+    }
+    Target& target = targets_[at];  // (the range holds the key: at is a target)
+    if (key < target) return;
+    if (target.blocks++ == 0) target.new_number = new_number;
 }
 
 const Reference* References::at(uint64_t ordinal) {

@@ -93,6 +93,7 @@ private:
     std::vector<Target> targets_;  // sorted by program and number
     ProgramScopes scopes_;
     size_t next_ = 0;              // at(): where the last lookup stood
+    size_t learn_at_ = 0;          // learn(): the target the last block's number led to
     bool sealed_ = false;
 };
 

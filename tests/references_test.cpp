@@ -144,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "%\nN0010 G71 P77 Q20\nN0020 X\n%\n", NONE},
         RefCase{"dangling", "%\nN5 X\nN6 GOTO 77\n%\n", false, "%\nN0010 X\nN0020 GOTO 77\n%\n",
                 {"line 3: GOTO 77: no block N77"}},
+        RefCase{"a block between two that are named, and past the next", "%\nN10 GOTO 20\nN25 GOTO 30\nN30 GOTO 10\n"
+                "N31 GOTO 50\nN55 X\nN50 GOTO 60\nN60 X\n%\n",
+                false,
+                "%\nN0010 GOTO 20\nN0020 GOTO 30\nN0030 GOTO 10\nN0040 GOTO 60\nN0050 X\nN0060 GOTO 70\nN0070 X\n%\n",
+                {"line 2: GOTO 20: no block N20"}},
         RefCase{"ambiguous", "%\nN100 X\nN100 Y\nN6 M99 P100\n%\n", false,
                 "%\nN0010 X\nN0100 Y\nN0110 M99 P100\n%\n", {"line 4: M99 P100: N100 occurs twice"}},
         RefCase{"not numbers", "%\nN5 GOTO #1\nN6 GOTO [#2+10]\nN7 M99 P#3\n%\n", false,
