@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include "pc/dos/dosfile.h"
 #include "pc/dos/file_name.h"
 #include "support/temp_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/quiet_signals.h"
 
 namespace {
@@ -263,6 +266,75 @@ TEST(DosWriter, DigestOfWhatWasWrittenIsTheFilesAndSeesEveryChange) {
     std::string swapped = bytes;
     std::swap(swapped[2 * kBlock], swapped[2 * kBlock + 1]);
     EXPECT_NE(digest_of(swapped), written);
+}
+
+// A regular file's blocks are written by a thread of their own. Pieces of every size,
+// through write_raw and in place through room and commit, flushed now and then, arrive
+// whole and in order, and written() is the digest of the file.
+TEST(DosWriter, PiecesOfEverySizeArriveInOrderThroughTheWritingThread) {
+    std::string bytes;
+    for (uint32_t i = 0; bytes.size() < 9 * kBlock + 17; ++i) bytes += char('A' + (i * 7919u) % 53u);
+    const size_t sizes[] = {1, 7, 511, 512, 4096, 64 * 1024 + 3, kBlock, kBlock + 1, 3 * kBlock / 2};
+    TempDir dir;
+    const std::string path = dir.file("out");
+    for (int way : {0, 1, 2}) {  // write_raw, room and commit, both by turns
+        SCOPED_TRACE(way);
+        DosWriter w{quiet_signals()};
+        DosWriter::How how;
+        how.keep_digest = true;
+        ASSERT_TRUE(w.open(path.c_str(), how));
+        size_t at = 0;
+        for (size_t k = 0; at < bytes.size(); ++k) {
+            size_t n = std::min(sizes[k % std::size(sizes)], bytes.size() - at);
+            if (way == 0 || (way == 2 && k % 2 == 0)) {
+                w.write_raw(bytes.data() + at, n);
+            } else {
+                for (size_t done = 0; done < n;) {
+                    DosWriter::Room room = w.room();
+                    ASSERT_GE(room.size, 512u);
+                    size_t part = std::min(room.size, n - done);
+                    std::memcpy(room.at, bytes.data() + at + done, part);
+                    w.commit(part);
+                    done += part;
+                }
+            }
+            at += n;
+            if (k % 5 == 4) {
+                ASSERT_TRUE(w.flush());
+            }
+        }
+        ASSERT_TRUE(w.sync());
+        ASSERT_TRUE(w.close());
+        EXPECT_TRUE(read_file(path) == bytes) << read_file(path).size() << " bytes of " << bytes.size();
+        Digester whole;
+        whole.add(bytes.data(), bytes.size());
+        EXPECT_EQ(w.written(), whole.digest());
+    }
+}
+
+// A write the thread makes past the file size limit fails: the failure is kept and
+// shows by the next flush, sync or close, the file holds whole blocks up to it and
+// nothing handed over after it.
+TEST(DosWriter, AFailedWriteOfTheWritingThreadIsKept) {
+    TempDir dir;
+    const std::string path = dir.file("out");
+    const std::string block(kBlock, 'b');
+    for (int end : {0, 1, 2}) {  // the failure seen by flush, by sync, by close
+        SCOPED_TRACE(end);
+        FileSizeLimit limit(3 * kBlock + 100);
+        DosWriter w{quiet_signals()};
+        ASSERT_TRUE(w.open(path.c_str()));
+        for (int k = 0; k < 8; ++k) w.write_raw(block.data(), block.size());
+        w.write_raw("tail", 4);
+        Result<void> ended = end == 0 ? w.flush() : end == 1 ? w.sync() : w.close();
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(w.error(), EFBIG);
+        EXPECT_FALSE(w.close());
+        std::string kept = read_file(path);
+        EXPECT_LE(kept.size(), 3 * kBlock + 100);
+        EXPECT_GE(kept.size(), 3 * kBlock);
+        EXPECT_EQ(kept.find_first_not_of('b'), std::string::npos);
+    }
 }
 
 TEST(DosWriter, AFailedWriteIsKeptAndCloseReportsIt) {

@@ -23,7 +23,7 @@
 #include "renumber/renumber_pass.h"
 #include "renumber/run_files.h"
 #include "screen/screen.h"
-#include "tests/support/ignored_signal.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/kordix_child.h"
 #include "tests/support/kordix_screen.h"
 #include "tests/support/script_keys.h"
@@ -60,23 +60,6 @@ protected:
         write_file("part.nc", SCRIPT);
     }
     int run(const char* backup, bool batch) { return int(kordix::renumber_run(rt, settings("part.nc", backup, true, batch))); }
-};
-
-// The file size limit (ulimit -f) for one scope, with SIGXFSZ ignored so that a write
-// past it fails as a write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    IgnoredSignal file_size_signal_{SIGXFSZ};
-    rlimit saved_{};
 };
 
 // What stands where a case's files go, made before the run; descriptors it keeps open

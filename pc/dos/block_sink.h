@@ -1,51 +1,61 @@
-// A pass's output block: the small pieces a pass writes (a copied run, a
-// number, a line end) are gathered here and go to the writer a block at a time,
-// which takes them without copying them again. A piece costs a small copy, not
-// a call.
+// A pass's output block: the small pieces a pass writes (a copied run, a number, a
+// line end) are gathered in place in the writer's own block, which goes to the file
+// when it is full. A piece costs a small copy, not a call.
 #pragma once
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include "pc/dos/dosfile.h"
 
 class BlockSink {
 public:
-    explicit BlockSink(DosWriter& out) : out_(out), buf_(new char[SIZE]) {}
+    explicit BlockSink(DosWriter& out) : out_(out) {}
     ~BlockSink() { flush(); }
     BlockSink(const BlockSink&) = delete;
     BlockSink& operator=(const BlockSink&) = delete;
 
     void put(const char* bytes, size_t n) {
-        if (n <= SIZE - len_) {
-            copy(buf_.get() + len_, bytes, n);
-            len_ += n;
+        if (n <= size_t(end_ - at_)) {
+            copy(at_, bytes, n);
+            at_ += n;
             return;
         }
-        flush();
-        if (n > SIZE / 2) {
-            out_.write_raw(bytes, n);  // a long run goes out from where it is
-            return;
-        }
-        std::memcpy(buf_.get(), bytes, n);
-        len_ = n;
+        put_long(bytes, n);
     }
     void put(const unsigned char* bytes, size_t n) { put(reinterpret_cast<const char*>(bytes), n); }
     // Room for up to n bytes (n <= 256) written in place (a block number), then taken
     // with commit().
     char* room(size_t n) {
-        if (n > SIZE - len_) flush();
-        return buf_.get() + len_;
+        if (n > size_t(end_ - at_)) next_room();
+        return at_;
     }
-    void commit(size_t n) { len_ += n; }
-    // Everything gathered goes to the writer (not flushed further).
+    void commit(size_t n) { at_ += n; }
+    // Everything gathered goes to the writer (not flushed further). The room is
+    // asked for again with the next piece: the writer may have moved on meanwhile.
     void flush() {
-        if (len_) out_.write_raw(buf_.get(), len_);
-        len_ = 0;
+        out_.commit(size_t(at_ - start_));
+        start_ = at_ = end_ = nullptr;
     }
 
 private:
-    static constexpr size_t SIZE = 256 * 1024;
+    void next_room() {
+        flush();
+        DosWriter::Room room = out_.room();
+        start_ = at_ = room.at;
+        end_ = room.at + room.size;
+    }
+    // A run longer than the room left: as much as fits, block after block.
+    void put_long(const char* bytes, size_t n) {
+        for (;;) {
+            size_t k = size_t(end_ - at_) < n ? size_t(end_ - at_) : n;
+            if (k) std::memcpy(at_, bytes, k);
+            at_ += k;
+            bytes += k;
+            n -= k;
+            if (n == 0) return;
+            next_room();
+        }
+    }
     // Most pieces are a few dozen bytes: copied by two fixed-size moves that may
     // overlap, in place, rather than by a call.
     static void copy(char* to, const char* from, size_t n) {
@@ -65,6 +75,7 @@ private:
         }
     }
     DosWriter& out_;
-    std::unique_ptr<char[]> buf_;
-    size_t len_ = 0;
+    char* start_ = nullptr;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
 };

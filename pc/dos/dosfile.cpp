@@ -247,7 +247,14 @@ Result<void> DosWriter::open_without_emptying(const char* path, const How& how) 
     fd_ = fd;
     write_to_ = io_write_to(fd);
     stream_ = dosfile_standard_stream(path) >= 0;
-    buf_ = new char[BLOCK];
+    if (S_ISREG(st.st_mode) && !stream_) {
+        behind_ = std::make_unique<WriteBehind>(fd, signals_);
+        buf_ = behind_->block();
+        size_ = WriteBehind::BLOCK;
+    } else {
+        buf_ = new char[BLOCK];
+        size_ = BLOCK;
+    }
     error_ = 0;
     len_ = 0;
     written_size_ = 0;
@@ -258,6 +265,7 @@ Result<void> DosWriter::open_without_emptying(const char* path, const How& how) 
 Result<void> DosWriter::empty() {
     if (fd_ < 0) return Errno(EBADF);
     if (stream_) return {};  // the shell set the stream up: `>>` keeps appending
+    if (behind_) behind_->drain();
     Result<FileInfo> info = file_info(fd_);
     int err = info ? 0 : info.error();
     if (info && info->regular() && ::ftruncate(fd_, 0) != 0) err = errno;
@@ -274,6 +282,10 @@ void DosWriter::fail(int err) {
     len_ = 0;
 }
 
+void DosWriter::take_error() {
+    if (int err = behind_ ? behind_->error() : 0; err && error_ == 0) fail(err);
+}
+
 bool DosWriter::send(const char* bytes, size_t n) {
     if (auto sent = io_write_all(signals_, fd_, bytes, n, write_to_); !sent) {
         fail(sent.error());
@@ -284,24 +296,46 @@ bool DosWriter::send(const char* bytes, size_t n) {
     return true;
 }
 
+void DosWriter::pass_on() {
+    if (fd_ < 0 || error_ != 0 || len_ == 0) {
+        len_ = 0;
+        return;
+    }
+    if (!behind_) {
+        send(buf_, len_);
+        len_ = 0;
+        return;
+    }
+    // Counted as handed over: the thread writes them in this order, or fails.
+    if (digester_) digester_->add(buf_, len_);
+    written_size_ += len_;
+    behind_->hand_over(buf_, len_);
+    buf_ = behind_->block();
+    len_ = 0;
+    take_error();
+}
+
 Result<void> DosWriter::flush() {
     if (fd_ < 0) return status();
-    if (error_ == 0 && len_ > 0) send(buf_, len_);
-    len_ = 0;
+    pass_on();
+    if (behind_ && error_ == 0) {
+        if (int err = behind_->drain()) fail(err);
+    }
     return status();
 }
 
 void DosWriter::append(const char* bytes, size_t n) {
     // A long run (a whole block of a copy) goes out from where it is, not through
-    // the buffer: one copy less, and the same bytes in the same order.
-    if (n >= BLOCK / 2 && error_ == 0 && fd_ >= 0) {
+    // the buffer: one copy less, and the same bytes in the same order. A writing
+    // thread needs the bytes in a block of its own.
+    if (!behind_ && n >= BLOCK / 2 && error_ == 0 && fd_ >= 0) {
         if (!flush()) return;
         send(bytes, n);
         return;
     }
     while (n > 0 && error_ == 0 && fd_ >= 0) {
-        if (len_ == BLOCK && !flush()) return;
-        size_t k = BLOCK - len_ < n ? BLOCK - len_ : n;
+        if (len_ == size_) pass_on();
+        size_t k = size_ - len_ < n ? size_ - len_ : n;
         std::memcpy(buf_ + len_, bytes, k);
         len_ += k;
         bytes += k;
@@ -311,6 +345,18 @@ void DosWriter::append(const char* bytes, size_t n) {
 
 void DosWriter::write_raw(const char* bytes, size_t n) {
     if (error_ == 0) append(bytes, n);
+}
+
+DosWriter::Room DosWriter::room() {
+    if (fd_ < 0 || error_ != 0) return {scratch_, sizeof scratch_};
+    if (size_ - len_ < sizeof scratch_) pass_on();
+    return {buf_ + len_, size_ - len_};
+}
+
+void DosWriter::commit(size_t n) {
+    if (fd_ < 0 || error_ != 0) return;
+    len_ += n;
+    if (len_ == size_) pass_on();
 }
 
 Result<void> DosWriter::sync() {
@@ -323,9 +369,11 @@ Result<void> DosWriter::sync() {
 Result<void> DosWriter::close() {
     if (fd_ < 0) return status();
     (void)flush();
+    bool own_block = !behind_;
+    behind_.reset();  // its thread ends, its blocks go
     if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;
-    delete[] buf_;
+    if (own_block) delete[] buf_;
     buf_ = nullptr;
     len_ = 0;
     return status();

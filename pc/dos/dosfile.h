@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "pc/dos/file_digest.h"
+#include "pc/dos/write_behind.h"
 #include "pc/process/io.h"
 #include "pc/process/result.h"
 
@@ -160,6 +161,15 @@ public:
     // at the opening.
     FileDigest written() const { return digester_ ? digester_->digest() : FileDigest{written_size_, 0}; }
     void write_raw(const char* bytes, size_t n);  // as they are, no translation
+    // The writer's own block, for a sink that gathers its pieces in place: where the
+    // next bytes go and how many fit (never fewer than 512). commit(n) takes n bytes
+    // written there; a full block goes on to the file.
+    struct Room {
+        char* at;
+        size_t size;
+    };
+    Room room();
+    void commit(size_t n);
     // Each fails with the first failure of the writer so far.
     Result<void> flush();  // writes the buffered bytes out
     Result<void> sync();   // flush, then fsync (a file that can't be synced, a pipe, is no error)
@@ -173,8 +183,17 @@ private:
     static constexpr size_t BLOCK = 64 * 1024;
     void append(const char* bytes, size_t n);
     bool send(const char* bytes, size_t n);
+    // The block's bytes go on to the file (written, or handed to the writing thread).
+    void pass_on();
     void fail(int err);
+    // The writing thread's first failure, if any, becomes the writer's.
+    void take_error();
     Signals& signals_;
+    // A regular file's blocks are written by a thread of their own (the block is one
+    // of its blocks then); other files are written here, in the caller's waits.
+    std::unique_ptr<WriteBehind> behind_;
+    size_t size_ = 0;  // of the block
+    char scratch_[512];  // the room of a closed writer: what goes there is dropped
     int fd_ = -1;
     IoWriteTo write_to_ = IoWriteTo::Plain;  // learnt at the opening
     bool stream_ = false;  // a standard stream, never emptied

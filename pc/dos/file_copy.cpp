@@ -62,9 +62,9 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
         copy.error = out.error();
         return copy;
     }
-    std::unique_ptr<char[]> block(new char[BLOCK]);
     int to = out.descriptor();
     if (clone(from, to, copy.bytes)) {
+        std::unique_ptr<char[]> block(new char[BLOCK]);
         if (digest) digest_range(from, 0, copy.bytes, block.get(), *digest, copy);
         return copy;
     }
@@ -84,9 +84,11 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
             copy.bytes += uint64_t(n);
         }
     }
+    // Read straight into the writer's block: the bytes are copied once on their way.
     for (;;) {
         look_at_signals(out.signals());
-        ssize_t n = ::pread(from, block.get(), BLOCK, off_t(copy.bytes));
+        DosWriter::Room room = out.room();
+        ssize_t n = ::pread(from, room.at, room.size, off_t(copy.bytes));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             copy.end = FileCopy::End::ReadFailed;
@@ -94,8 +96,8 @@ FileCopy file_copy(int from, DosWriter& out, Digester* digest) {
             return copy;
         }
         if (n == 0) break;
-        if (digest) digest->add(block.get(), size_t(n));
-        out.write_raw(block.get(), size_t(n));
+        if (digest) digest->add(room.at, size_t(n));
+        out.commit(size_t(n));
         if (out.failed()) break;
         copy.bytes += uint64_t(n);
     }

@@ -30,13 +30,14 @@ cmp -s part.nc "$SAMPLES/part.nc" || fail "--restore after a full disk: the sour
 # An interrupt once the rewrite has begun: the source ends renumbered whole.
 cp "$SAMPLES/part.nc" part.nc
 rm -f part.org
-mkfifo writing
-VK_FAULT=stall VK_FAULT_FILE=part.nc VK_FAULT_NOTIFY=writing LD_PRELOAD=$WRITE_FAULT \
+mkfifo writing resume
+VK_FAULT=stall VK_FAULT_FILE=part.nc VK_FAULT_NOTIFY=writing VK_FAULT_RESUME=resume LD_PRELOAD=$WRITE_FAULT \
   timeout 60 setsid "$KORDIX" part.nc /R </dev/null >out 2>err &
 pid=$!
 read -r line <writing
 [ "$line" = writing ] || fail "no word from the rewrite"
 kill -INT "$(pgrep -P "$pid" -x kordix || echo "$pid")" 2>/dev/null || true
+echo go >resume  # the stalled write goes on after the interrupt
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 130 ] || fail "interrupted rewrite: status $status, stderr $(cat err)"

@@ -3,9 +3,11 @@
 // fails or stalls, as VK_FAULT says:
 //   full   each write fails with ENOSPC, as on a full disk
 //   stall  the first write first names itself on the FIFO VK_FAULT_NOTIFY, then waits
-//          for a signal, then goes on: the test knows the program is in the middle
-//          of writing that file when it sends the signal; with VK_FAULT_AFTER=N the
-//          stall waits for the first write that begins N or more bytes into the file
+//          for a signal (or, with VK_FAULT_RESUME, for a line on that FIFO: a write
+//          made by a thread of its own never sees the signal, which the program's
+//          own thread takes), then goes on: the test knows the program is in the
+//          middle of writing that file when it sends the signal; with VK_FAULT_AFTER=N
+//          the stall waits for the first write that begins N or more bytes into the file
 // Writes to every other file pass untouched.
 #include <cerrno>
 #include <cstdlib>
@@ -49,6 +51,14 @@ void stall_once() {
             real_write()(fd, "writing\n", 8);
             close(fd);
         }
+    }
+    if (const char* resume = std::getenv("VK_FAULT_RESUME")) {
+        int fd = open(resume, O_RDONLY);
+        char c;
+        while (fd >= 0 && read(fd, &c, 1) == 1 && c != '\n') {
+        }
+        if (fd >= 0) close(fd);
+        return;
     }
     sigset_t none;
     sigemptyset(&none);
