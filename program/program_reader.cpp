@@ -273,7 +273,7 @@ const Piece& ProgramReader::in_block() {
         size_t k = plain_line_    ? size_t(find_(BODY_STOPS, begin(), in_.raw_end()) - begin())
                    : asked_only_ ? past_unasked_words(0)
                    : spans       ? size_t(find_past_cr_lf(body_stops_, begin(), in_.raw_end(), passed) - begin())
-                                 : size_t(find_first(body_stops_, begin(), in_.raw_end()) - begin());
+                                 : size_t(find_(body_stops_, begin(), in_.raw_end()) - begin());
         if (k > 0) {
             // A block's text takes its line end with it; the next piece starts a block.
             if (blocks && k < avail() && begin()[k] == '\n') return text_to_line_end(k);
@@ -423,10 +423,10 @@ size_t bracket_end(const uint8_t* b, size_t j, size_t n) {
 
 // Where the value that follows a word's letters at b[k] ends within n bytes: blanks,
 // then a bracket or a run of bytes that end no value; k when there is none.
-size_t value_end(const uint8_t* b, size_t k, size_t n) {
+size_t value_end(FindFirst find, const uint8_t* b, size_t k, size_t n) {
     size_t j = k;
     while (j < n && b[j] == ' ') ++j;
-    size_t end = j < n && b[j] == '[' ? bracket_end(b, j, n) : size_t(find_first(VALUE_ENDS, b + j, b + n) - b);
+    size_t end = j < n && b[j] == '[' ? bracket_end(b, j, n) : size_t(find(VALUE_ENDS, b + j, b + n) - b);
     return end == j ? k : end;  // no value: the blanks are not the word's
 }
 
@@ -439,7 +439,7 @@ size_t ProgramReader::word_end(const uint8_t* b, size_t n, bool colon, size_t& l
     if (!colon)
         while (k < n && is_letter(b[k])) ++k;
     letters = k;
-    return value_end(b, k, n);
+    return value_end(find_, b, k, n);
 }
 
 // Words asked for by their letters: the stretch from k that holds none of them, each
@@ -447,7 +447,7 @@ size_t ProgramReader::word_end(const uint8_t* b, size_t n, bool colon, size_t& l
 // first letter, at a stop of the body, or at the block's end.
 size_t ProgramReader::past_unasked_words(size_t k) {
     for (;;) {
-        k = size_t(find_first(body_stops_, begin() + k, in_.raw_end()) - begin());
+        k = size_t(find_(body_stops_, begin() + k, in_.raw_end()) - begin());
         if (k == avail()) return k;
         const uint8_t* b = begin();
         uint8_t c = b[k];
@@ -464,7 +464,7 @@ size_t ProgramReader::past_unasked_words(size_t k) {
         } else if (is_letter(c) && is_letter(k > 0 ? b[k - 1] : last_byte_)) {
             size_t m = k;  // inside a word's letters: the rest of them and the value
             while (m < avail() && is_letter(b[m])) ++m;
-            end = value_end(b, m, avail());
+            end = value_end(find_, b, m, avail());
         } else {
             return k;
         }
@@ -497,7 +497,7 @@ const Piece& ProgramReader::comment() {
             const ByteSet& stops = comment_ == Comment::Paren               ? PAREN_STOPS
                                    : comment_ == Comment::Brace && !hidden_ ? BRACE_STOPS
                                                                             : LINE_STOPS;
-            k = size_t(find_first(stops, begin() + k, in_.raw_end()) - begin());
+            k = size_t(find_(stops, begin() + k, in_.raw_end()) - begin());
             if (k == avail() || begin()[k] == '\n') break;
             if (begin()[k] == '$') {  // in { }: the rest of the line is hidden
                 hidden_ = true;
