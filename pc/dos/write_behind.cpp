@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <pthread.h>
 #include <system_error>
@@ -114,6 +115,13 @@ void WriteBehind::run() {
         bool write = error_ == 0;
         held.unlock();
         int err = write ? write_all(fd_, blocks_[i].get(), sizes_[i]) : 0;
+        // The file is synced when whole (a backup, a rewritten source, a target): its
+        // pages start on their way to the disk as they are written, so that the sync
+        // has little left to wait for. A file system without a disk does nothing here.
+        if (write && err == 0 && (unsent_ += sizes_[i]) >= EARLY_WRITEBACK) {
+            (void)sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsent_ = 0;
+        }
         held.lock();
         if (error_ == 0) error_ = err;
         free_[i] = true;

@@ -36,6 +36,7 @@ public:
 
 private:
     static constexpr int BLOCKS = 3;
+    static constexpr size_t EARLY_WRITEBACK = 8 * 1024 * 1024;
     void run();
     // Waits until done() holds, the signals dispatched meanwhile.
     template <class Done>
@@ -53,5 +54,6 @@ private:
     bool writing_ = false;  // the thread holds a block
     bool stop_ = false;
     int error_ = 0;
+    size_t unsent_ = 0;  // written since the last start of the writeback (the thread's own)
     std::thread thread_;
 };
