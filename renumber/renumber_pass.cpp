@@ -220,7 +220,8 @@ private:
     // whether a blank or tab follows, its line): the letter stays, the blanks, sign and
     // digits after it are replaced by the new number and one blank (unless a blank or
     // tab follows).
-    bool block_number(uint8_t letter, bool has_digits, int64_t old_number, bool blank_after, uint32_t line) {
+    [[gnu::always_inline]] bool block_number(uint8_t letter, bool has_digits, int64_t old_number, bool blank_after,
+                                             uint32_t line) {
         if (!has_digits) old_number = 0;
         int64_t number = new_number(old_number);
         if (number > BLOCK_NUMBER_MAX) return false;
