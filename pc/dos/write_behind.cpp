@@ -29,11 +29,14 @@ int write_all(int fd, const char* bytes, size_t n) {
 
 template <class Done>
 void WriteBehind::wait(std::unique_lock<std::mutex>& held, Done done) {
-    while (!changed_.wait_for(held, std::chrono::milliseconds(50), done)) {
-        // A write that takes long (a slow disk): an interrupt is acted on meanwhile.
+    // An interrupt is acted on before the wait, every 50 ms of it (a slow disk) and
+    // once it is over, as it would be around a write made here.
+    for (bool over = false;;) {
         held.unlock();
         if (signals_.pending()) signals_.dispatch();
         held.lock();
+        if (over) return;
+        over = changed_.wait_for(held, std::chrono::milliseconds(50), done);
     }
 }
 
