@@ -16,7 +16,7 @@ class Signals;
 
 class WriteBehind {
 public:
-    static constexpr size_t BLOCK = 256 * 1024;
+    static constexpr size_t BLOCK = 512 * 1024;
 
     WriteBehind(int fd, Signals& signals) : fd_(fd), signals_(signals) {}
     ~WriteBehind();  // waits for the blocks handed over, then ends the thread
