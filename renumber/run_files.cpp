@@ -177,9 +177,10 @@ bool RunFiles::restore_source(Signals& signals, const char* name) {
 }
 
 bool copy_back(int from, DosWriter& to, const FileDigest& expected) {
-    Result<FileDigest> copied = file_digest(to.signals(), from, &to);
+    Digester digest;
+    bool copied = file_copy(from, to, &digest).end == FileCopy::End::Done;
     Result<void> synced = to.sync();
-    return to.close() && copied && synced && *copied == expected;
+    return to.close() && copied && synced && digest.digest() == expected;
 }
 
 RefusalText source_refusal_text(RunFiles::Refusal refusal) {

@@ -392,7 +392,7 @@ NameKind dosfile_name_kind(const char* name) {
 
 // ---- digests -------------------------------------------------------------
 
-Result<FileDigest> file_digest(Signals& signals, int fd, DosWriter* copy_to) {
+Result<FileDigest> file_digest(Signals& signals, int fd) {
     static constexpr size_t BLOCK = 256 * 1024;
     char* block = new char[BLOCK];
     Digester digester;
@@ -407,13 +407,6 @@ Result<FileDigest> file_digest(Signals& signals, int fd, DosWriter* copy_to) {
         digester.add(block, size_t(n));
         at += n;
         if (signals.pending()) signals.dispatch();
-        if (copy_to) {
-            copy_to->write_raw(block, size_t(n));
-            if (copy_to->failed()) {
-                err = copy_to->error();
-                break;
-            }
-        }
     }
     delete[] block;
     if (err) return Errno(err);

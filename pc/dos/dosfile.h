@@ -205,9 +205,9 @@ private:
 };
 
 // The digest of the whole file behind fd, read from its start with pread (the
-// descriptor's position stays), signals dispatched between the blocks. With copy_to,
-// each block read is also written there as it is. Fails when a read or that write failed.
-Result<FileDigest> file_digest(Signals& signals, int fd, DosWriter* copy_to = nullptr);
+// descriptor's position stays), signals dispatched between the blocks. Fails when a
+// read failed. (A copy that is digested on its way: file_copy.)
+Result<FileDigest> file_digest(Signals& signals, int fd);
 
 // A standard stream's own name ("/dev/stdin", "/dev/stdout", "/dev/stderr"): its
 // descriptor, else -1. Opening such a name takes the stream as the shell set it up
